@@ -137,10 +137,12 @@ class Record {
   // The statement of the last successful GenerateSQL, without terminator;
   // empty after Prepare. Raises RecordError after a failed GenerateSQL.
   const std::string& ReturnSQL() const {
-    if (failed_) throw RecordError("ReturnSQL read after a failed GenerateSQL: " + Result());
+    if (state_ == State::Failed) throw RecordError("ReturnSQL read after a failed GenerateSQL: " + Result());
+    if (state_ == State::Unfinished) throw RecordError("ReturnSQL read after a GenerateSQL that did not finish");
     return zReturnSQL;
   }
-  bool Failed() const { return failed_; }
+  // The last GenerateSQL failed or ended in an exception.
+  bool Failed() const { return state_ != State::Ready; }
   const std::string& ErrorCode() const { return zErrorCode; }
   const std::string& ErrorMessage() const { return zErrorMessage; }
 
@@ -192,21 +194,29 @@ class Record {
     zReturnSQL.clear();
     zErrorCode = "0";
     zErrorMessage.clear();
-    failed_ = false;
+    state_ = State::Ready;
   }
 
-  // GenerateSQL's two ends. Fail keeps the earlier statement text (see top).
+  // GenerateSQL's first step, and its two ends. Until Succeed or Fail the
+  // record is unfinished, so a GenerateSQL left by an exception (a lost
+  // connection during a look-up) leaves no statement to read either. Fail
+  // keeps the earlier statement text (see top).
+  void Begin() {
+    zErrorCode = "0";
+    zErrorMessage.clear();
+    state_ = State::Unfinished;
+  }
   std::string Succeed(std::string sql) {
     zReturnSQL = std::move(sql);
     zErrorCode = "0";
     zErrorMessage.clear();
-    failed_ = false;
+    state_ = State::Ready;
     return "0";
   }
   std::string Fail(std::string_view code, std::string_view message) {
     zErrorCode = code;
     zErrorMessage = message;
-    failed_ = true;
+    state_ = State::Failed;
     return Result();
   }
   std::string Fail(const Checks& checks) { return Fail(checks.Code(), checks.Message()); }
@@ -294,7 +304,8 @@ class Record {
   std::string zErrorCode = "0";
   std::string zErrorMessage;
   std::string zReturnSQL;
-  bool failed_ = false;
+  enum class State { Ready, Failed, Unfinished };
+  State state_ = State::Ready;
 };
 
 // Copies the current row of a source result into every property, each field

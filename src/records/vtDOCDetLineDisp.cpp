@@ -15,6 +15,7 @@ void TDOCDetLineDisp::Prepare() {
 }
 
 std::string TDOCDetLineDisp::GenerateSQL() {
+  Begin();
   Checks checks(Order::FirstFailure);
   CheckDocumentKey(checks, kPrefix, DocTable, CO, Branch, TxTp, DocNo, Account);
   return InsertForDocTable(checks, kPrefix, kTables);

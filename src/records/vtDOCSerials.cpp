@@ -15,6 +15,7 @@ void TDOCSerials::Prepare() {
 }
 
 std::string TDOCSerials::GenerateSQL() {
+  Begin();
   Checks checks(Order::FirstFailure);
   CheckDocumentKey(checks, kPrefix, DocTable, CO, Branch, TxTp, DocNo, Account);
   checks.Blank(SerialNo, "6", std::string(kPrefix) + "Serial No is Blank");

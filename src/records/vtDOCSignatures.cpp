@@ -15,6 +15,7 @@ void TDOCSignatures::Prepare() {
 }
 
 std::string TDOCSignatures::GenerateSQL() {
+  Begin();
   Checks checks(Order::FirstFailure);
   CheckDocumentKey(checks, kPrefix, DocTable, CO, Branch, TxTp, DocNo, Account);
   return InsertForDocTable(checks, kPrefix, kTables);

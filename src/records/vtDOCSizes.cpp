@@ -15,6 +15,7 @@ void TDOCSizes::Prepare() {
 }
 
 std::string TDOCSizes::GenerateSQL() {
+  Begin();
   Checks checks(Order::FirstFailure);
   CheckDocumentKey(checks, kPrefix, DocTable, CO, Branch, TxTp, DocNo, Account);
   return InsertForDocTable(checks, kPrefix, kTables);

@@ -20,6 +20,7 @@ void TDocDetails::Prepare() {
 }
 
 std::string TDocDetails::GenerateSQL() {
+  Begin();
   Checks checks(Order::FirstFailure);
   CheckDocumentKey(checks, kPrefix, DocTable, CO, Branch, TxTp, DocNo, Account);
   return InsertForDocTable(checks, kPrefix, kTables);

@@ -29,6 +29,7 @@ std::string TDocHeader::DuplicateCheckSQL() const {
 }
 
 std::string TDocHeader::GenerateSQL() {
+  Begin();
   // The header knows its codes in any letter case, but untrimmed: " DOC" is invalid.
   const std::string_view table = DocTableName(kTables, DocTable, CodeMatch::AnyCase);
   Checks checks(Order::FirstFailure);

@@ -16,6 +16,7 @@ void TDocPayments::Prepare() {
 }
 
 std::string TDocPayments::GenerateSQL() {
+  Begin();
   Checks checks(Order::LastFailure);
   checks.Blank(CO, "1", "Company Code is Blank");
   checks.Blank(Branch, "2", "Branch Code is Blank");

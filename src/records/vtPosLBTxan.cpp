@@ -7,6 +7,7 @@ QREC_DEFINE_COLUMNS(TPosLBTxan, QREC_TPOSLBTXAN_COLUMNS)
 void TPosLBTxan::Prepare() { ResetColumns(); }
 
 std::string TPosLBTxan::GenerateSQL() {
+  Begin();
   Checks checks(Order::LastFailure);
   checks.Blank(CO, "1", "Company Code is Blank");
   checks.Blank(Branch, "2", "Branch Code is Blank");

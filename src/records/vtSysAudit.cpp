@@ -9,6 +9,7 @@ QREC_DEFINE_COLUMNS(TSysAudit, QREC_TSYSAUDIT_COLUMNS)
 void TSysAudit::Prepare() { ResetColumns(); }
 
 std::string TSysAudit::GenerateSQL() {
+  Begin();
   Checks checks(Order::LastFailure);
   checks.Blank(CO, "1", "Company Code is Blank");
   checks.Blank(Branch, "2", "Branch Code is Blank");

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "db/ResultSet.h"
 #include "platform/Formats.h"
@@ -74,6 +76,47 @@ void ExpectRowHolds(const qdb::ResultSet& row, const R& rec) {
       EXPECT_EQ(f.AsInteger(), rec.*std::get<int32_t R::*>(c.member)) << where;
     }
   }
+}
+
+}  // namespace rectest
+
+namespace rectest {
+
+// The quoted literals of an INSERT's VALUES list, in order.
+inline std::vector<std::string> InsertedValues(const std::string& sql) {
+  std::vector<std::string> out;
+  const size_t start = sql.find(" ) VALUES ( ");
+  if (start == std::string::npos) return out;
+  size_t i = start + 12;
+  while (i < sql.size() && sql[i] == '\'') {
+    size_t j = i + 1;
+    for (;;) {
+      if (j >= sql.size()) return out;
+      if (sql[j] == '\'' && j + 1 < sql.size() && sql[j + 1] == '\'') {
+        j += 2;
+        continue;
+      }
+      if (sql[j] == '\'') break;
+      ++j;
+    }
+    out.push_back(sql.substr(i, j + 1 - i));
+    i = j + 1;
+    if (i < sql.size() && sql[i] == ',') ++i;
+  }
+  return out;
+}
+
+// The literal an INSERT writes for one property.
+template <class R>
+std::string InsertedValue(const std::string& sql, std::string_view property) {
+  const auto values = InsertedValues(sql);
+  size_t pos = 0;
+  for (const auto& c : R::Columns()) {
+    if (!c.Written()) continue;
+    if (c.property == property) return pos < values.size() ? values[pos] : "<missing>";
+    ++pos;
+  }
+  return "<no such property>";
 }
 
 }  // namespace rectest
