@@ -23,8 +23,10 @@
 //  2. class TXxx : public Record<TXxx> { public: QREC_PROPERTIES(TXxx, QREC_TXXX_COLUMNS) ... };
 //     with the class's control properties, Prepare() and [[nodiscard]] GenerateSQL().
 //  3. src/records/vt<Table>.cpp: QREC_DEFINE_COLUMNS(TXxx, QREC_TXXX_COLUMNS);
-//     Prepare = ResetColumns() plus the class's defaults; GenerateSQL = a Checks
-//     object in the class's order, then Fail(...) or Succeed(InsertSQL(...)).
+//     Prepare = ResetColumns() plus the class's defaults; GenerateSQL = Begin(),
+//     a Checks object in the class's order, then Fail(...) or
+//     Succeed(InsertSQL(...)); document classes derive from DocRecord
+//     (DocTables.h) and end with InsertForDocTable(...).
 //     UPDATE and upsert statements are put together from Value(), Assignments()
 //     and UpsertSQL(), with the literal pieces written as the statement needs them.
 //  4. Its tables in schema/quenlor.sql and one line in the class list of
@@ -316,19 +318,23 @@ template <class R>
 void CopyRow(R& rec, const qdb::ResultSet& source) {
   for (const auto& c : R::Columns()) {
     if (c.kind() == Kind::Const) continue;
-    const qdb::Field f = source.FieldByName(std::string(c.property));
-    switch (c.kind()) {
-      case Kind::Text: rec.*std::get<std::string R::*>(c.member) = f.AsString(); break;
-      case Kind::Float: rec.*std::get<double R::*>(c.member) = f.AsFloat(); break;
-      case Kind::Integer: {
+    const std::string name(c.property);
+    const qdb::Field f = source.FieldByName(name);
+    if (c.kind() == Kind::Text) {
+      rec.*std::get<std::string R::*>(c.member) = f.AsString();
+      continue;
+    }
+    try {
+      if (c.kind() == Kind::Float) {
+        rec.*std::get<double R::*>(c.member) = f.AsFloat();
+      } else {
         const int64_t v = f.AsInteger();
         if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-          throw qdb::DbError("Value " + std::to_string(v) + " of field " + std::string(c.property) +
-                             " is out of the integer range");
+          throw qdb::DbError(std::to_string(v) + " is out of the integer range");
         rec.*std::get<int32_t R::*>(c.member) = static_cast<int32_t>(v);
-        break;
       }
-      case Kind::Const: break;
+    } catch (const qdb::DbError& e) {
+      throw qdb::DbError("Field " + name + ": " + e.what());
     }
   }
 }
