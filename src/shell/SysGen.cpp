@@ -62,14 +62,17 @@ bool RunBatch(SvrContext& ctx, SqlBatch& batch, qdb::DbConnection& conn, bool em
               const std::string& errorFile, bool showBox) {
   const std::string text = batch.Text();
   batch.Clear();
+  ctx.LastBatchError.clear();
   if (emptyShortcut && qplat::Trim(text).empty()) return true;
   try {
     conn.ExecuteBatch(text);
     return true;
-  } catch (const qdb::DbConnectionError&) {
+  } catch (const qdb::DbConnectionError& e) {
+    ctx.LastBatchError = e.what();
     SaveErrorFile(errorFile, text);
     throw;
   } catch (const qdb::DbError& e) {
+    ctx.LastBatchError = e.what();
     if (showBox && ctx.Ui) ctx.Ui->ShowSqlError(std::string("SQL Error") + "\r" + e.what());
     SaveErrorFile(errorFile, text);
     return false;
