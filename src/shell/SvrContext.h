@@ -70,6 +70,8 @@ class WorkGridTable {
 struct ParamTablesRec {
   using Table = std::array<std::string, 501>;
   Table par_CO{}, par_Branch{}, par_CRD{}, par_DEB{}, par_GLG{}, par_SYS{};
+  // The company and branch the tables are being (or were) loaded for.
+  std::string ParamLoadCO, ParamLoadBranch;
 };
 
 // The SVRControl row being processed.
