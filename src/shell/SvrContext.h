@@ -11,6 +11,8 @@
 
 namespace qshell {
 
+class ProcessorRegistry;
+
 // One text member per SvrTrig column but RecID, TillNo and RetryCnt.
 struct CurTrigRec {
   std::string Status, CO, Branch, TxTp, StockCode, LinkCode, Description1, PriceCode, Account, SubAccount, DocNo,
@@ -68,6 +70,29 @@ class WorkGridTable {
 struct ParamTablesRec {
   using Table = std::array<std::string, 501>;
   Table par_CO{}, par_Branch{}, par_CRD{}, par_DEB{}, par_GLG{}, par_SYS{};
+  // The company and branch the tables are being (or were) loaded for.
+  std::string ParamLoadCO, ParamLoadBranch;
+};
+
+// The SVRControl row being processed.
+struct ControlRowRec {
+  std::string CO, Branch, DBName;
+  int64_t RecID = 0;
+};
+
+// Inputs the dispatcher fills for the stock and creditor processors.
+struct AdjInputRec {
+  std::string TxTp;
+  int64_t DocNo = 0;
+};
+struct AuthGRVInputRec {
+  int64_t GRVNo = 0;
+  std::string Account, TxTp;
+};
+struct AutoPostInputRec {
+  std::string Account;
+  int64_t GRVNo = 0;
+  std::string TxTp;
 };
 
 struct OnlineBranchRec {
@@ -101,6 +126,14 @@ struct SvrContext {
   std::string CurAPFrom, CurAPTo;
 
   CurTrigRec CurTrig;
+  ControlRowRec ControlRow;
+
+  // Processor inputs filled by the dispatcher
+  std::string BalByDTODate;
+  AdjInputRec AdjInput;
+  AuthGRVInputRec AuthGRVInput;
+  AutoPostInputRec AutoPostInput;
+  std::string AuthGRVMessage;
 
   // Configuration file
   std::string CommonHost, CommonUser, CommonPswd, CommonDBName, CommonProvider;
@@ -125,6 +158,10 @@ struct SvrContext {
   int64_t LastErrorCode = 0;
   std::string LastErrorText;
 
+  // The database's text of the last batch that failed, for messages that must
+  // name the cause.
+  std::string LastBatchError;
+
   // Work objects
   SqlBatch SQLBatch;
   SqlBatch SQLBatch2;
@@ -133,6 +170,8 @@ struct SvrContext {
 
   qdb::TvData vData;
   UiSink* Ui = nullptr;
+  // The dispatch table's processors; null means the ones compiled in.
+  const ProcessorRegistry* Processors = nullptr;
 };
 
 // Creates the two batches (emptied) and the work grid.

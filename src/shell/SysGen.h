@@ -43,3 +43,33 @@ double sg_Round(int decimals, double value);
 std::string sg_DbText(const std::exception& e);
 
 }  // namespace qshell
+
+namespace qshell {
+
+// Master-data look-ups on the HQ connection. Each returns its main result and
+// leaves the secondary ones in ctx.LookupRegs; an error of the connection itself
+// is raised to the caller.
+
+// Description of a transaction type, "" when none; Str[0] TxTpDesc, Str[1]
+// ModCode, Str[2] DrCr. An SQL error shows dialog "100014".
+std::string sg_GetTxTpDesc(SvrContext& ctx, const std::string& txTp);
+// A bank of ctx.CO. Clears the registers, then Str[0] BankName, Int[0] GLAccNo,
+// Int[1] LastCheqNo. An SQL error shows dialog "999999" and gives false, so no
+// caller posts to a bank account it never read.
+bool sg_GetBank(SvrContext& ctx, const std::string& bankCode);
+// "Z" without tax, "S" when the tax is the company's standard rate (company
+// parameter 1) of the exclusive amount to the whole percent, else "C". Tax on
+// an exclusive amount of 0 is no rate at all: "C".
+std::string sg_GetVATCode(SvrContext& ctx, double excl, double tax);
+// The next number of the HQ series of company, branch, module and type, as
+// decimal text; "0" when none was issued (dialog "100030"). Each call uses up a number.
+std::string sg_GenerateDocNo(SvrContext& ctx, const std::string& co, const std::string& branch,
+                             const std::string& modCode, const std::string& txTp);
+// One parameter read straight from SYSParameter, "" when none.
+std::string sg_GetParam(SvrContext& ctx, const std::string& co, const std::string& branch, const std::string& modCode,
+                        const std::string& userCode, const std::string& paramNo);
+// The text with every run from "<" to the next ">" removed; a "<" that no ">"
+// follows stays.
+std::string sg_StripTags(const std::string& text);
+
+}  // namespace qshell
