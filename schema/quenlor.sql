@@ -1827,3 +1827,243 @@ CREATE TABLE IF NOT EXISTS POSLBTXAN (
   DTOMACID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS POSLBTXAN_Key ON POSLBTXAN (CO, BRANCH, LBCUSTNO, LBNO);
+
+
+-- POS cheques, daily statistics, vouchers, batches and dispatch notes -------
+
+-- Cheques taken at the tills; one row per branch, amount and day.
+CREATE TABLE IF NOT EXISTS POSCHEQMST (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CheqDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Cheqno             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CheqAccNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CheqName           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Cheqbank           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Phone              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Idno               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Amount             REAL    NOT NULL DEFAULT 0,
+  Supervisor         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocTxTp            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Docno              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Tillno             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DepositDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RescheduleDate     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Comment            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PdcIndicator       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSCHEQMST_Key ON POSCHEQMST (CO, Branch, TranDate, Amount);
+
+-- Till statistics of one branch and day.
+CREATE TABLE IF NOT EXISTS PosDailyStats (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Trantime           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Salesexcl          REAL    NOT NULL DEFAULT 0,
+  Salesincl          REAL    NOT NULL DEFAULT 0,
+  TotalVAT           REAL    NOT NULL DEFAULT 0,
+  Exemptsales        REAL    NOT NULL DEFAULT 0,
+  Taxablesales       REAL    NOT NULL DEFAULT 0,
+  Discount           REAL    NOT NULL DEFAULT 0,
+  Slipcnt            REAL    NOT NULL DEFAULT 0,
+  Sliplines          REAL    NOT NULL DEFAULT 0,
+  Avgslip            REAL    NOT NULL DEFAULT 0,
+  Avgslipprft        REAL    NOT NULL DEFAULT 0,
+  Totalcostexcl      REAL    NOT NULL DEFAULT 0,
+  Profit             REAL    NOT NULL DEFAULT 0,
+  Gp                 REAL    NOT NULL DEFAULT 0,
+  Rebates            REAL    NOT NULL DEFAULT 0,
+  Nettcostexcl       REAL    NOT NULL DEFAULT 0,
+  Nettprofit         REAL    NOT NULL DEFAULT 0,
+  Nettgp             REAL    NOT NULL DEFAULT 0,
+  Roundingup         REAL    NOT NULL DEFAULT 0,
+  Roundingdown       REAL    NOT NULL DEFAULT 0,
+  Charity            REAL    NOT NULL DEFAULT 0,
+  Retnexcl           REAL    NOT NULL DEFAULT 0,
+  Retnincl           REAL    NOT NULL DEFAULT 0,
+  RetnVAT            REAL    NOT NULL DEFAULT 0,
+  Retnprft           REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS PosDailyStats_Key ON PosDailyStats (CO, Branch, TranDate);
+
+-- Vouchers sold and redeemed at the tills.
+CREATE TABLE IF NOT EXISTS POSVouchers (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VoucherBranch      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Voucherno          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VoucherType        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Datecreated        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VoucherexpDate     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Amount             REAL    NOT NULL DEFAULT 0,
+  Vat                REAL    NOT NULL DEFAULT 0,
+  VoucherTxTp        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocTxTp            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Docno              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Tillno             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address1           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address2           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address3           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address4           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Phone              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Idno               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PaidDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Paidtillno         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PaidTxTp           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PaidDocNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Cashed             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseBranch         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Basevoucherno      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Basevoucheramnt    REAL    NOT NULL DEFAULT 0,
+  TargetBranch       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Targetvoucherno    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Targetvoucheramnt  REAL    NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Voucherkey         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Pensionno          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Externalno         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Handlingfee        REAL    NOT NULL DEFAULT 0,
+  RetnCounterNo      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrigInvoiceNo      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PickupDate         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PickupTime         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CashUpNo           INTEGER NOT NULL DEFAULT 0,
+  PickupTill         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  EmptiesVerified    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReferenceNo        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  EMail              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrderNo            INTEGER NOT NULL DEFAULT 0,
+  BufferPeriod       INTEGER NOT NULL DEFAULT 0,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRateDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRate            REAL    NOT NULL DEFAULT 0,
+  CCYAmount          REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSVouchers_Key ON POSVouchers (CO, VoucherBranch, Voucherno);
+
+-- A batch of transaction dates whose cash sales a branch sends again.
+CREATE TABLE IF NOT EXISTS POSFcstHdr (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BatchNo            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FromDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToDate             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSFcstHdr_Key ON POSFcstHdr (CO, Branch, BatchNo);
+
+-- The dates of a batch, one row each.
+CREATE TABLE IF NOT EXISTS POSFcstDet (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BatchNo            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSFcstDet_Key ON POSFcstDet (CO, Branch, BatchNo, TranDate);
+
+-- Dispatch note of an invoice that another branch dispatches, filed under the
+-- dispatching branch.
+CREATE TABLE IF NOT EXISTS DEBBRDispHdr (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DispatchNo         INTEGER NOT NULL DEFAULT 0,
+  DispDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PrintCount         INTEGER NOT NULL DEFAULT 0,
+  Address1           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address2           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address3           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address4           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Telephone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Telephone2         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CellPhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Email              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Notes              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  WH                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceTxTp         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceDocNo        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  IBTNo              INTEGER NOT NULL DEFAULT 0,
+  FromBranch         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToBranch           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DetailLines        INTEGER NOT NULL DEFAULT 0,
+  AuthUser           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BRDispStatus       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS DEBBRDispHdr_Key ON DEBBRDispHdr (CO, Branch, DocNo, DispatchNo);
+
+-- Lines of a dispatch note, with the dispatching branch's answer (BR...).
+CREATE TABLE IF NOT EXISTS DEBBRDispDet (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DispatchNo         INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description2       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TileItem           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SqmBox             REAL    NOT NULL DEFAULT 0,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  Units              REAL    NOT NULL DEFAULT 0,
+  WH                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  InvQty             REAL    NOT NULL DEFAULT 0,
+  DispatchID         INTEGER NOT NULL DEFAULT 0,
+  DispBoxes          INTEGER NOT NULL DEFAULT 0,
+  DispatchQty        REAL    NOT NULL DEFAULT 0,
+  DispatchBalance    REAL    NOT NULL DEFAULT 0,
+  BROnhand           REAL    NOT NULL DEFAULT 0,
+  BRDispatchNo       INTEGER NOT NULL DEFAULT 0,
+  BRDispDate         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BRDispStatus       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BRDispNotes        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS DEBBRDispDet_Key ON DEBBRDispDet (CO, Branch, DocNo, DispatchNo, StockCode);
+
+-- Dispatch state of an invoice.
+CREATE TABLE IF NOT EXISTS DEBDispInv (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Comment            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS DEBDispInv_Key ON DEBDispInv (CO, Branch, DocNo);

@@ -1,0 +1,51 @@
+#include "sales/RowCopy.h"
+
+#include "db/DbError.h"
+#include "platform/Formats.h"
+
+namespace qsales {
+
+std::string CopyValue(const qdb::ResultSet& row, const CopyColumn& column) {
+  const qdb::Field f = row.FieldByName(std::string(column.name));
+  try {
+    switch (column.kind) {
+      case CopyKind::Text: return qplat::Q(f.AsString());
+      case CopyKind::Float: return qplat::QF(f.AsFloat());
+      case CopyKind::Integer: return qplat::QI(f.AsInteger());
+    }
+  } catch (const qdb::DbError& e) {
+    throw qdb::DbError("Field " + std::string(column.name) + ": " + e.what());
+  }
+  return qplat::Q("");
+}
+
+std::string CopyInsert(std::string_view table, const CopyColumns& columns, const qdb::ResultSet& row) {
+  std::string names, values;
+  for (const auto& c : columns) {
+    if (!names.empty()) {
+      names += ", ";
+      values += ",";
+    }
+    names += "[";
+    names += c.name;
+    names += "]";
+    values += CopyValue(row, c);
+  }
+  std::string sql = "INSERT INTO ";
+  sql += table;
+  sql += " ( " + names + " ) VALUES ( " + values + ")";
+  return sql;
+}
+
+std::string CopyAssignments(const CopyColumns& columns, const qdb::ResultSet& row) {
+  std::string out;
+  for (const auto& c : columns) {
+    if (!out.empty()) out += ",";
+    out += "[";
+    out += c.name;
+    out += "] = " + CopyValue(row, c);
+  }
+  return out;
+}
+
+}  // namespace qsales
