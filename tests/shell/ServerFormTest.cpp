@@ -11,6 +11,7 @@
 #include "platform/Environment.h"
 #include "shell/ServerForm.h"
 #include "shell/SysConfig.h"
+#include "support/ProgramFiles.h"
 #include "support/ServerFixture.h"
 #include "support/TestDb.h"
 
@@ -68,14 +69,7 @@ class Program : public ::testing::Test {
  protected:
   Program() {
     f.ctx.Ui = &ui;
-    commonPath = qtest::MakeDb(f.dir, "common.db", "common.sql");
-    qtest::Exec(commonPath,
-                "INSERT INTO vcServices (SvrName, DefCO, DefBranch, RemDBConnector, LocDBConnector, LocDBHost, "
-                "LocDBDBase, LocDBUser, LocDBPswd, StartTime, EndTime, RunInterval0, AppType, AppID, AppActive) "
-                "VALUES ('HQSVR','01','001','SQLITE','SQLITE','hqhost','hq.db','sa','Hq-Pass-9','00:00:00',"
-                "'23:59:59',30,'WC',7,'N');"
-                "INSERT INTO vcSettings (DBDBase) VALUES ('hq.db');");
-    WriteConfig("[Common]\nHost=commonhost\nUser=cu\nPswd=Common-Pass-7\nDBName=common.db\nProvider=SQLITE\n");
+    commonPath = qtest::MakeCommonAndConfig(f.dir);
     setenv("QUENLOR_CONFIG_DIR", f.dir.Path().c_str(), 1);
     view.form = &form;
   }
@@ -224,13 +218,7 @@ TEST_F(Program, ServiceSettingsFailures) {
     qtest::ServerFixture g;
     qtest::RecordingUi rui;
     g.ctx.Ui = &rui;
-    const std::string common = qtest::MakeDb(g.dir, "common.db", "common.sql");
-    qtest::Exec(common,
-                "INSERT INTO vcServices (SvrName, DefCO, DefBranch, RemDBConnector, LocDBDBase, StartTime, EndTime, "
-                "RunInterval0) VALUES ('HQSVR','01','001','SQLITE','hq.db','00:00:00','23:59:59',5);"
-                "INSERT INTO vcSettings (DBDBase) VALUES ('hq.db');");
-    qtest::Exec(common, c.sql);
-    std::ofstream(g.dir.File(kConfigFileName)) << "[Common]\nDBName=common.db\nProvider=SQLITE\n";
+    qtest::Exec(qtest::MakeCommonAndConfig(g.dir), c.sql);
     setenv("QUENLOR_CONFIG_DIR", g.dir.Path().c_str(), 1);
     FakeTimer t;
     FakeView v;
@@ -284,11 +272,7 @@ TEST_F(Program, MissingDatabaseFileEndsTheStartUpUnstarted) {
     qtest::ServerFixture g;
     qtest::RecordingUi rui;
     g.ctx.Ui = &rui;
-    qtest::Exec(qtest::MakeDb(g.dir, "common.db", "common.sql"),
-                "INSERT INTO vcServices (SvrName, DefCO, DefBranch, RemDBConnector, LocDBDBase, RunInterval0) "
-                "VALUES ('HQSVR','01','001','SQLITE','hq.db',5);"
-                "INSERT INTO vcSettings (DBDBase) VALUES ('hq.db');");
-    std::ofstream(g.dir.File(kConfigFileName)) << "[Common]\nDBName=common.db\nPswd=Common-Pass-7\nProvider=SQLITE\n";
+    qtest::MakeCommonAndConfig(g.dir);
     g.ctx.vData.Quenlor.Disconnect();
     std::filesystem::remove(g.dir.File(c.file));
     setenv("QUENLOR_CONFIG_DIR", g.dir.Path().c_str(), 1);
