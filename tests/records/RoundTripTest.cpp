@@ -21,6 +21,7 @@
 #include "records/vtDocHeader.h"
 #include "records/vtDocPayments.h"
 #include "records/vtPosLBTxan.h"
+#include "records/vtSvrTrig.h"
 #include "records/vtSysAudit.h"
 #include "records/RecordValues.h"
 #include "shell/SysGen.h"
@@ -110,6 +111,7 @@ const std::vector<ClassCase>& Classes() {
       Of<TDOCSignatures>("TDOCSignatures", 11, {{"DOC", "DOCSignatures"}, {"TMP", "TempDOCSignatures"}}),
       Of<TSysAudit>("TSysAudit", 18, {{"", "SYSAUDIT"}}),
       Of<TPosLBTxan>("TPosLBTxan", 15, {{"", "POSLBTXAN"}}),
+      Of<TSvrTrig>("TSvrTrig", 27, {{"", "SvrTrig"}}),
   };
   return classes;
 }
