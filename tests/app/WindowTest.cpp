@@ -103,6 +103,8 @@ TEST(ErrorDialog, ShowsItsFieldsAndEnterClosesIt) {
     EXPECT_TRUE(dlg.edMessage->isReadOnly());
     EXPECT_TRUE(dlg.btnClose->isDefault());
     EXPECT_EQ(dlg.btnClose->text(), "Press [ENTER] to Close");
+    if (const char* shots = std::getenv("QUENLOR_SCREENSHOT_DIR"))
+      dlg.grab().save(QString(shots) + "/TfrmCMN001.png");
     QWidget* target = focusOnMemo ? static_cast<QWidget*>(dlg.edMessage) : dlg.btnClose;
     target->setFocus();
     QTest::keyClick(target, focusOnMemo ? Qt::Key_Enter : Qt::Key_Return);
