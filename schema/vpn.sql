@@ -1,0 +1,5 @@
+-- QUENLOR VPN databases (SQLite): the HQ and branch databases of serial PINs.
+-- Same conventions as quenlor.sql.
+--
+-- The PinMaster table is defined together with the serial-PIN copy between
+-- the VPN databases, which is its only user.

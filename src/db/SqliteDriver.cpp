@@ -1,0 +1,386 @@
+#include "db/SqliteDriver.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "db/DbError.h"
+#include "db/TsqlCompat.h"
+#include "platform/Clock.h"
+#include "platform/Formats.h"
+
+namespace qdb {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+
+// Like SQL Server's default collation: letter case and trailing blanks are ignored.
+int QTextCompare(void*, int n1, const void* p1, int n2, const void* p2) {
+  auto* a = static_cast<const unsigned char*>(p1);
+  auto* b = static_cast<const unsigned char*>(p2);
+  while (n1 > 0 && a[n1 - 1] == ' ') --n1;
+  while (n2 > 0 && b[n2 - 1] == ' ') --n2;
+  const int n = n1 < n2 ? n1 : n2;
+  for (int i = 0; i < n; ++i) {
+    int ca = a[i], cb = b[i];
+    if (ca >= 'A' && ca <= 'Z') ca += 32;
+    if (cb >= 'A' && cb <= 'Z') cb += 32;
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+}
+
+void GetDateFn(sqlite3_context* ctx, int, sqlite3_value**) {
+  const std::string now = qplat::Clock::Instance().Now().IsoText();
+  sqlite3_result_text(ctx, now.c_str(), static_cast<int>(now.size()), SQLITE_TRANSIENT);
+}
+
+// SQL Server rounds the decimal value half away from zero. Sums of REAL amounts
+// carry binary noise, so the value is first brought to 12 significant digits:
+// 0.125000000001 stays above the tie, 0.1249999999999 becomes the tie 0.125.
+void RoundFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const double x = sqlite3_value_double(argv[0]);
+  const int places = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+  if (x == 0 || !std::isfinite(x)) {
+    sqlite3_result_double(ctx, x);
+    return;
+  }
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.11e", x);
+  const double clean = std::strtod(buf, nullptr);
+  const double scale = std::pow(10.0, places);
+  double scaled = clean * scale;
+  // re-clean the scaled value so 1.005*100 = 100.49999999999999 is seen as 100.5
+  std::snprintf(buf, sizeof buf, "%.11e", scaled);
+  scaled = std::strtod(buf, nullptr);
+  const double r = std::round(scaled) / scale;  // std::round: half away from zero
+  sqlite3_result_double(ctx, r);
+}
+
+bool IsConnectionCode(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FULL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+[[noreturn]] void Fail(sqlite3* db, int rc, const std::string& sql) {
+  std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  if (!sql.empty()) msg += " [statement: " + sql + "]";
+  if (IsConnectionCode(rc)) throw DbConnectionError(msg);
+  throw DbError(msg);
+}
+
+Value ColumnValue(sqlite3_stmt* st, int i) {
+  Value v;
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+      v.v = static_cast<int64_t>(sqlite3_column_int64(st, i));
+      break;
+    case SQLITE_FLOAT:
+      v.v = sqlite3_column_double(st, i);
+      break;
+    case SQLITE_NULL:
+      break;
+    default: {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+      v.v = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, i)));
+    }
+  }
+  return v;
+}
+
+class Stmt {
+ public:
+  Stmt(sqlite3* db, const std::string& sql) : db_(db), sql_(sql) {
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st_, &tail);
+    if (rc != SQLITE_OK) Fail(db, rc, sql);
+    if (tail) {
+      for (const char* p = tail; *p; ++p)
+        if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';') {
+          sqlite3_finalize(st_);
+          st_ = nullptr;
+          throw DbError("More than one statement where one was expected [statement: " + sql + "]");
+        }
+    }
+  }
+  ~Stmt() { sqlite3_finalize(st_); }
+  // true while a row is available
+  bool Step() {
+    if (!st_) return false;
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    Fail(db_, rc, sql_);
+  }
+  sqlite3_stmt* get() { return st_; }
+
+ private:
+  sqlite3* db_;
+  std::string sql_;
+  sqlite3_stmt* st_ = nullptr;
+};
+
+ResultSet Fetch(sqlite3* db, const std::string& sql) {
+  Stmt st(db, sql);
+  const int n = st.get() ? sqlite3_column_count(st.get()) : 0;
+  std::vector<std::string> cols;
+  cols.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) cols.emplace_back(sqlite3_column_name(st.get(), i));
+  std::vector<std::vector<Value>> rows;
+  while (st.Step()) {
+    std::vector<Value> row;
+    row.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st.get(), i));
+    rows.push_back(std::move(row));
+  }
+  return ResultSet(std::move(cols), std::move(rows));
+}
+
+void Plain(sqlite3* db, const std::string& sql) {
+  Stmt st(db, sql);
+  while (st.Step()) {
+  }
+}
+
+}  // namespace
+
+struct SqliteDriver::Runner {
+  // Runs one translated statement; returns the rows it produced (if any).
+  static ResultSet Run(SqliteDriver& d, const tsql::Statement& s) {
+    switch (s.kind) {
+      case tsql::Statement::Kind::Plain:
+        return Fetch(d.db_, s.sql);
+      case tsql::Statement::Kind::IfExists: {
+        bool found = false;
+        {
+          Stmt st(d.db_, s.condition);
+          found = st.Step();
+        }
+        if (found && s.thenStmt) return Run(d, *s.thenStmt);
+        if (!found && s.elseStmt) return Run(d, *s.elseStmt);
+        return ResultSet();
+      }
+      case tsql::Statement::Kind::GenerateNumber:
+        return GenerateNumber(d, s.args);
+    }
+    return ResultSet();
+  }
+
+  // The stand-in for the HQ numbering procedure: one row per company, branch,
+  // module and type, read and incremented under a write lock. Outside a batch it
+  // commits at once, so a number is never issued twice across processes. The
+  // general-ledger trace series is kept per company, whatever branch is passed,
+  // because the ledger posting increments that very row by company alone.
+  static ResultSet GenerateNumber(SqliteDriver& d, const std::array<std::string, 4>& a) {
+    const bool ownTx = !d.inTx_;
+    if (ownTx) {
+      const int rc = sqlite3_exec(d.db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) Fail(d.db_, rc, "BEGIN IMMEDIATE");
+    }
+    try {
+      const bool perCompany = qplat::SameText(qplat::Trim(a[2]), "GLG") && qplat::SameText(qplat::Trim(a[3]), "GLGTRC");
+      const std::string where = perCompany ? "CO = ?1 AND ModCode = ?3 AND TxTp = ?4"
+                                           : "CO = ?1 AND Branch = ?2 AND ModCode = ?3 AND TxTp = ?4";
+      int64_t recId = 0, number = 0;
+      {
+        Stmt sel(d.db_, "SELECT RecID, Number FROM SysNumbers WHERE " + where + " ORDER BY RecID LIMIT 1");
+        for (int i = 0; i < 4; ++i) {
+          if (perCompany && i == 1) continue;
+          sqlite3_bind_text(sel.get(), i + 1, a[static_cast<size_t>(i)].c_str(), -1, SQLITE_TRANSIENT);
+        }
+        if (sel.Step()) {
+          recId = sqlite3_column_int64(sel.get(), 0);
+          number = sqlite3_column_int64(sel.get(), 1);
+        }
+      }
+      ++number;
+      if (recId) {
+        Stmt up(d.db_, "UPDATE SysNumbers SET Number = ?1 WHERE RecID = ?2");
+        sqlite3_bind_int64(up.get(), 1, number);
+        sqlite3_bind_int64(up.get(), 2, recId);
+        up.Step();
+      } else {
+        Stmt ins(d.db_, "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES (?1, ?2, ?3, ?4, ?5)");
+        for (int i = 0; i < 4; ++i)
+          sqlite3_bind_text(ins.get(), i + 1, (perCompany && i == 1) ? "" : a[static_cast<size_t>(i)].c_str(), -1,
+                            SQLITE_TRANSIENT);
+        sqlite3_bind_int64(ins.get(), 5, number);
+        ins.Step();
+      }
+      if (ownTx) {
+        const int rc = sqlite3_exec(d.db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) Fail(d.db_, rc, "COMMIT");
+      }
+      std::vector<std::vector<Value>> rows(1);
+      rows[0].push_back(Value{number});
+      return ResultSet({"NUMBER"}, std::move(rows));
+    } catch (...) {
+      if (ownTx) sqlite3_exec(d.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+};
+
+SqliteDriver::SqliteDriver(std::string path, std::string memoryDdl)
+    : path_(std::move(path)), memoryDdl_(std::move(memoryDdl)) {}
+
+SqliteDriver::~SqliteDriver() { Close(); }
+
+void SqliteDriver::RegisterExtensions(sqlite3* db) {
+  sqlite3_create_collation_v2(db, "QTEXT", SQLITE_UTF8, nullptr, QTextCompare, nullptr);
+  sqlite3_create_function_v2(db, "GETDATE", 0, SQLITE_UTF8, nullptr, GetDateFn, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "ROUND", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, RoundFn, nullptr, nullptr,
+                             nullptr);
+  sqlite3_create_function_v2(db, "ROUND", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, RoundFn, nullptr, nullptr,
+                             nullptr);
+}
+
+void SqliteDriver::Open() {
+  Close();
+  const bool memory = path_ == ":memory:";
+  const int flags = memory ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READWRITE;
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path_.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    throw DbConnectionError(msg + " (" + path_ + ")");
+  }
+  RegisterExtensions(db);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  char* err = nullptr;
+  const char* pragmas = memory ? "PRAGMA synchronous=FULL;" : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;";
+  if (sqlite3_exec(db, pragmas, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string msg = err ? err : "cannot set up the database";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    throw DbConnectionError(msg + " (" + path_ + ")");
+  }
+  // A readable file that is not a database only shows itself on the first read.
+  if (!memory && sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string msg = err ? err : "not a database";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    throw DbConnectionError(msg + " (" + path_ + ")");
+  }
+  if (memory && !memoryDdl_.empty() && sqlite3_exec(db, memoryDdl_.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string msg = err ? err : "cannot build the work database";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    throw DbConnectionError(msg);
+  }
+  db_ = db;
+  inTx_ = false;
+}
+
+void SqliteDriver::Close() {
+  if (db_) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+  inTx_ = false;
+}
+
+ResultSet SqliteDriver::Query(const std::string& sql) {
+  if (!db_) throw DbConnectionError("Connection is closed");
+  const auto parts = tsql::SplitBatch(sql);
+  ResultSet last;
+  for (const auto& part : parts) {
+    const auto st = tsql::Translate(part);
+    last = Runner::Run(*this, st);
+  }
+  return last;
+}
+
+void SqliteDriver::Execute(const std::string& sql) {
+  if (!db_) throw DbConnectionError("Connection is closed");
+  for (const auto& part : tsql::SplitBatch(sql)) {
+    const auto st = tsql::Translate(part);
+    if (st.kind == tsql::Statement::Kind::Plain) {
+      Plain(db_, st.sql);
+    } else {
+      Runner::Run(*this, st);
+    }
+  }
+}
+
+void SqliteDriver::BeginTransaction() {
+  if (!db_) throw DbConnectionError("Connection is closed");
+  const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) Fail(db_, rc, "BEGIN IMMEDIATE");
+  inTx_ = true;
+}
+
+void SqliteDriver::Commit() {
+  const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    // SQLite keeps the transaction open after a failed COMMIT (busy): undo it,
+    // so the outcome is known to be "not applied".
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    inTx_ = false;
+    Fail(db_, rc, "COMMIT");
+  }
+  inTx_ = false;
+}
+
+void SqliteDriver::Rollback() {
+  if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  inTx_ = false;
+}
+
+void SqliteDriver::CreateDatabase(const std::string& path, const std::string& ddl) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    throw DbError("Cannot create database " + path + ": " + msg);
+  }
+  RegisterExtensions(db);
+  char* err = nullptr;
+  rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, &err);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, ddl.c_str(), nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    std::string msg = err ? err : sqlite3_errmsg(db);
+    sqlite3_free(err);
+    sqlite3_close(db);
+    throw DbError("Cannot create database " + path + ": " + msg);
+  }
+  sqlite3_close(db);
+}
+
+std::string SchemaText(const std::string& fileName) {
+  std::string dir;
+  if (const char* env = std::getenv("QUENLOR_SCHEMA_DIR"); env && *env) dir = env;
+#ifdef QUENLOR_SCHEMA_DIR
+  if (dir.empty()) dir = QUENLOR_SCHEMA_DIR;
+#endif
+  std::ifstream in(dir + "/" + fileName, std::ios::binary);
+  if (!in) throw DbError("Schema file not found: " + dir + "/" + fileName);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace qdb

@@ -1,0 +1,49 @@
+#pragma once
+// The embedded engine: one SQLite file per database, T-SQL made runnable by the
+// compatibility step, and the functions and collation that make SQLite answer
+// as SQL Server would.
+#include <string>
+
+#include "db/Driver.h"
+
+struct sqlite3;
+
+namespace qdb {
+
+class SqliteDriver : public Driver {
+ public:
+  // An existing file only: a missing file is a refused connection, never a new
+  // empty database. ":memory:" builds a private database from memoryDdl.
+  explicit SqliteDriver(std::string path, std::string memoryDdl = "");
+  ~SqliteDriver() override;
+
+  void Open() override;
+  void Close() override;
+  bool IsOpen() const override { return db_ != nullptr; }
+  ResultSet Query(const std::string& sql) override;
+  void Execute(const std::string& sql) override;
+  void BeginTransaction() override;
+  void Commit() override;
+  void Rollback() override;
+  bool InTransaction() const override { return inTx_; }
+
+  sqlite3* Handle() { return db_; }
+
+  // Creates (or extends) a database file from DDL texts, with the server's
+  // collation registered so the DDL can name it.
+  static void CreateDatabase(const std::string& path, const std::string& ddl);
+  // Registers the server's collation and functions on a raw handle.
+  static void RegisterExtensions(sqlite3* db);
+
+ private:
+  struct Runner;
+  std::string path_;
+  std::string memoryDdl_;
+  sqlite3* db_ = nullptr;
+  bool inTx_ = false;
+};
+
+// The DDL text of a file in schema/ ("quenlor.sql", "work.sql", ...).
+std::string SchemaText(const std::string& fileName);
+
+}  // namespace qdb

@@ -1,0 +1,184 @@
+#pragma once
+// The one record of server state per process. Every routine takes it explicitly,
+// so each test builds its own.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db/TvData.h"
+#include "shell/UiSink.h"
+
+namespace qshell {
+
+class ProcessorRegistry;
+
+// One text member per SvrTrig column but RecID, TillNo and RetryCnt.
+struct CurTrigRec {
+  std::string Status, CO, Branch, TxTp, StockCode, LinkCode, Description1, PriceCode, Account, SubAccount, DocNo,
+      Text1, Text2, Text3, CreateDate, CreateTime, CreateUser, CreateMacID, ProcessDate, ProcessTime, ProcessUser,
+      ProcessMacID, ReturnMsg, APIRequest, APIResponse;
+};
+
+struct LookupRegsRec {
+  std::array<std::string, 10> Str{};
+  std::array<int64_t, 5> Int{};
+  std::array<double, 7> Dbl{};
+};
+
+// A pending-SQL buffer: one statement a line, each ended by " ;".
+class SqlBatch {
+ public:
+  void Clear() { lines_.clear(); }
+  void Add(const std::string& line) { lines_.push_back(line); }
+  bool Empty() const { return lines_.empty(); }
+  size_t Count() const { return lines_.size(); }
+  const std::vector<std::string>& Lines() const { return lines_; }
+  // The lines joined by line breaks, as the batch is sent.
+  std::string Text() const;
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// The hidden work table: row 0 holds the headers, data rows start at 1; an empty
+// cell reads as 0.
+class WorkGridTable {
+ public:
+  WorkGridTable() = default;
+  WorkGridTable(std::vector<std::string> headers, int rows);
+  int RowCount() const { return static_cast<int>(cells_.size()); }
+  int ColCount() const { return static_cast<int>(headers_.size()); }
+  void SetRowCount(int rows);
+  int AddRow();  // returns the new row's index
+  void ClearRow(int row);
+  const std::string& Cell(int col, int row) const;
+  void SetCell(int col, int row, const std::string& text);
+  int64_t Int(int col, int row) const;
+  void SetInt(int col, int row, int64_t v);
+  double Float(int col, int row) const;
+  void SetFloat(int col, int row, double v);
+  double ColumnSum(int col, int firstRow, int lastRow) const;
+  int ColumnIndex(const std::string& header) const;
+
+ private:
+  std::vector<std::string> headers_;
+  std::vector<std::vector<std::string>> cells_;  // [row][col], row 0 = headers
+};
+
+// Six tables of 500 text slots, indexed by parameter number 1 to 500.
+struct ParamTablesRec {
+  using Table = std::array<std::string, 501>;
+  Table par_CO{}, par_Branch{}, par_CRD{}, par_DEB{}, par_GLG{}, par_SYS{};
+  // The company and branch the tables are being (or were) loaded for.
+  std::string ParamLoadCO, ParamLoadBranch;
+};
+
+// The SVRControl row being processed.
+struct ControlRowRec {
+  std::string CO, Branch, DBName;
+  int64_t RecID = 0;
+};
+
+// Inputs the dispatcher fills for the stock and creditor processors.
+struct AdjInputRec {
+  std::string TxTp;
+  int64_t DocNo = 0;
+};
+struct AuthGRVInputRec {
+  int64_t GRVNo = 0;
+  std::string Account, TxTp;
+};
+struct AutoPostInputRec {
+  std::string Account;
+  int64_t GRVNo = 0;
+  std::string TxTp;
+};
+
+struct OnlineBranchRec {
+  std::string Online = "N", CO, Branch, BRName;
+};
+
+struct SvrContext {
+  SvrContext();
+
+  // Identity and run state
+  std::string SvrUser;
+  std::string MacID;
+  std::string MacAddress;
+  std::string ExeDir;      // ends with "/"; the HQ error file goes here
+  std::string ExeName;
+  std::string CurrentDir;  // the "current folder" of the branch and VPN error files; ends with "/"
+  std::string ConfigDir;   // folder of the configuration file
+  std::string PrgVersion;
+  std::string DefCashAccount;
+  int64_t TriggerCount = 0;
+  int64_t RunInterval = 0;
+  std::string LastBranchDate, LastBranchTime;
+  std::string con_DefCO, con_DefBranch;
+
+  // Sharing codes of the branch being processed
+  std::string CO, BRANCH, SHSTK, SHCRD, SHDEB, SHGLG, SHPUR, SHVIP;
+
+  // Date and period of the trigger being processed
+  std::string SvrDate;
+  int64_t CurAP = 0;
+  std::string CurAPFrom, CurAPTo;
+
+  CurTrigRec CurTrig;
+  ControlRowRec ControlRow;
+
+  // Processor inputs filled by the dispatcher
+  std::string BalByDTODate;
+  AdjInputRec AdjInput;
+  AuthGRVInputRec AuthGRVInput;
+  AutoPostInputRec AutoPostInput;
+  std::string AuthGRVMessage;
+
+  // Configuration file
+  std::string CommonHost, CommonUser, CommonPswd, CommonDBName, CommonProvider;
+  std::string LocalHost, LocalUser, LocalPswd, LocalDBName;
+  std::string TillHost, TillUser, TillPswd, TillDBName;
+  // Service settings (vcServices)
+  std::string RemDBConnector, LocDBConnector, LocDBHost, LocDBDBase, LocDBUser, LocDBPswd, StartTime, EndTime, DefCO,
+      DefBranch, AppType, AppName, AppActive, StoreURL, OAuthConsumerKey, OAuthConsumerSecret, FileURL, FileLocation,
+      FTPHost, FTPUsername, FTPPassword;
+  int64_t AppID = 0;
+  int64_t FTPPort = 0;
+  // Serial-PIN databases
+  std::string HQVPNHost, HQVPNUser, HQVPNPswd, HQVPNDBName, BrVPNHost, BrVPNUser, BrVPNPswd, BrVPNDBName;
+  std::string HQVPNProvider, BrVPNProvider;
+
+  OnlineBranchRec OnlineBranch;
+
+  LookupRegsRec LookupRegs;
+
+  // Error slots used by other subsystems
+  std::string StkAvailError;
+  int64_t LastErrorCode = 0;
+  std::string LastErrorText;
+
+  // The database's text of the last batch that failed, for messages that must
+  // name the cause.
+  std::string LastBatchError;
+
+  // Work objects
+  SqlBatch SQLBatch;
+  SqlBatch SQLBatch2;
+  WorkGridTable WorkGrid;
+  ParamTablesRec ParamTables;
+
+  qdb::TvData vData;
+  UiSink* Ui = nullptr;
+  // The dispatch table's processors; null means the ones compiled in.
+  const ProcessorRegistry* Processors = nullptr;
+};
+
+// Creates the two batches (emptied) and the work grid.
+void sg_CreateWorkObjects(SvrContext& ctx);
+// "" all registers but Dbl[5], Dbl[6]; "S" texts; "I" integers; "D" Dbl[0..4].
+void sg_ClearResults(SvrContext& ctx, const std::string& which);
+// Empties the data rows; Mode 0 or 1 sets 3 rows with a total row, else 2.
+void sg_ResetGrid(WorkGridTable& grid, bool hasTotalRow, int mode);
+
+}  // namespace qshell

@@ -1,0 +1,254 @@
+#include "shell/SysControl.h"
+
+#include "db/DbError.h"
+#include "platform/Formats.h"
+#include "shell/DataUMod.h"
+#include "shell/Dispatch.h"
+#include "shell/SysGen.h"
+#include "shell/SysLoadData.h"
+
+namespace qshell {
+
+using qplat::Q;
+
+bool GetSystemUser(SvrContext& ctx) {
+  try {
+    auto rs = ctx.vData.Quenlor.Query(std::string("SELECT [DefAccount] ") + " FROM SYSUser WITH (NOLOCK) " +
+                                      " WHERE [UserCode] = " + Q("SYSTEM"));
+    if (rs.Eof()) {
+      sg_ShowError(ctx, "QHO000-013", "No Default Cash Account Listed for SYSTEM User", "QHO000", "GetSystemUser");
+      return false;
+    }
+    ctx.DefCashAccount = rs.FieldByName("DefAccount").AsString();
+    return true;
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    sg_ShowError(ctx, "QHO000-014", std::string("SQL Error on Table: SYSUSER :-") + "\r" + e.what(), "QHO000",
+                 "GetSystemUser");
+    return false;
+  }
+}
+
+void sc_ProcessBranches(SvrContext& ctx) {
+  sg_Log(ctx, "Reading Header Office DB Control Data for Company : " + ctx.con_DefCO + " and Branch : " +
+                  ctx.con_DefBranch);
+  std::string sql = "SELECT * FROM SVRControl WITH (NOLOCK)";
+  if (!qplat::Trim(ctx.con_DefCO).empty())
+    sql += " WHERE [CO] = " + Q(ctx.con_DefCO) + "   AND [Branch] = " + Q(ctx.con_DefBranch);
+  sql += " ORDER BY [CO], [Branch] ";
+  qdb::ResultSet rs;
+  try {
+    rs = ctx.vData.Quenlor.Query(sql);
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    sg_Log(ctx, std::string("Error Reading SVRControl ") + "\r" + e.what());
+    return;
+  }
+  if (rs.Eof()) {
+    sg_Log(ctx, "No BRANCH Database Settings FOUND on SVRControl: CO=" + ctx.con_DefCO + "  - Branch=" +
+                    ctx.con_DefBranch);
+    return;
+  }
+  for (; !rs.Eof(); rs.Next()) {
+    const std::string server = rs["DBServer"].AsString();
+    const std::string dbName = rs["DBName"].AsString();
+    if (rs["Status"].AsString() != "A") {
+      sg_Log(ctx, "Branch STOPPED....: [" + server + "] - " + dbName);
+      continue;
+    }
+    ctx.ControlRow.CO = rs["CO"].AsString();
+    ctx.ControlRow.Branch = rs["Branch"].AsString();
+    ctx.ControlRow.DBName = dbName;
+    ctx.ControlRow.RecID = rs["RecID"].AsInteger();
+    sg_Log(ctx, "Connecting to...: [" + server + "] - " + dbName);
+    const std::string cs =
+        sg_ConnectString(server, dbName, rs["DBUser"].AsString(), rs["DBPass"].AsString(), ctx.RemDBConnector, false);
+    // One branch that is offline must not halt the server for all the others.
+    bool connected = false;
+    try {
+      connected = BranchConnect(ctx, cs);
+    } catch (const qdb::DbError& e) {
+      sg_Log(ctx, "Error Connecting To Branch Database : " + dbName + " : " + e.what());
+      continue;
+    }
+    if (!connected) {
+      sg_Log(ctx, "Error Connecting To Branch Database : " + dbName);
+      continue;
+    }
+    ctx.LastBranchDate = sg_Date(ctx);
+    ctx.LastBranchTime = sg_Time();
+    sg_Log(ctx, "Connected...");
+    if (!sc_GetSharedBranches(ctx)) continue;
+    sc_ProcessTriggers(ctx);
+    sg_Log(ctx, "Disconnecting from : [" + server + "] - " + dbName);
+    ctx.vData.Branch.Disconnect();
+    ctx.vData.BrVPN.Disconnect();
+  }
+}
+
+bool sc_GetSharedBranches(SvrContext& ctx) {
+  try {
+    auto rs = ctx.vData.Quenlor.Query(std::string("SELECT * FROM [SysBrShare] WITH (NOLOCK) ") + " WHERE [CO] = " +
+                                      Q(ctx.ControlRow.CO) + " AND [Branch] = " + Q(ctx.ControlRow.Branch));
+    if (rs.Eof()) {
+      sg_Log(ctx, "[SysControl - sc_GetSharedBranches] - " + ctx.ControlRow.CO + "/" + ctx.ControlRow.Branch +
+                      " : NO SHARED BRANCHES FOUND");
+      return false;
+    }
+    ctx.CO = rs["CO"].AsString();
+    ctx.BRANCH = rs["BRANCH"].AsString();
+    ctx.SHSTK = rs["SHSTK"].AsString();
+    ctx.SHCRD = rs["SHCRD"].AsString();
+    ctx.SHDEB = rs["SHDEB"].AsString();
+    ctx.SHGLG = rs["SHGLG"].AsString();
+    ctx.SHPUR = rs["SHPUR"].AsString();
+    ctx.SHVIP = rs["SHVIP"].AsString();
+    return true;
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    sg_Log(ctx, std::string("[SysControl - sc_GetSharedBranches] : SQL Error Reading Host SYSBRSHARE :") + "\r" +
+                    e.what());
+    return false;
+  }
+}
+
+void sc_ClearTrigger(SvrContext& ctx) {
+  auto& t = ctx.CurTrig;
+  const std::string req = t.APIRequest, resp = t.APIResponse;
+  t = CurTrigRec{};
+  t.APIRequest = req;
+  t.APIResponse = resp;
+}
+
+namespace {
+
+void LoadTrigger(SvrContext& ctx, const qdb::ResultSet& rs) {
+  auto& t = ctx.CurTrig;
+  auto get = [&](const char* name) { return rs.FieldByName(name).AsString(); };
+  t.Status = get("Status");
+  t.CO = get("CO");
+  t.Branch = get("Branch");
+  t.TxTp = get("TxTp");
+  t.StockCode = get("StockCode");
+  t.LinkCode = get("LinkCode");
+  t.Description1 = get("Description1");
+  t.PriceCode = get("PriceCode");
+  t.Account = get("Account");
+  t.SubAccount = get("SubAccount");
+  t.DocNo = get("DocNo");
+  t.Text1 = get("Text1");
+  t.Text2 = get("Text2");
+  t.Text3 = get("Text3");
+  t.CreateDate = get("CreateDate");
+  t.CreateTime = get("CreateTime");
+  t.CreateUser = get("CreateUser");
+  t.CreateMacID = get("CreateMacID");
+  t.ProcessDate = get("ProcessDate");
+  t.ProcessTime = get("ProcessTime");
+  t.ProcessUser = get("ProcessUser");
+  t.ProcessMacID = get("ProcessMacID");
+  t.ReturnMsg = get("ReturnMsg");
+  t.APIRequest = get("APIRequest");
+  t.APIResponse = get("APIResponse");
+}
+
+}  // namespace
+
+void sc_ProcessTriggers(SvrContext& ctx) {
+  qdb::ResultSet rs;
+  try {
+    rs = ctx.vData.Branch.Query(std::string("SELECT TOP(100) * FROM [SvrTrig] WITH (NOLOCK)") + " WHERE [CO] = " +
+                                Q(ctx.CO) + "   AND [Branch] = " + Q(ctx.ControlRow.Branch) + "   AND [Status] = " +
+                                Q("0") + "   AND [TxTp] <> " + Q("OTLSVR") + " ORDER BY [RecID] ");
+  } catch (const qdb::DbError& e) {
+    sg_Log(ctx, std::string("Error Reading Branch SvrTrig : ") + "\r" + e.what());
+    return;
+  }
+  if (rs.Eof()) {
+    sg_Log(ctx, "No Record to Upload");
+    return;
+  }
+  const ProcessorRegistry& procs = ctx.Processors ? *ctx.Processors : DefaultProcessors();
+  const size_t count = rs.RecordCount();
+  size_t n = 0;
+  for (; !rs.Eof(); rs.Next()) {
+    ++n;
+    const std::string txTp = rs["TxTp"].AsString();
+    const int64_t recId = rs["RecID"].AsInteger();
+    try {
+      sg_Log(ctx, "[" + ctx.ControlRow.DBName + "] : " + std::to_string(n) + "/" + std::to_string(count) +
+                      " : TxanType : " + txTp);
+      sc_ClearTrigger(ctx);
+      LoadTrigger(ctx, rs);
+      ctx.SvrDate = sg_Date(ctx);
+      ctx.CurAP = sld_GetAPForDate(ctx, ctx.SvrDate);
+      ctx.CurAPFrom = ctx.LookupRegs.Str[0];
+      ctx.CurAPTo = ctx.LookupRegs.Str[1];
+      if (ctx.CurAP == 0) {
+        sg_Log(ctx, "*ERROR* Account Period NOT FOUND for Date : [" + ctx.CurTrig.CO + "] " + ctx.SvrDate);
+        return;
+      }
+      ctx.CurTrig.Status = "1";
+      ctx.CurTrig.ReturnMsg = "Transaction NOT Catered for by HQ Service";
+      if (qplat::Trim(txTp).empty()) {
+        ctx.CurTrig.Status = "5";
+        ctx.CurTrig.ReturnMsg = "Transaction Type is Blank";
+        sg_Log(ctx, ctx.CurTrig.ReturnMsg);
+      }
+      try {
+        sc_Dispatch(ctx, procs, txTp);
+      } catch (const qdb::DbConnectionError&) {
+        throw;
+      } catch (const std::exception& e) {
+        // The trigger's own data is at fault (a number that is not one, a
+        // missing field): end it and go on with the next.
+        ctx.CurTrig.Status = "5";
+        ctx.CurTrig.ReturnMsg = std::string("[") + txTp + "] " + e.what();
+        sg_Log(ctx, "Error Processing " + txTp + " : " + e.what());
+      }
+      if (ctx.CurTrig.Status == "1") {
+        ctx.CurTrig.ReturnMsg = "TxTp NOT Catered for in Service - Forced Status 9";
+        ctx.CurTrig.Status = "9";
+      }
+      ++ctx.TriggerCount;
+      if (!sc_UpdateTrigger(ctx, recId))
+        sg_Log(ctx, "Error Writing Trigger Status : RecID " + std::to_string(recId) + " : " + ctx.LastBatchError);
+    } catch (const qdb::DbConnectionError& e) {
+      // The connection itself failed: this trigger stays "0" and the branch
+      // waits for the next tick.
+      sg_Log(ctx, "Connection Error on [" + ctx.ControlRow.DBName + "] : " + e.what());
+      sg_ClearSQL(ctx);
+      sg_ClearSQL2(ctx);
+      return;
+    }
+  }
+}
+
+bool sc_UpdateTrigger(SvrContext& ctx, int64_t recId) {
+  auto& t = ctx.CurTrig;
+  t.ProcessDate = sg_Date(ctx);
+  t.ProcessTime = sg_Time();
+  t.ProcessUser = ctx.SvrUser;
+  const std::string sql = std::string("UPDATE SvrTrig SET ") + " Status = " + Q(t.Status) + "," +
+                          " ProcessDate = " + Q(t.ProcessDate) + "," + " ProcessTime = " + Q(t.ProcessTime) + "," +
+                          " ProcessUser = " + Q(t.ProcessUser) + "," + " ProcessMacID = " + Q(ctx.MacID) + "," +
+                          " ReturnMSG = " + Q(qplat::CutText(t.ReturnMsg, 200)) +
+                          " WHERE RecID = " + Q(std::to_string(recId));
+  sg_AddSQL(ctx, sql, "NEW");
+  return sg_ExecBranchSQL(ctx);
+}
+
+void sg_TriggerDone(SvrContext& ctx, const std::string& message) {
+  ctx.CurTrig.Status = "9";
+  ctx.CurTrig.ReturnMsg = message;
+}
+
+void sg_TriggerFailed(SvrContext& ctx, const std::string& step, const std::string& cause) {
+  ctx.CurTrig.Status = "5";
+  ctx.CurTrig.ReturnMsg = step + " - " + cause;
+}
+
+}  // namespace qshell

@@ -1,0 +1,26 @@
+#pragma once
+// The branch loop, the trigger reader and the write-back.
+#include <cstdint>
+#include <string>
+
+#include "shell/SvrContext.h"
+
+namespace qshell {
+
+// Reads the "SYSTEM" user's default cash account; false (with its dialog) when
+// there is none or the read fails.
+bool GetSystemUser(SvrContext& ctx);
+// Walks the SVRControl rows of the served company and branch.
+void sc_ProcessBranches(SvrContext& ctx);
+bool sc_GetSharedBranches(SvrContext& ctx);
+// Reads, dispatches and writes back up to 100 pending triggers of the connected branch.
+void sc_ProcessTriggers(SvrContext& ctx);
+void sc_ClearTrigger(SvrContext& ctx);
+bool sc_UpdateTrigger(SvrContext& ctx, int64_t recId);
+
+// The two ways a processor ends a trigger.
+void sg_TriggerDone(SvrContext& ctx, const std::string& message);
+// Status "5" with "<step> - <cause>".
+void sg_TriggerFailed(SvrContext& ctx, const std::string& step, const std::string& cause);
+
+}  // namespace qshell

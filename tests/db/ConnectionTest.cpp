@@ -1,0 +1,103 @@
+// The connection set: connect routines, their raised texts, connection strings,
+// machine identity and the numbering step shared by several processes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "db/ConnectString.h"
+#include "db/DbError.h"
+#include "shell/DataUMod.h"
+#include "support/TestDb.h"
+
+using namespace qshell;
+
+TEST(ConnectString, TextFormAndBraceQuoting) {
+  EXPECT_EQ(sg_ConnectString("srv", "HQ", "sa", "pw", "MSOLEDBSQL", false),
+            "Provider Name=SQL Server;Server=srv;Database=HQ;User ID=sa;Password=pw;Login Prompt=False;");
+  EXPECT_EQ(sg_ConnectString("srv", "HQ", "sa", "pw", "", true),
+            "Provider Name=SQL Server;Server=srv;Database=HQ;User ID=sa;Password=pw;Login Prompt=False;"
+            "Encrypt=True;TrustServerCertificate=False;MultiSubnetFailover=True;Authentication=SqlPassword;");
+  // A password holding ";" cannot add an option.
+  const std::string s = sg_ConnectString("srv", "HQ", "sa", "x;Database=Other", "", false);
+  EXPECT_EQ(s,
+            "Provider Name=SQL Server;Server=srv;Database=HQ;User ID=sa;Password={x;Database=Other};Login Prompt=False;");
+  auto kv = qdb::ParseConnectString(s);
+  EXPECT_EQ(kv["DATABASE"], "HQ");
+  EXPECT_EQ(kv["PASSWORD"], "x;Database=Other");
+  EXPECT_EQ(qdb::ParseConnectString("Password={a}}b;c};X=1")["PASSWORD"], "a}b;c");
+  EXPECT_EQ(qdb::ConnectValue(" lead"), "{ lead}");
+}
+
+TEST(Connect, MissingSqliteFileRaisesTheRoutinesText) {
+  qtest::HqContext t;
+  t.ctx.LocDBDBase = "nothere.db";
+  try {
+    QuenlorConnect(t.ctx);
+    FAIL() << "expected a raised error";
+  } catch (const qdb::DbConnectionError& e) {
+    const std::string msg = e.what();
+    EXPECT_EQ(msg.rfind("DataUMod.QuenlorConnect - Failed to connect to database [nothere.db]. Reason: ", 0), 0u)
+        << msg;
+  }
+  EXPECT_FALSE(std::filesystem::exists(t.dir.File("nothere.db")));  // never created silently
+  try {
+    BranchConnect(t.ctx, sg_ConnectString("", "br.db", "", "", "", false));
+    FAIL();
+  } catch (const qdb::DbConnectionError& e) {
+    EXPECT_NE(std::string(e.what()).find("DataUMod.BranchConnect - Failed to connect to database [br.db]"),
+              std::string::npos);
+  }
+}
+
+TEST(Connect, QueryOnAClosedConnectionConnectsFirst) {
+  qtest::HqContext t;
+  t.ctx.vData.Quenlor.Disconnect();
+  EXPECT_FALSE(t.ctx.vData.Quenlor.Connected());
+  auto rs = t.ctx.vData.Quenlor.Query("SELECT COUNT(*) AS N FROM SvrTrig");
+  EXPECT_EQ(rs["n"].AsInteger(), 0);
+  EXPECT_TRUE(t.ctx.vData.Quenlor.Connected());
+}
+
+TEST(Connect, WorkDatabaseIsInMemoryFromItsSchema) {
+  qtest::HqContext t;
+  ASSERT_TRUE(QuenlorTILLConnect(t.ctx));
+  t.ctx.vData.QuenlorTILL.ExecuteBatch("INSERT INTO TempGLGSplits (GLAccNo, Amount) VALUES ('1000','5')");
+  EXPECT_EQ(t.ctx.vData.QuenlorTILL.Query("SELECT SUM(Amount) AS S FROM TempGLGSplits")["S"].AsFloat(), 5);
+}
+
+TEST(MachineIdentity, MacAddressAndMachineId) {
+  qtest::TempDir d;
+  const auto net = d.Path() / "net";
+  std::filesystem::create_directories(net / "lo");
+  EXPECT_EQ(sdm_GetMacAddress(net.string()), "MACAddress Not Found");
+  std::filesystem::create_directories(net / "eth1");
+  std::filesystem::create_directories(net / "enp0s3");
+  std::ofstream(net / "eth1" / "address") << "aa:bb:cc:dd:ee:ff\n";
+  std::ofstream(net / "enp0s3" / "address") << "0a:1b:2c:3d:4e:5f\n";
+  EXPECT_EQ(sdm_GetMacAddress(net.string()), "0A-1B-2C-3D-4E-5F");  // first in name order
+  EXPECT_EQ(sdm_GetLanaMacAddress(1, net.string()), "AA-BB-CC-DD-EE-FF");
+  EXPECT_EQ(sdm_GetLanaMacAddress(5, net.string()), "Mac NOT Found");
+  std::ofstream(d.File("machine-id")) << "1a2b3c4d5e6f00112233445566778899\n";
+  EXPECT_EQ(sdm_GetVolumeSerial(d.File("machine-id")), "1A2B3C4D");
+  EXPECT_EQ(sdm_GetVolumeSerial(d.File("none")), "");
+}
+
+TEST(Numbering, TwoConnectionsNeverIssueOneNumberTwice) {
+  qtest::HqContext t;
+  std::vector<int64_t> got[2];
+  auto take = [&](int k) {
+    auto c = qtest::OpenDb(t.hqPath);
+    for (int i = 0; i < 100; ++i)
+      got[k].push_back(c->Query("EXEC QUENLOR_GENERATE_NUMBER '01','001','DEB','POSCSH'")["NUMBER"].AsInteger());
+  };
+  std::thread a(take, 0), b(take, 1);
+  a.join();
+  b.join();
+  std::set<int64_t> all(got[0].begin(), got[0].end());
+  all.insert(got[1].begin(), got[1].end());
+  EXPECT_EQ(all.size(), 200u);
+  EXPECT_EQ(*all.rbegin(), 200);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The end-to-end harness: an HQ database and the branch database of one served
+// company and branch, built from schema/, with the control rows in place; a test
+// seeds rows and triggers, runs one server cycle and asserts rows and outcomes.
+//
+//   qtest::ServerFixture f;
+//   auto id = f.AddTrigger("POSCSH", {{"DocNo", "123"}});
+//   f.RunCycle();
+//   EXPECT_EQ(f.Status(id), "9");
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "shell/Dispatch.h"
+#include "shell/SvrContext.h"
+#include "support/RecordingUi.h"
+#include "support/TempDir.h"
+
+namespace qtest {
+
+struct TriggerRow {
+  std::string Status, ReturnMSG, ProcessUser, ProcessMacID, ProcessDate, ProcessTime;
+};
+
+class ServerFixture {
+ public:
+  // Company "01", branch "001" served; trading branches 001, 002, 003 and head
+  // office 000 (category "H"); "SYSTEM" user with default cash account "CASH";
+  // period 100 for the whole test month; clock fixed at 2024/03/07 09:05:03.
+  ServerFixture();
+
+  TempDir dir;
+  RecordingUi ui;
+  qshell::SvrContext ctx;
+  qshell::ProcessorRegistry procs;  // starts as the processors compiled in
+  std::string hqPath, branchPath;
+
+  // Inserts a pending trigger at the branch ("0", CO 01, Branch 001 unless given).
+  int64_t AddTrigger(const std::string& txTp, const std::map<std::string, std::string>& fields = {});
+  // GetSystemUser, then one pass over the branches (what a timer tick does).
+  void RunCycle();
+  TriggerRow Trigger(int64_t recId) const;
+  std::string Status(int64_t recId) const { return Trigger(recId).Status; }
+  std::string Message(int64_t recId) const { return Trigger(recId).ReturnMSG; }
+
+  // Seeding and reading.
+  void Hq(const std::string& sql) const;
+  void Branch(const std::string& sql) const;
+  std::string HqScalar(const std::string& sql) const;
+  std::string BranchScalar(const std::string& sql) const;
+  int64_t HqCount(const std::string& table, const std::string& where = "") const;
+};
+
+}  // namespace qtest

@@ -1,0 +1,34 @@
+#pragma once
+// SQLite databases built from schema/ for tests, and a context connected to them.
+#include <memory>
+#include <string>
+
+#include "db/DbConnection.h"
+#include "shell/SvrContext.h"
+#include "support/RecordingUi.h"
+#include "support/TempDir.h"
+
+namespace qtest {
+
+// Creates <dir>/<fileName> from the named schema files (e.g. "quenlor.sql").
+std::string MakeDb(const TempDir& dir, const std::string& fileName, const std::string& schemaFile = "quenlor.sql");
+
+// Opens an existing SQLite file through the server's own connection class.
+std::unique_ptr<qdb::DbConnection> OpenDb(const std::string& path);
+
+// Runs statements on a file directly (seeding rows); raises on error.
+void Exec(const std::string& path, const std::string& sql);
+// First column of the first row as text ("" when no row).
+std::string Scalar(const std::string& path, const std::string& sql);
+
+// A server context whose HQ connection is an SQLite HQ database in a temp folder,
+// with a recording UI and its error-file folders pointed at the temp folder.
+struct HqContext {
+  HqContext();
+  TempDir dir;
+  RecordingUi ui;
+  qshell::SvrContext ctx;
+  std::string hqPath;
+};
+
+}  // namespace qtest
