@@ -7,7 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "db/DbError.h"
 #include "platform/Formats.h"
+#include "shell/SvrContext.h"
+#include "shell/SysGen.h"
 
 namespace WooProducts {
 
@@ -309,6 +312,255 @@ bool TWooProduct::LoadFromJSON(const std::string& text) {
     // the library from stopping the server.
   }
   return true;
+}
+
+}  // namespace WooProducts
+
+// ---------------------------------------------------------------------------
+// The product's rows at HQ
+
+namespace WooProducts {
+
+namespace {
+
+using qplat::Q;
+using qplat::QI;
+
+std::string Flag01(bool value) { return value ? "1" : "0"; }
+
+// Prices and measures are stored as numbers: "12.50" becomes "12.5", a text
+// that is no number (the empty sale price among them) becomes "0".
+std::string Measure(const std::string& text) {
+  double value = 0;
+  if (!qplat::TryStrToFloat(text, value)) value = 0;
+  return qplat::QF(value);
+}
+
+std::string Join(const std::vector<std::string>& items, const std::string& separator) {
+  std::string out;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) out += separator;
+    out += items[i];
+  }
+  return out;
+}
+
+std::string Insert(const std::string& table, const std::string& columns, const std::vector<std::string>& values) {
+  return "INSERT INTO " + table + " ( " + columns + " ) VALUES ( " + Join(values, ",") + ")";
+}
+
+// The tables of one product, in the order its old rows are removed.
+const char* const kProductTables[] = {"WooProducts",          "WooProductDownloads",      "WooProductImages",
+                                      "WooVariationProducts", "WooGroupedProducts",       "WooProductReviews",
+                                      "WooProductAttributes", "WooProductAttributeTerms", "WooProductDefaultAttributes"};
+const char* const kLinkTables[] = {"WooProductTags", "WooUpSellProducts", "WooRelatedProducts", "WooCrossSellProducts",
+                                   "WooProductMetaData"};
+
+}  // namespace
+
+int64_t TWooProduct::GetTermId(qshell::SvrContext& ctx, int64_t appId, int64_t attributeId,
+                               const std::string& termName) const {
+  qshell::sg_ClearResults(ctx, "");
+  auto rs = ctx.vData.Quenlor.Query(std::string("SELECT [TermId] FROM WooAttributeTerms WITH (NOLOCK)") +
+                                    " WHERE [AppId] = " + QI(appId) + "   AND [AttributeId] = " + QI(attributeId) +
+                                    "   AND [Name] = " + Q(termName));
+  if (rs.Eof()) return 0;
+  return rs.FieldByName("TermId").AsInteger();
+}
+
+std::vector<std::string> TWooProduct::OnlineStatements(qshell::SvrContext& ctx) const {
+  const std::string stamps = qshell::sg_StampSet(ctx);
+  std::vector<std::string> out;
+  for (const char* table : {"GSMMaster", "STKMaster"})
+    out.push_back(std::string("UPDATE ") + table + " SET " + " [OnlineRange] = " + Q("Y") + "," + " [OnlineURL] = " +
+                  Q(Permalink) + "," + stamps + " WHERE [StockCode] = " + Q(StockCode) + "   AND [LinkCode] = " +
+                  Q(LinkCode));
+  // A child item also puts its parent online; the parent keeps its own address.
+  if (qplat::SameText(StockType, "C")) {
+    for (const char* table : {"GSMMaster", "STKMaster"})
+      out.push_back(std::string("UPDATE ") + table + " SET " + " [OnlineRange] = " + Q("Y") + "," + stamps +
+                    " WHERE [StockType] = " + Q("P") + "   AND [StockCode] = " + Q(StockCode));
+  }
+  return out;
+}
+
+void TWooProduct::UpdateSQL(qshell::SvrContext& ctx) {
+  for (const auto& statement : OnlineStatements(ctx)) qshell::sg_AddSQL(ctx, statement);
+}
+
+bool TWooProduct::InsertSQL(qshell::SvrContext& ctx) {
+  const std::string app = std::to_string(AppID);
+  const std::string keyCondition =
+      " WHERE [AppId] = " + app + "   AND [StockCode] = " + Q(StockCode) + "   AND [LinkCode] = " + Q(LinkCode);
+  // Everything is built first and queued only when complete, so a failed term
+  // look-up leaves the batch as it was. The old rows are deleted in the same
+  // batch as the new ones are written: a failing batch keeps the old product.
+  std::vector<std::string> out;
+  for (const char* table : kProductTables) out.push_back(std::string("DELETE FROM ") + table + keyCondition);
+  out.push_back("DELETE FROM WooProductCategories WHERE [AppId] = " + app + "   AND [StockCode] = " + Q(StockCode));
+  for (const char* table : kLinkTables) out.push_back(std::string("DELETE FROM ") + table + keyCondition);
+
+  out.push_back(Insert(
+      "WooProducts",
+      "[AppId], [StockCode], [LinkCode], [ProductId], [Name], [Slug], [Permalink], [DateCreated], [DateCreatedGmt], "
+      "[DateModified], [DateModifiedGmt], [Type], [Status], [Featured], [CatalogVisibility], [Description], "
+      "[ShortDescription], [Sku], [Price], [RegularPrice], [SalePrice], [DateOnSaleFrom], [DateOnSaleFromGmt], "
+      "[DateOnSaleTo], [DateOnSaleToGmt], [PriceHtml], [OnSale], [Purchasable], [TotalSales], [Virtual], "
+      "[Downloadable], [DownloadLimit], [DownloadExpiry], [ExternalUrl], [ButtonText], [TaxStatus], [TaxClass], "
+      "[ManageStock], [StockQuantity], [StockStatus], [Backorders], [BackordersAllowed], [Backordered], "
+      "[SoldIndividually], [Weight], [Length], [Width], [Height], [ShippingRequired], [ShippingTaxable], "
+      "[ShippingClass], [ShippingClassId], [ReviewsAllowed], [AverageRating], [RatingCount], [ParentId], "
+      "[PurchaseNote]",
+      {QI(AppID),
+       Q(StockCode),
+       Q(LinkCode),
+       QI(id_),
+       Q(Name),
+       Q(Slug),
+       Q(Permalink),
+       Q(DateCreated),
+       Q(DateCreatedGMT),
+       Q(DateModified),
+       Q(DateModifiedGMT),
+       Q(TType),
+       Q(Status),
+       Q(Flag01(Featured)),
+       Q(CatalogVisibility),
+       Q(Description),
+       Q(ShortDescription),
+       Q(Sku),
+       Measure(Price),
+       Measure(RegularPrice),
+       Measure(SalePrice),
+       Q(DateOnSaleFrom),
+       Q(DateOnSaleFromGMT),
+       Q(DateOnSaleTo),
+       Q(DateOnSaleToGMT),
+       Q(PriceHTML),
+       Q(Flag01(OnSale)),
+       Q(Flag01(Purchasable)),
+       QI(TotalSales),
+       Q(Flag01(Virtual)),
+       Q(Flag01(Downloadable)),
+       QI(Downloadlimit),
+       QI(DownloadExpiry),
+       Q(ExternalURL),
+       Q(ButtonText),
+       Q(TaxStatus),
+       Q(TaxClass),
+       Q(Flag01(ManageStock)),
+       QI(StockQuantity),
+       Q(StockStatus),
+       Q(Backorders),
+       Q(Flag01(BackordersAllowed)),
+       Q(Flag01(Backordered)),
+       Q(Flag01(SoldIndividually)),
+       Measure(Weight),
+       Measure(Dimensions.Length),
+       Measure(Dimensions.Width),
+       Measure(Dimensions.Height),
+       Q(Flag01(ShippingRequired)),
+       Q(Flag01(ShippingTaxable)),
+       Q(ShippingClass),
+       QI(ShippingClassID),
+       Q(Flag01(ReviewsAllowed)),
+       Measure(AverageRating),
+       QI(RatingCount),
+       QI(ParentID),
+       Q(PurchaseNote)}));
+
+  const std::string keyColumns = "[AppId], [StockCode], [LinkCode], [ProductId]";
+  const std::vector<std::string> keyValues = {QI(AppID), Q(StockCode), Q(LinkCode), QI(id_)};
+  auto withKey = [&keyValues](std::initializer_list<std::string> rest) {
+    std::vector<std::string> values = keyValues;
+    values.insert(values.end(), rest);
+    return values;
+  };
+  const std::pair<const std::vector<int64_t>*, const char*> idLists[] = {
+      {&RelatedIDs, "WooRelatedProducts|RelatedId"},     {&UpSellIDs, "WooUpSellProducts|UpSellId"},
+      {&CrossSellIDs, "WooCrossSellProducts|CrossSellId"}, {&Variations, "WooVariationProducts|VariationId"},
+      {&GroupedProducts, "WooGroupedProducts|GroupedId"}};
+  for (const auto& [ids, spec] : idLists) {
+    const std::string text = spec;
+    const std::string table = text.substr(0, text.find('|'));
+    const std::string column = text.substr(text.find('|') + 1);
+    for (int64_t id : *ids) out.push_back(Insert(table, keyColumns + ", [" + column + "]", withKey({QI(id)})));
+  }
+  for (const auto& d : downloads_)
+    out.push_back(
+        Insert("WooProductDownloads", keyColumns + ", [FileID], [Name], [File]", withKey({QI(d.ID), Q(d.Name), Q(d.DFile)})));
+  for (const auto& c : categories_)
+    out.push_back(Insert("WooProductCategories", "[AppId], [StockCode], [CategoryId], [Name], [Slug]",
+                         {QI(AppID), Q(StockCode), QI(c.ID), Q(c.Name), Q(c.Slug)}));
+  for (const auto& t : tags_)
+    out.push_back(Insert("WooProductTags", keyColumns + ", [TagId], [Name], [Slug]", withKey({QI(t.ID), Q(t.Name), Q(t.Slug)})));
+  for (const auto& m : images_)
+    out.push_back(Insert("WooProductImages",
+                         keyColumns + ", [ImgId], [DateCreated], [DateCreatedGmt], [DateModified], [DateModifiedGmt], "
+                                      "[Src], [Name], [Alt]",
+                         withKey({QI(m.ID), Q(m.DateCreated), Q(m.DateCreatedGMT), Q(m.DateModified),
+                                  Q(m.DateModifiedGMT), Q(m.Src), Q(m.Name), Q(m.Alt)})));
+
+  try {
+    if (!qplat::SameText(TType, "variation")) {
+      const std::string termColumns =
+          "[AppID], [StockCode], [LinkCode], [ProductId], [AttributeId], [TermId], [IsDefault]";
+      for (const auto& a : attributes_) {
+        // The options are joined here into one literal: the server-side join
+        // through FOR XML would store "&" as "&amp;".
+        const std::string options = a.Options.empty() ? "NULL" : Q(Join(a.Options, ","));
+        out.push_back("INSERT INTO WooProductAttributes (" +
+                      std::string("[AppID], [StockCode], [LinkCode], [ProductId], [AttributeId], ") +
+                      "[Position], [Visible], [Variation], [Options]" + ") VALUES (" + app + "," + Q(StockCode) + "," +
+                      Q(LinkCode) + "," + std::to_string(id_) + "," + std::to_string(a.ID) + "," +
+                      std::to_string(a.Position) + "," + Flag01(a.Visible) + "," + Flag01(a.Variation) + "," +
+                      options + ")");
+        for (const auto& option : a.Options) {
+          const int64_t termId = GetTermId(ctx, AppID, a.ID, option);
+          out.push_back(Insert("WooProductAttributeTerms", termColumns,
+                               {QI(AppID), Q(StockCode), Q(LinkCode), QI(id_), QI(a.ID), QI(termId), Q("0")}));
+        }
+      }
+      for (const auto& d : defaultAttributes_) {
+        out.push_back(Insert("WooProductDefaultAttributes",
+                             "[AppID], [StockCode], [LinkCode], [ProductId], [AttributeId], [Name], [Option]",
+                             {QI(AppID), Q(StockCode), Q(LinkCode), QI(id_), QI(d.ID), Q(d.Name), Q(d.Option)}));
+        const int64_t termId = GetTermId(ctx, AppID, d.ID, d.Option);
+        out.push_back("UPDATE WooProductAttributeTerms SET " + std::string(" [IsDefault] = ") + "1" + keyCondition +
+                      "   AND [TermId] = " + QI(termId));
+      }
+    }
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError&) {
+    return false;
+  }
+
+  for (const auto& m : metaData_)
+    out.push_back(Insert("WooProductMetaData",
+                         "[AppId], [StockCode], [LinkCode], [ProductId], [MetaID], [MetaKey], [MetaValue]",
+                         withKey({QI(m.ID), Q(m.Key), Q(m.Value)})));
+
+  const auto online = OnlineStatements(ctx);
+  out.insert(out.end(), online.begin(), online.end());
+  for (const auto& statement : out) qshell::sg_AddSQL(ctx, statement);
+  return true;
+}
+
+void TWooProduct::DeleteSQL(qshell::SvrContext& ctx) {
+  const std::string keyCondition = " WHERE [AppId] = " + std::to_string(AppID) + "   AND [StockCode] = " + Q(StockCode) +
+                                   "   AND [LinkCode] = " + Q(LinkCode);
+  for (const char* table : {"WooProducts", "WooProductDownloads", "WooProductImages", "WooVariationProducts",
+                            "WooGroupedProducts", "WooProductReviews"})
+    qshell::sg_AddSQL(ctx, std::string("DELETE FROM ") + table + keyCondition);
+  for (const char* table : {"GSMMaster", "STKMaster"})
+    qshell::sg_AddSQL(ctx, std::string("UPDATE ") + table + " SET " + " [OnlineRange] = 'N'," + " [OnlineURL] = ''," +
+                               " [WooID] = 0" + " WHERE [StockCode] = " + Q(StockCode) + "   AND [LinkCode] = " +
+                               Q(LinkCode));
+  qshell::sg_AddSQL(ctx, std::string("UPDATE STKMstImages SET") + " [Uploaded] = " + Q("N") + "," + " [Src] = " + Q("") +
+                             "," + " [Name] = " + Q("") + "," + " [Alt] = " + Q("") + "," + " [Platform] = " + Q("") +
+                             " WHERE [CO] = " + Q(ctx.CO) + "   AND [StockCode] = " + Q(StockCode) +
+                             "   AND [LinkCode] = " + Q(LinkCode) + "   AND [Platform] = " + Q("WC"));
 }
 
 }  // namespace WooProducts

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace qshell {
+struct SvrContext;
+}
+
 namespace WooProducts {
 
 struct TWooProductDownload {
@@ -142,7 +146,20 @@ class TWooProduct {
   // missing or of an unexpected kind are skipped; nothing is raised.
   bool LoadFromJSON(const std::string& text);
 
+  // Replaces the product's rows at HQ: queues in ctx.SQLBatch the deletion of
+  // its old rows, then its new rows and the online flags, for the caller to run
+  // as one transaction. False when a term look-up fails; ctx.SQLBatch is then
+  // exactly as it was. An error of the connection itself is raised.
+  bool InsertSQL(qshell::SvrContext& ctx);
+  // Queues the online flags of the item (and of its parent for a child item).
+  void UpdateSQL(qshell::SvrContext& ctx);
+  // Queues the product's removal and takes the item off-line.
+  void DeleteSQL(qshell::SvrContext& ctx);
+
  private:
+  std::vector<std::string> OnlineStatements(qshell::SvrContext& ctx) const;
+  int64_t GetTermId(qshell::SvrContext& ctx, int64_t appId, int64_t attributeId, const std::string& termName) const;
+
   int64_t id_ = 0;
   std::vector<TWooProductDownload> downloads_;
   std::vector<TWooProductImage> images_;
