@@ -1,0 +1,34 @@
+#pragma once
+// The bin locations and quantities of one document line.
+#include <string>
+
+#include "records/DocTables.h"
+
+namespace qrec {
+
+// Columns in statement order: name as written, property, kind, cut, value written.
+// clang-format off
+#define QREC_TDOCBINS_COLUMNS(C)                \
+  C("CO",        CO,        Text,    10,  AsIs) \
+  C("Branch",    Branch,    Text,    10,  AsIs) \
+  C("TxTp",      TxTp,      Text,    6,   AsIs) \
+  C("TillNo",    TillNo,    Text,    5,   AsIs) \
+  C("DocNo",     DocNo,     Text,    15,  AsIs) \
+  C("Account",   Account,   Text,    10,  AsIs) \
+  C("TranDate",  TranDate,  Text,    10,  AsIs) \
+  C("LineNo",    LineNo,    Integer, 0,   AsIs) \
+  C("StockCode", StockCode, Text,    25,  AsIs) \
+  C("LinkCode",  LinkCode,  Text,    25,  AsIs) \
+  C("BinLoc",    BinLoc,    Text,    20,  AsIs) \
+  C("Quantity",  Quantity,  Float,   0,   AsIs)
+// clang-format on
+
+class TDOCBins : public DocRecord<TDOCBins> {
+ public:
+  QREC_PROPERTIES(TDOCBins, QREC_TDOCBINS_COLUMNS)
+
+  void Prepare();
+  [[nodiscard]] std::string GenerateSQL();
+};
+
+}  // namespace qrec
