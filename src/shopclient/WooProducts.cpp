@@ -476,16 +476,18 @@ bool TWooProduct::InsertSQL(qshell::SvrContext& ctx) {
     values.insert(values.end(), rest);
     return values;
   };
-  const std::pair<const std::vector<int64_t>*, const char*> idLists[] = {
-      {&RelatedIDs, "WooRelatedProducts|RelatedId"},     {&UpSellIDs, "WooUpSellProducts|UpSellId"},
-      {&CrossSellIDs, "WooCrossSellProducts|CrossSellId"}, {&Variations, "WooVariationProducts|VariationId"},
-      {&GroupedProducts, "WooGroupedProducts|GroupedId"}};
-  for (const auto& [ids, spec] : idLists) {
-    const std::string text = spec;
-    const std::string table = text.substr(0, text.find('|'));
-    const std::string column = text.substr(text.find('|') + 1);
-    for (int64_t id : *ids) out.push_back(Insert(table, keyColumns + ", [" + column + "]", withKey({QI(id)})));
-  }
+  struct IdList {
+    const std::vector<int64_t>* ids;
+    const char* table;
+    const char* column;
+  };
+  const IdList idLists[] = {{&RelatedIDs, "WooRelatedProducts", "[RelatedId]"},
+                            {&UpSellIDs, "WooUpSellProducts", "[UpSellId]"},
+                            {&CrossSellIDs, "WooCrossSellProducts", "[CrossSellId]"},
+                            {&Variations, "WooVariationProducts", "[VariationId]"},
+                            {&GroupedProducts, "WooGroupedProducts", "[GroupedId]"}};
+  for (const auto& list : idLists)
+    for (int64_t id : *list.ids) out.push_back(Insert(list.table, keyColumns + ", " + list.column, withKey({QI(id)})));
   for (const auto& d : downloads_)
     out.push_back(
         Insert("WooProductDownloads", keyColumns + ", [FileID], [Name], [File]", withKey({QI(d.ID), Q(d.Name), Q(d.DFile)})));
