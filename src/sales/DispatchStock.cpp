@@ -1,0 +1,100 @@
+#include "sales/DispatchStock.h"
+
+#include "db/DbError.h"
+#include "platform/Formats.h"
+#include "shell/SysGen.h"
+
+namespace qsales {
+
+using qplat::Q;
+using qplat::QF;
+using qplat::QI;
+
+bool GetDispatchItem(qshell::SvrContext& ctx, const std::string& masterBranch, const std::string& sourceBranch,
+                     const std::string& item, double quantity, DispatchItem& out) {
+  qdb::ResultSet rs;
+  try {
+    rs = ctx.vData.Quenlor.Query(
+        std::string("SELECT T0.[Price], T0.[PriceExcl], T0.[PriceIncl], T1.[LastCostExcl], T1.[LastCostIncl], ") +
+        " T1.[AvgCostExcl], T1.[AvgCostIncl], T0.[LineNo], T1.[RebateAvgExcl], T1.[StockType], " +
+        " T0.[Units], T0.[VATRate], T0.[VATIndicator] " + " FROM DocDetails T0 WiTH (NOLOCK) " +
+        " LEFT JOIN STKMaster T1 WITH (NOLOCK) " + " ON T0.[CO] = T1.[CO] " + " AND T1.[Branch] = " +
+        Q(masterBranch) + " AND T0.[Stockcode] = T1.[Stockcode] " + " WHERE T0.[CO] = " + Q(ctx.CurTrig.CO) +
+        " AND T0.[SourceBranch] = " + Q(sourceBranch) + " AND T0.[Stockcode] = " + Q(item));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_Log(ctx, std::string("SysBRDispatch - [Get_Stock_Info] Error Reading STKMaster - DocDetails ") + "\r" +
+                            e.what());
+    return false;
+  }
+  if (rs.Eof()) return false;
+  out = DispatchItem{};
+  out.price = rs["Price"].AsFloat();
+  out.amount = quantity * out.price;
+  out.taxAmount = rs["PriceIncl"].AsFloat() - rs["PriceExcl"].AsFloat();
+  out.taxRate = rs["VATRate"].AsFloat();
+  out.taxIndicator = rs["VATIndicator"].AsString();
+  out.lastCostExcl = rs["LastCostExcl"].AsFloat();
+  out.lastCostIncl = rs["LastCostIncl"].AsFloat();
+  out.avgCostExcl = rs["AvgCostExcl"].AsFloat();
+  out.avgCostIncl = rs["AvgCostIncl"].AsFloat();
+  out.rebateAvgExcl = rs["RebateAvgExcl"].AsFloat();
+  out.lineNo = rs["LineNo"].AsInteger();
+  out.units = rs["Units"].AsInteger();
+  out.kitQty = rs["StockType"].AsString() == "K" ? quantity : 0;
+  return true;
+}
+
+std::string DispatchStkTxanInsert(qshell::SvrContext& ctx, const DispatchStkTxan& t) {
+  const auto& i = t.item;
+  const std::string values[] = {Q(t.co),
+                                Q(t.branch),
+                                Q(t.stockCode),
+                                Q(""),
+                                Q(t.txTp),
+                                Q(t.tranDate),
+                                QI(t.ap),
+                                Q(t.docNo),
+                                Q(t.refNo),
+                                QF(t.qty),
+                                QF(t.qty),
+                                QF(i.price),
+                                QF(t.qty * i.price),
+                                Q("D"),
+                                QF(i.taxAmount),
+                                QF(i.taxRate),
+                                Q(i.taxIndicator),
+                                QF(i.lastCostExcl),
+                                QF(i.lastCostIncl),
+                                QF(i.avgCostExcl),
+                                QF(i.avgCostIncl),
+                                Q(""),
+                                Q(t.details),
+                                QF(t.onhand),
+                                Q(t.wh),
+                                QF(0),
+                                Q(""),
+                                Q(""),
+                                QF(i.kitQty),
+                                Q(t.version),
+                                QI(i.units),
+                                QF(i.rebateAvgExcl),
+                                QI(i.lineNo),
+                                QF(0),
+                                Q(qshell::sg_Date(ctx)),
+                                Q(qshell::sg_Time()),
+                                Q(ctx.SvrUser),
+                                Q(ctx.MacID)};
+  std::string joined;
+  for (const auto& v : values) joined += (joined.empty() ? "" : ",") + v;
+  return std::string("INSERT INTO [STKTxan] ( ") +
+         "[CO], [Branch], [StockCode], [LinkCode], [TxTp], [TranDate], [AP], [DocNo], [RefNo], [Qty], [LinkQty], "
+         "[Price], [Amount], [DrCr], [TaxAmount], [TaxRate], [TaxIndicator], [LastCostExcl], [LastCostIncl], "
+         "[AvgCostExcl], [AvgCostIncl], [Adjustment], [Details], [Onhand], [WH], [RebateAmnt], [Supervisor], "
+         "[BatchNo], [KitQty], [Version], [Units], [RebateAvgExcl], [LineNo], [Cases], [DTODate], [DTOTime], "
+         "[DTOUser], [DTOMacID]" +
+         " ) VALUES ( " + joined + ")";
+}
+
+}  // namespace qsales

@@ -1,0 +1,347 @@
+#include "sales/SysDispatch.h"
+
+#include <vector>
+
+#include "db/DbError.h"
+#include "platform/Formats.h"
+#include "records/vtSvrTrig.h"
+#include "sales/DispatchStock.h"
+#include "sales/RowCopy.h"
+#include "shell/Dispatch.h"
+#include "shell/SysControl.h"
+#include "shell/SysGen.h"
+
+namespace SysDispatch {
+
+using qplat::Q;
+using qplat::QF;
+using qsales::CopyKind;
+using qshell::SvrContext;
+
+namespace {
+
+struct DispatchRequest {
+  std::string invoiceNo, item, requestingBranch, dispatchingBranch, account, subAccount, dispatchNo, wh;
+  double quantity = 0;
+  int64_t lineNo = 0;
+  std::string invoiceHeaderBranch;  // read 1's Branch, forwarded as the sub-account
+  qdb::ResultSet line;              // read 4: the branch's dispatch line
+  qdb::ResultSet header;            // read 5: the branch's dispatch header
+  bool hqHeaderFound = false;       // read 6
+  qsales::DispatchItem stock;
+};
+
+// A failed read: "999999" dialog, Status "5", nothing written.
+bool ReadFailed(SvrContext& ctx, const std::string& table, const qdb::DbError& e) {
+  qshell::sg_ShowError(ctx, "999999", "SQL Error on Table: " + table + " :-" + "\r" + e.what(), "SysDispatch",
+                       "sysd_GetSourceData");
+  ctx.CurTrig.Status = "5";
+  ctx.CurTrig.ReturnMsg = "SQL Error Reading " + table;
+  return false;
+}
+
+bool NotFound(SvrContext& ctx, const std::string& what, const DispatchRequest& rq) {
+  ctx.CurTrig.Status = "5";
+  ctx.CurTrig.ReturnMsg = what + " NOT FOUND : " + rq.invoiceNo;
+  return false;
+}
+
+bool sysd_GetSourceData(SvrContext& ctx, DispatchRequest& rq) {
+  const std::string co = Q(ctx.CurTrig.CO);
+  struct Read {
+    const char* table;  // as the statement and the messages name it
+    const char* missing;
+    std::string conditions;
+    qdb::ResultSet* keep;
+  };
+  qdb::ResultSet invoiceHeader, scratch;
+  const std::string invoice = " WHERE [CO] = " + co + " AND [SourceBranch] = " + Q(rq.requestingBranch) +
+                              " AND [DocNo] = " + Q(rq.invoiceNo);
+  const std::string note =
+      " WHERE [CO] = " + co + " AND [Branch] = " + Q(rq.subAccount) + " AND [DocNo] = " + Q(rq.invoiceNo);
+  Read reads[] = {
+      {"DocHeader", "Doc Header", invoice, &invoiceHeader},
+      {"DocDetails", "Doc DocDetails", invoice + " AND [StockCode] = " + Q(rq.item), &scratch},
+      {"DEBDISPINV", "Doc DEBDISPINV", note, &scratch},
+      {"DEBDispDet", "DEBDispDet",
+       note + " AND [DispatchNo] = " + Q(rq.dispatchNo) + " AND [StockCode] = " + Q(rq.item), &rq.line},
+      {"DEBDispHdr", "DEBDispHdr",
+       note + " AND [DispatchNo] = " + Q(rq.dispatchNo) + " AND [Account] = " + Q(rq.account), &rq.header},
+  };
+  const char* tables[] = {"DocHeader", "DocDetails", "DEBDISPINV", "DEBBRDispDet", "DEBBRDispHdr"};
+  for (size_t i = 0; i < std::size(reads); ++i) {
+    try {
+      *reads[i].keep = ctx.vData.Branch.Query(std::string("SELECT * FROM ") + tables[i] + " WITH (NOLOCK) " +
+                                              reads[i].conditions);
+    } catch (const qdb::DbConnectionError&) {
+      throw;
+    } catch (const qdb::DbError& e) {
+      return ReadFailed(ctx, reads[i].table, e);
+    }
+    if (reads[i].keep->Eof()) return NotFound(ctx, reads[i].missing, rq);
+    if (i == 0) rq.invoiceHeaderBranch = invoiceHeader["Branch"].AsString();
+  }
+  try {
+    const auto hq = ctx.vData.Quenlor.Query(
+        std::string("SELECT * FROM DEBBRDispHdr WITH (NOLOCK) ") + " WHERE [CO] = " + co + " AND [Branch] = " +
+        Q(rq.dispatchingBranch) + " AND [DocNo] = " + Q(rq.invoiceNo) + " AND [DispatchNo] = " + Q(rq.dispatchNo) +
+        " AND [Account] = " + Q(rq.account));
+    rq.hqHeaderFound = !hq.Eof();
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    return ReadFailed(ctx, "DEBBRDispHdr", e);
+  }
+  return true;
+}
+
+// A request HQ already filed is not booked a second time: a run again after
+// a lost write-back must not move the stock twice.
+enum class Filed { No, Yes, ReadFailed };
+Filed AlreadyFiled(SvrContext& ctx, const DispatchRequest& rq) {
+  try {
+    const auto rs = ctx.vData.Quenlor.Query(
+        std::string("SELECT [RecID] FROM DEBBRDispDet WITH (NOLOCK) ") + " WHERE [CO] = " + Q(ctx.CurTrig.CO) +
+        " AND [Branch] = " + Q(rq.dispatchingBranch) + " AND [DocNo] = " + Q(rq.invoiceNo) +
+        " AND [DispatchNo] = " + qsales::CopyValue(rq.line, {"DispatchNo", CopyKind::Integer}) +
+        " AND [StockCode] = " + Q(rq.item));
+    return rs.Eof() ? Filed::No : Filed::Yes;
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    ReadFailed(ctx, "DEBBRDispDet", e);
+    return Filed::ReadFailed;
+  }
+}
+
+// Column name and value pairs into "INSERT INTO [T] ( [a], [b] ) VALUES ( 'x','y')".
+std::string Insert(const std::string& table, const std::vector<std::pair<std::string, std::string>>& values) {
+  std::string names, vals;
+  for (const auto& [n, v] : values) {
+    names += (names.empty() ? "[" : ", [") + n + "]";
+    vals += (vals.empty() ? "" : ",") + v;
+  }
+  return "INSERT INTO [" + table + "] ( " + names + " ) VALUES ( " + vals + ")";
+}
+
+void sysd_Insert_DispDet(SvrContext& ctx, DispatchRequest& rq) {
+  const auto& l = rq.line;
+  auto v = [&](const char* name, CopyKind kind) {
+    return std::pair<std::string, std::string>{name, qsales::CopyValue(l, {name, kind})};
+  };
+  qshell::sg_AddSQL(ctx, Insert("DEBBRDispDet", {{"CO", Q(ctx.CurTrig.CO)},
+                                                 {"Branch", Q(rq.dispatchingBranch)},
+                                                 v("Account", CopyKind::Text),
+                                                 v("TxTp", CopyKind::Text),
+                                                 v("DocNo", CopyKind::Text),
+                                                 v("DispatchNo", CopyKind::Integer),
+                                                 v("LineNo", CopyKind::Integer),
+                                                 v("StockCode", CopyKind::Text),
+                                                 v("LinkCode", CopyKind::Text),
+                                                 v("Description1", CopyKind::Text),
+                                                 v("Description2", CopyKind::Text),
+                                                 v("TileItem", CopyKind::Text),
+                                                 v("SqmBox", CopyKind::Float),
+                                                 v("Quantity", CopyKind::Float),
+                                                 v("Units", CopyKind::Float),
+                                                 v("WH", CopyKind::Text),
+                                                 v("InvQty", CopyKind::Float),
+                                                 v("DispatchID", CopyKind::Integer),
+                                                 v("DispBoxes", CopyKind::Integer),
+                                                 v("DispatchQty", CopyKind::Float),
+                                                 v("DispatchBalance", CopyKind::Float)}));
+}
+
+void sysd_Insert_DispHdr(SvrContext& ctx, DispatchRequest& rq) {
+  const auto& h = rq.header;
+  auto v = [&](const char* name, CopyKind kind = CopyKind::Text) {
+    return std::pair<std::string, std::string>{name, qsales::CopyValue(h, {name, kind})};
+  };
+  qshell::sg_AddSQL(ctx, Insert("DEBBRDispHdr", {{"CO", Q(ctx.CurTrig.CO)},
+                                                 {"Branch", Q(rq.dispatchingBranch)},
+                                                 v("Account"),
+                                                 v("Name"),
+                                                 v("TxTp"),
+                                                 v("DocNo"),
+                                                 v("DispatchNo", CopyKind::Integer),
+                                                 v("DispDate"),
+                                                 v("PrintCount", CopyKind::Integer),
+                                                 v("Address1"),
+                                                 v("Address2"),
+                                                 v("Address3"),
+                                                 v("Address4"),
+                                                 v("PostCode"),
+                                                 v("Telephone"),
+                                                 v("Telephone2"),
+                                                 v("CellPhone"),
+                                                 v("Email"),
+                                                 v("Notes"),
+                                                 v("WH"),
+                                                 v("SourceTxTp"),
+                                                 v("SourceDocNo"),
+                                                 v("IBTNo", CopyKind::Integer),
+                                                 v("FromBranch"),
+                                                 {"ToBranch", Q(rq.dispatchingBranch)},
+                                                 v("DetailLines", CopyKind::Integer),
+                                                 v("AuthUser"),
+                                                 {"Status", Q("0")},
+                                                 v("DTODate"),
+                                                 v("DTOTime"),
+                                                 v("DTOUser"),
+                                                 v("DTOMacID")}));
+}
+
+bool Get_Stock_Info(SvrContext& ctx, DispatchRequest& rq) {
+  if (!qsales::GetDispatchItem(ctx, rq.requestingBranch, rq.requestingBranch, rq.item, rq.quantity, rq.stock))
+    return false;
+  rq.lineNo = rq.stock.lineNo;
+  return true;
+}
+
+// HQ on hand of the requesting branch's item and warehouse, before the change.
+double sysd_Get_Onhand(SvrContext& ctx, DispatchRequest& rq) {
+  try {
+    const auto rs = ctx.vData.Quenlor.Query(std::string("SELECT * FROM STKBalance WITH (NOLOCK) ") +
+                                            " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " +
+                                            Q(rq.requestingBranch) + " AND [WH] = " + Q(rq.wh) +
+                                            " AND [StockCode] = " + Q(rq.item));
+    if (rs.Eof()) {
+      NotFound(ctx, "STKBalance", rq);
+      return 0;
+    }
+    return rs["OnHand"].AsFloat();
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    ReadFailed(ctx, "STKBalance", e);
+    return 0;
+  }
+}
+
+void sysd_Insert_STKTxan(SvrContext& ctx, DispatchRequest& rq) {
+  qsales::DispatchStkTxan t;
+  t.co = ctx.CO;
+  t.branch = ctx.BRANCH;
+  t.stockCode = rq.item;
+  t.txTp = "STKDRB";
+  t.tranDate = ctx.SvrDate;
+  t.ap = ctx.CurAP;
+  t.docNo = rq.invoiceNo;
+  t.refNo = rq.dispatchNo;
+  t.qty = rq.quantity;
+  t.details = "Dispatch request from Branch: " + rq.requestingBranch;
+  t.onhand = sysd_Get_Onhand(ctx, rq);
+  t.wh = rq.wh;
+  t.version = ctx.PrgVersion;
+  t.item = rq.stock;
+  qshell::sg_AddSQL(ctx, qsales::DispatchStkTxanInsert(ctx, t));
+}
+
+// On hand goes down and awaiting dispatch up by the line's quantity; a
+// missing balance row is not created.
+void sysd_Update_STKBalance(SvrContext& ctx, DispatchRequest& rq) {
+  const std::string qty = QF(rq.quantity);
+  qshell::sg_AddSQL(ctx, std::string("UPDATE STKBalance SET ") + " [Onhand] = [Onhand] - " + qty + "," +
+                             " [Dispatch] = [Dispatch] + " + qty + "," + " [LastInvoiceNo] = " + Q(rq.invoiceNo) +
+                             "," + " [LastQuantity] = " + qty + "," + " [DTODate] = " + Q(qshell::sg_Date(ctx)) +
+                             "," + " [DTOTime] = " + Q(qshell::sg_Time()) + "," + " [DTOUser] = " + Q(ctx.SvrUser) +
+                             "," + " [DTOMacID] = " + Q(ctx.MacID) + " WHERE [CO] = " + Q(ctx.CurTrig.CO) +
+                             " AND [Branch] = " + Q(rq.requestingBranch) + " AND [StockCode] = " + Q(rq.item) +
+                             " AND [WH] = " + Q(rq.wh));
+}
+
+bool sysd_Write_Trigger(SvrContext& ctx, DispatchRequest& rq) {
+  qrec::TSvrTrig t(ctx.vData.Quenlor);
+  t.Prepare();
+  t.CO = ctx.CurTrig.CO;
+  t.Branch = rq.dispatchingBranch;
+  t.TxTp = "DEBDSP";
+  t.Account = rq.account;
+  t.SubAccount = rq.invoiceHeaderBranch;
+  t.DocNo = rq.invoiceNo;
+  t.Description1 = rq.requestingBranch;
+  t.AllBranches = "N";
+  t.StockCode = rq.item;
+  t.PriceCode = qplat::IntToStr(rq.lineNo);
+  t.Text1 = rq.dispatchNo;
+  t.Text2 = qplat::FloatToStr(rq.quantity);
+  t.Text3 = rq.wh;
+  t.CreateDate = qshell::sg_Date(ctx);
+  t.CreateTime = qshell::sg_Time();
+  t.CreateUser = ctx.SvrUser;
+  t.CreateMacID = ctx.MacID;
+  const std::string result = t.GenerateSQL();
+  if (result != "0") {
+    const std::string what = "[SysDispatch - sysd_Write_Trigger] Error Writing Trigger DEBDSP";
+    qshell::sg_Log(ctx, what + "\r" + result);
+    qshell::sg_TriggerFailed(ctx, what, result);
+    return false;
+  }
+  qshell::sg_AddSQL(ctx, t.ReturnSQL());
+  return true;
+}
+
+// The trigger's quantity and line number, which must be numbers.
+bool ReadNumbers(SvrContext& ctx, DispatchRequest& rq) {
+  const auto& t = ctx.CurTrig;
+  if (!qplat::TryStrToFloat(t.Text2, rq.quantity)) {
+    qshell::sg_TriggerFailed(ctx, "[SysDispatch - sysd_Process] Invalid Quantity (Text2)",
+                             "'" + t.Text2 + "' is not a number");
+    return false;
+  }
+  if (!qplat::TryStrToInt(t.PriceCode, rq.lineNo)) {
+    qshell::sg_TriggerFailed(ctx, "[SysDispatch - sysd_Process] Invalid Line Number (PriceCode)",
+                             "'" + t.PriceCode + "' is not an integer");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool sysd_Process(SvrContext& ctx) {
+  DispatchRequest rq;
+  const auto& t = ctx.CurTrig;
+  rq.invoiceNo = t.DocNo;
+  rq.item = t.StockCode;
+  rq.requestingBranch = t.Branch;
+  rq.dispatchingBranch = t.Description1;
+  rq.account = t.Account;
+  rq.subAccount = t.SubAccount;
+  rq.dispatchNo = t.Text1;
+  rq.wh = t.Text3;
+  if (!ReadNumbers(ctx, rq)) return false;
+  qshell::sg_ClearSQL(ctx);
+  if (!sysd_GetSourceData(ctx, rq)) return false;
+  switch (AlreadyFiled(ctx, rq)) {
+    case Filed::ReadFailed: return false;
+    case Filed::Yes:
+      qshell::sg_TriggerDone(ctx, "Dispatch Request already at HQ : " + rq.invoiceNo + " - not booked again");
+      return true;
+    case Filed::No: break;
+  }
+  sysd_Insert_DispDet(ctx, rq);
+  if (!rq.hqHeaderFound) sysd_Insert_DispHdr(ctx, rq);
+  if (!Get_Stock_Info(ctx, rq)) {
+    qshell::sg_ClearSQL(ctx);
+    NotFound(ctx, "Doc DocDetails - STKMaster", rq);
+    return false;
+  }
+  sysd_Insert_STKTxan(ctx, rq);
+  sysd_Update_STKBalance(ctx, rq);
+  if (!sysd_Write_Trigger(ctx, rq)) {
+    qshell::sg_ClearSQL(ctx);
+    return false;
+  }
+  if (!qshell::sg_ExecSQL(ctx)) {
+    qshell::sg_TriggerFailed(ctx, "[SysDispatch - sysd_Process] Error Writing Dispatch Request", ctx.LastBatchError);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+const bool registered = qshell::RegisterProcessor("sysd_Process", &sysd_Process);
+}  // namespace
+
+}  // namespace SysDispatch

@@ -1,0 +1,297 @@
+#include "sales/SysDispatchReject.h"
+
+#include "db/DbError.h"
+#include "platform/Formats.h"
+#include "records/vtSvrTrig.h"
+#include "sales/DispatchStock.h"
+#include "sales/RowCopy.h"
+#include "shell/Dispatch.h"
+#include "shell/SysControl.h"
+#include "shell/SysGen.h"
+
+namespace SysDispatchReject {
+
+using qplat::Q;
+using qplat::QF;
+using qsales::CopyKind;
+using qshell::SvrContext;
+
+namespace {
+
+struct DispatchReject {
+  std::string invoiceNo, item, linkCode, invoicingBranch, dispatchingBranch, account, subAccount, brDispatchNo, wh;
+  double quantity = 0;  // the trigger's, then the branch line's DispatchQty
+  int64_t lineNo = 0;
+  std::string invoiceHeaderBranch;  // read 1's Branch, forwarded as the sub-account
+  int64_t dispatchNo = 0;           // the line's HQ dispatch number
+  std::string brDispStatus;
+  qdb::ResultSet line;    // read 4
+  qdb::ResultSet header;  // read 5
+  qsales::DispatchItem stock;
+};
+
+bool ReadFailed(SvrContext& ctx, const std::string& table, const std::string& routine, const qdb::DbError& e) {
+  qshell::sg_ShowError(ctx, "999999", "SQL Error on Table: " + table + " :-" + "\r" + e.what(), "SysDispatchReject",
+                       routine);
+  ctx.CurTrig.Status = "5";
+  ctx.CurTrig.ReturnMsg = "SQL Error Reading " + table;
+  return false;
+}
+
+bool NotFound(SvrContext& ctx, const std::string& what, const DispatchReject& rj) {
+  ctx.CurTrig.Status = "5";
+  ctx.CurTrig.ReturnMsg = what + " NOT FOUND : " + rj.invoiceNo;
+  return false;
+}
+
+struct Read {
+  const char* table;    // as the statement names it
+  const char* word;     // as the error messages name it
+  const char* missing;  // as the not-found message names it
+  std::string conditions;
+  qdb::ResultSet* keep;
+};
+
+// Runs the reads in order on one connection; the first that fails or finds
+// nothing ends them with Status "5". after(i) runs once read i found its row.
+template <class After>
+bool RunReads(SvrContext& ctx, DispatchReject& rj, qdb::DbConnection& conn, Read* reads, size_t n,
+              const std::string& routine, After after) {
+  for (size_t i = 0; i < n; ++i) {
+    try {
+      *reads[i].keep = conn.Query(std::string("SELECT * FROM ") + reads[i].table + " WITH (NOLOCK) " +
+                                  reads[i].conditions);
+    } catch (const qdb::DbConnectionError&) {
+      throw;
+    } catch (const qdb::DbError& e) {
+      return ReadFailed(ctx, reads[i].word, routine, e);
+    }
+    if (reads[i].keep->Eof()) return NotFound(ctx, reads[i].missing, rj);
+    after(i);
+  }
+  return true;
+}
+
+bool sysdr_GetSourceData(SvrContext& ctx, DispatchReject& rj) {
+  const std::string co = Q(ctx.CurTrig.CO);
+  qdb::ResultSet invoiceHeader, scratch;
+  const std::string invoice = " WHERE [CO] = " + co + " AND [SourceBranch] = " + Q(rj.invoicingBranch) +
+                              " AND [DocNo] = " + Q(rj.invoiceNo);
+  const std::string dispatching =
+      " WHERE [CO] = " + co + " AND [Branch] = " + Q(rj.dispatchingBranch) + " AND [DocNo] = " + Q(rj.invoiceNo);
+  Read reads[] = {
+      {"DocHeader", "DocHeader", "Doc Header", invoice, &invoiceHeader},
+      {"DocDetails", "DocDetails", "Doc DocDetails", invoice + " AND [StockCode] = " + Q(rj.item), &scratch},
+      {"DEBDISPINV", "DEBDISPINV", "Doc DEBDISPINV",
+       " WHERE [CO] = " + co + " AND [Branch] = " + Q(rj.subAccount) + " AND [DocNo] = " + Q(rj.invoiceNo),
+       &scratch},
+      {"DEBBRDispDet", "DEBDispDet", "DEBDispDet",
+       dispatching + " AND [BRDispatchNo] = " + Q(rj.brDispatchNo) + " AND [StockCode] = " + Q(rj.item), &rj.line},
+      {"DEBBRDispHdr", "DEBBRDispHdr", "DEBBRDispHdr", "", &rj.header},
+  };
+  return RunReads(ctx, rj, ctx.vData.Branch, reads, std::size(reads), "sysd_GetSourceData", [&](size_t i) {
+    if (i == 0) rj.invoiceHeaderBranch = invoiceHeader["Branch"].AsString();
+    if (i == 3) {
+      rj.dispatchNo = rj.line["DispatchNo"].AsInteger();
+      rj.brDispStatus = rj.line["BRDispStatus"].AsString();
+      rj.quantity = rj.line["DispatchQty"].AsFloat();
+      reads[4].conditions = dispatching + " AND [DispatchNo] = " + qplat::QI(rj.dispatchNo);
+    }
+  });
+}
+
+bool sysdr_GetLocalData(SvrContext& ctx, DispatchReject& rj) {
+  qdb::ResultSet scratch;
+  const std::string line = " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(rj.dispatchingBranch) +
+                           " AND [DocNo] = " + Q(rj.invoiceNo) + " AND [DispatchNo] = " + qplat::QI(rj.dispatchNo);
+  Read reads[] = {
+      {"DEBBRDispDet", "DEBDispDet", "DEBDispDet", line + " AND [StockCode] = " + Q(rj.item), &scratch},
+      {"DEBBRDispHdr", "DEBBRDispHdr", "DEBBRDispHdr", line, &scratch},
+  };
+  return RunReads(ctx, rj, ctx.vData.Quenlor, reads, std::size(reads), "sysdr_GetLocalData", [](size_t) {});
+}
+
+bool Get_Stock_Info(SvrContext& ctx, DispatchReject& rj) {
+  const std::string& master = rj.brDispStatus == "R" ? rj.invoicingBranch : rj.dispatchingBranch;
+  if (!qsales::GetDispatchItem(ctx, master, rj.invoicingBranch, rj.item, rj.quantity, rj.stock)) return false;
+  rj.lineNo = rj.stock.lineNo;
+  return true;
+}
+
+void sysdr_Update_DispDet(SvrContext& ctx, DispatchReject& rj) {
+  const auto& l = rj.line;
+  qshell::sg_AddSQL(ctx, std::string("UPDATE [DEBBRDispDet] SET ") + "[BROnhand] = " +
+                             qsales::CopyValue(l, {"BROnhand", CopyKind::Float}) + "," + "[BRDispatchNo] = " +
+                             qsales::CopyValue(l, {"BRDispatchNo", CopyKind::Integer}) + "," + "[BRDispDate] = " +
+                             qsales::CopyValue(l, {"BRDispDate", CopyKind::Text}) + "," + "[BRDispStatus] = " +
+                             qsales::CopyValue(l, {"BRDispStatus", CopyKind::Text}) + "," + "[BRDispNotes] = " +
+                             qsales::CopyValue(l, {"BRDispNotes", CopyKind::Text}) + " WHERE [CO] = " +
+                             Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(rj.dispatchingBranch) +
+                             " AND [StockCode] = " + Q(rj.item) + " AND [LinkCode] = " + Q(rj.linkCode) +
+                             " AND [DispatchNo] = " + qplat::QI(rj.dispatchNo) + " AND [DocNo] = " + Q(rj.invoiceNo));
+}
+
+// Every HQ dispatch header of the invoice for that branch, whatever its number.
+void sysdr_Update_DispHdr(SvrContext& ctx, DispatchReject& rj) {
+  const auto& h = rj.header;
+  qshell::sg_AddSQL(ctx, std::string("UPDATE [DEBBRDispHdr] SET ") + "[Status] = " +
+                             qsales::CopyValue(h, {"Status", CopyKind::Text}) + "," + " [DTODate] = " +
+                             Q(qshell::sg_Date(ctx)) + "," + " [DTOTime] = " + Q(qshell::sg_Time()) + "," +
+                             " [DTOUser] = " + Q(ctx.SvrUser) + "," + " [DTOMacID] = " + Q(ctx.MacID) + "," +
+                             "[BRDispStatus] = " + qsales::CopyValue(h, {"BRDispStatus", CopyKind::Text}) +
+                             " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(rj.dispatchingBranch) +
+                             " AND [DocNo] = " + Q(rj.invoiceNo));
+}
+
+void sysdr_Update_DispInv(SvrContext& ctx, DispatchReject& rj) {
+  qshell::sg_AddSQL(ctx, std::string("UPDATE [DEBDispInv] SET ") + " [Status] = " + Q("P") + "," + " [DTODate] = " +
+                             Q(qshell::sg_Date(ctx)) + "," + " [DTOTime] = " + Q(qshell::sg_Time()) + "," +
+                             " [DTOUser] = " + Q(ctx.SvrUser) + "," + " [DTOMacID] = " + Q(ctx.MacID) + "," +
+                             " [Comment] = " +
+                             Q("Partial status auto-refresh: Some items on the invoice were returned or dispatched.") +
+                             " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(rj.subAccount) +
+                             " AND [DocNo] = " + Q(rj.invoiceNo));
+}
+
+// HQ on hand of the invoicing branch's item and warehouse, before the change.
+double sysdr_Get_Onhand(SvrContext& ctx, DispatchReject& rj) {
+  const std::string& branch = rj.brDispStatus == "R" ? rj.invoicingBranch : rj.dispatchingBranch;
+  try {
+    const auto rs = ctx.vData.Quenlor.Query(std::string("SELECT * FROM STKBalance WITH (NOLOCK) ") +
+                                            " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(branch) +
+                                            " AND [WH] = " + Q(rj.wh) + " AND [StockCode] = " + Q(rj.item));
+    if (rs.Eof()) {
+      NotFound(ctx, "STKBalance", rj);
+      return 0;
+    }
+    return rs["OnHand"].AsFloat();
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    ReadFailed(ctx, "STKBalance", "sysd_GetSourceData", e);
+    return 0;
+  }
+}
+
+void sysdr_Insert_STKTxan(SvrContext& ctx, DispatchReject& rj) {
+  qsales::DispatchStkTxan t;
+  t.co = ctx.CO;
+  t.branch = ctx.BRANCH;
+  t.stockCode = rj.item;
+  t.txTp = "STKDRR";
+  t.tranDate = ctx.SvrDate;
+  t.ap = ctx.CurAP;
+  t.docNo = rj.invoiceNo;
+  t.refNo = qplat::IntToStr(rj.dispatchNo);
+  t.qty = rj.quantity;
+  t.details = "Dispatch rejected at: " + rj.dispatchingBranch;
+  t.onhand = sysdr_Get_Onhand(ctx, rj);
+  t.wh = rj.wh;
+  t.version = ctx.PrgVersion;
+  t.item = rj.stock;
+  qshell::sg_AddSQL(ctx, qsales::DispatchStkTxanInsert(ctx, t));
+}
+
+// The signs are those of the request: on hand down, awaiting dispatch up.
+void sysdr_Update_STKBalance(SvrContext& ctx, DispatchReject& rj) {
+  const std::string qty = QF(rj.quantity);
+  qshell::sg_AddSQL(ctx, std::string("UPDATE STKBalance SET ") + " [Onhand] = [Onhand] - " + qty + "," +
+                             " [Dispatch] = [Dispatch] + " + qty + "," + " [LastInvoiceNo] = " + Q(rj.invoiceNo) +
+                             "," + " [LastQuantity] = " + qty + "," + " [DTODate] = " + Q(qshell::sg_Date(ctx)) +
+                             "," + " [DTOTime] = " + Q(qshell::sg_Time()) + "," + " [DTOUser] = " + Q(ctx.SvrUser) +
+                             "," + " [DTOMacID] = " + Q(ctx.MacID) + " WHERE [CO] = " + Q(ctx.CurTrig.CO) +
+                             " AND [Branch] = " + Q(rj.invoicingBranch) + " AND [StockCode] = " + Q(rj.item) +
+                             " AND [LinkCode] = " + Q(rj.linkCode) + " AND [WH] = " + Q(rj.wh));
+}
+
+bool sysdr_Write_Trigger(SvrContext& ctx, DispatchReject& rj) {
+  qrec::TSvrTrig t(ctx.vData.Quenlor);
+  t.Prepare();
+  t.CO = ctx.CurTrig.CO;
+  t.Branch = rj.invoicingBranch;
+  t.TxTp = "DEBDSR";
+  t.Account = rj.account;
+  t.SubAccount = rj.invoiceHeaderBranch;
+  t.DocNo = rj.invoiceNo;
+  t.Description1 = rj.dispatchingBranch;
+  t.AllBranches = "N";
+  t.StockCode = rj.item;
+  t.PriceCode = qplat::IntToStr(rj.lineNo);
+  t.Text1 = qplat::IntToStr(rj.dispatchNo);
+  t.Text2 = qplat::FloatToStr(rj.quantity);
+  t.Text3 = rj.wh;
+  t.CreateDate = qshell::sg_Date(ctx);
+  t.CreateTime = qshell::sg_Time();
+  t.CreateUser = ctx.SvrUser;
+  t.CreateMacID = ctx.MacID;
+  const std::string result = t.GenerateSQL();
+  if (result != "0") {
+    const std::string what = "[SysDispatchReject - sysdr_Write_Trigger] Error Writing Trigger DEBDSR";
+    qshell::sg_Log(ctx, what + "\r" + result);
+    qshell::sg_TriggerFailed(ctx, what, result);
+    return false;
+  }
+  qshell::sg_AddSQL(ctx, t.ReturnSQL());
+  return true;
+}
+
+bool ReadNumbers(SvrContext& ctx, DispatchReject& rj) {
+  const auto& t = ctx.CurTrig;
+  if (!qplat::TryStrToFloat(t.Text2, rj.quantity)) {
+    qshell::sg_TriggerFailed(ctx, "[SysDispatchReject - sysdr_Process] Invalid Quantity (Text2)",
+                             "'" + t.Text2 + "' is not a number");
+    return false;
+  }
+  if (!qplat::TryStrToInt(t.PriceCode, rj.lineNo)) {
+    qshell::sg_TriggerFailed(ctx, "[SysDispatchReject - sysdr_Process] Invalid Line Number (PriceCode)",
+                             "'" + t.PriceCode + "' is not an integer");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool sysdr_Process(SvrContext& ctx) {
+  DispatchReject rj;
+  const auto& t = ctx.CurTrig;
+  rj.invoiceNo = t.DocNo;
+  rj.item = t.StockCode;
+  rj.linkCode = t.LinkCode;
+  rj.dispatchingBranch = t.Branch;
+  rj.invoicingBranch = t.Description1;
+  rj.account = t.Account;
+  rj.subAccount = t.SubAccount;
+  rj.brDispatchNo = t.Text1;
+  rj.wh = t.Text3;
+  if (!ReadNumbers(ctx, rj)) return false;
+  qshell::sg_ClearSQL(ctx);
+  if (!sysdr_GetSourceData(ctx, rj)) return false;
+  // A line missing at HQ ends "5" with nothing queued.
+  if (sysdr_GetLocalData(ctx, rj)) {
+    if (!Get_Stock_Info(ctx, rj)) return NotFound(ctx, "Doc DocDetails - STKMaster", rj);
+    if (rj.brDispStatus == "R") {
+      sysdr_Update_DispDet(ctx, rj);
+      sysdr_Update_DispHdr(ctx, rj);
+      sysdr_Update_DispInv(ctx, rj);
+      sysdr_Insert_STKTxan(ctx, rj);
+      sysdr_Update_STKBalance(ctx, rj);
+      if (!sysdr_Write_Trigger(ctx, rj)) {
+        qshell::sg_ClearSQL(ctx);
+        return false;
+      }
+    }
+  }
+  if (!qshell::sg_ExecSQL(ctx)) {
+    qshell::sg_TriggerFailed(ctx, "[SysDispatchReject - sysdr_Process] Error Writing Dispatch Reject",
+                             ctx.LastBatchError);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+const bool registered = qshell::RegisterProcessor("sysdr_Process", &sysdr_Process);
+}  // namespace
+
+}  // namespace SysDispatchReject
