@@ -2375,3 +2375,12 @@ CREATE TABLE IF NOT EXISTS DEBDispInv (
   DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS DEBDispInv_Key ON DEBDispInv (CO, Branch, DocNo);
+
+-- Companies of the installation and the group each belongs to.
+CREATE TABLE IF NOT EXISTS SysCompany (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  COName             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  COGroup            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS SysCompany_Key ON SysCompany (CO);

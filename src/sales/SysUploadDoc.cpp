@@ -1,0 +1,370 @@
+#include "sales/SysUploadDoc.h"
+
+#include "db/DbError.h"
+#include "platform/Formats.h"
+#include "records/vtDOCSignatures.h"
+#include "records/vtDocDetails.h"
+#include "records/vtDocHeader.h"
+#include "records/vtDocPayments.h"
+#include "records/vtSvrTrig.h"
+#include "sales/RowCopy.h"
+#include "shell/Dispatch.h"
+#include "shell/SysControl.h"
+#include "shell/SysGen.h"
+
+namespace SysUploadDoc {
+
+using qplat::Q;
+using qsales::CopyKind;
+using qshell::SvrContext;
+
+namespace {
+
+// One trigger's working state.
+struct DocUpload {
+  std::string docNo;  // the trigger's: every header, line and payment written carries it
+  std::string sourceAccount, sourceTxTp, sourceDate;  // of the branch header
+  qdb::ResultSet header, lines, payments, sizes, serials, bins, lineDisp, signatures;
+};
+
+// The sub-row writers copy the branch rows as they stand, in these column
+// orders: no record class, no cut, no check.
+const qsales::CopyColumns& SizeColumns() {
+  static const qsales::CopyColumns cols = {
+      {"CO", CopyKind::Text},        {"Branch", CopyKind::Text},     {"TxTp", CopyKind::Text},
+      {"TillNo", CopyKind::Text},    {"DocNo", CopyKind::Text},      {"Account", CopyKind::Text},
+      {"TranDate", CopyKind::Text},  {"LineNo", CopyKind::Integer},  {"StockCode", CopyKind::Text},
+      {"Seq", CopyKind::Integer},    {"SizeCode", CopyKind::Text},   {"Quantity", CopyKind::Float},
+      {"CostExcl", CopyKind::Float}, {"CostIncl", CopyKind::Float},  {"SellExcl", CopyKind::Float},
+      {"SellIncl", CopyKind::Float}};
+  return cols;
+}
+
+const qsales::CopyColumns& SerialColumns() {
+  static const qsales::CopyColumns cols = {
+      {"CO", CopyKind::Text},       {"Branch", CopyKind::Text},         {"TxTp", CopyKind::Text},
+      {"TillNo", CopyKind::Text},   {"DocNo", CopyKind::Text},          {"Account", CopyKind::Text},
+      {"TranDate", CopyKind::Text}, {"LineNo", CopyKind::Integer},      {"StockCode", CopyKind::Text},
+      {"LinkCode", CopyKind::Text}, {"SerialNo", CopyKind::Text},       {"LinkedSerialNo", CopyKind::Text},
+      {"NoOfBox", CopyKind::Integer}};
+  return cols;
+}
+
+const qsales::CopyColumns& BinColumns() {
+  static const qsales::CopyColumns cols = {
+      {"CO", CopyKind::Text},       {"Branch", CopyKind::Text},    {"TxTp", CopyKind::Text},
+      {"TillNo", CopyKind::Text},   {"DocNo", CopyKind::Text},     {"Account", CopyKind::Text},
+      {"TranDate", CopyKind::Text}, {"LineNo", CopyKind::Integer}, {"StockCode", CopyKind::Text},
+      {"LinkCode", CopyKind::Text}, {"BinLoc", CopyKind::Text},    {"Quantity", CopyKind::Float}};
+  return cols;
+}
+
+const qsales::CopyColumns& LineDispColumns() {
+  static const qsales::CopyColumns cols = {
+      {"CO", CopyKind::Text},           {"Branch", CopyKind::Text},       {"TxTp", CopyKind::Text},
+      {"TillNo", CopyKind::Text},       {"DocNo", CopyKind::Text},        {"Account", CopyKind::Text},
+      {"StockCode", CopyKind::Text},    {"LinkCode", CopyKind::Text},     {"DispatchID", CopyKind::Integer},
+      {"DelMthd", CopyKind::Text},      {"DelMthdDesc", CopyKind::Text},  {"Quantity", CopyKind::Float},
+      {"DelAddress1", CopyKind::Text},  {"DelAddress2", CopyKind::Text},  {"DelAddress3", CopyKind::Text},
+      {"DelAddress4", CopyKind::Text},  {"WH", CopyKind::Text},           {"POReqNo", CopyKind::Integer},
+      {"PaidTaken", CopyKind::Text},    {"TileItem", CopyKind::Text},     {"SQMBox", CopyKind::Float},
+      {"NoOfBox", CopyKind::Text},      {"Notes", CopyKind::Integer},     {"QtyDecimal", CopyKind::Integer}};
+  return cols;
+}
+
+// Header, lines and payments are keyed by the branch that captured the
+// document; the other sub-rows by the debtor-sharing branch.
+std::string DocumentKey(const SvrContext& ctx, bool accountFirst) {
+  const auto& t = ctx.CurTrig;
+  const std::string head = " WHERE [CO] = " + Q(t.CO) + " AND [SourceBranch] = " + Q(t.Branch);
+  if (accountFirst) return head + " AND [Account] = " + Q(t.Account) + " AND [TxTp] = " + Q(t.TxTp) +
+                           " AND [DocNo] = " + Q(t.DocNo);
+  return head + " AND [TxTp] = " + Q(t.TxTp) + " AND [DocNo] = " + Q(t.DocNo) + " AND [Account] = " + Q(t.Account);
+}
+
+std::string SubRowKey(const SvrContext& ctx) {
+  const auto& t = ctx.CurTrig;
+  return " WHERE [CO] = " + Q(t.CO) + " AND [Branch] = " + Q(ctx.SHDEB) + " AND [TxTp] = " + Q(t.TxTp) +
+         " AND [DocNo] = " + Q(t.DocNo);
+}
+
+bool sud_ReadSourceDoc(SvrContext& ctx, DocUpload& up) {
+  const std::string prefix = "[SysUploadDoc - sud_ReadSourceDoc]";
+  struct Read {
+    const char* table;    // as the statement names it
+    const char* word;     // as the messages name it
+    bool documentKey;     // else keyed by the debtor-sharing branch
+    const char* order;
+    qdb::ResultSet* into;
+  };
+  Read reads[] = {
+      {"DOCHeader", "DOCHEADER", true, "", &up.header},
+      {"DOCDetails", "DOCDetails", true, " ORDER BY [LineNo] ", &up.lines},
+      {"DOCPayments", "DOCPayments", true, "", &up.payments},
+      {"DOCSizes", "DOCSizes", false, " ORDER BY [LineNo]", &up.sizes},
+      {"DOCSerials", "DOCSerials", false, " ORDER BY [LineNo]", &up.serials},
+      {"DOCBins", "DOCBins", false, " ORDER BY [LineNo]", &up.bins},
+      {"DOCDetLineDisp", "DOCDetLineDisp", false, "", &up.lineDisp},
+      {"DOCSignatures", "DOCSignatures", false, "", &up.signatures},
+  };
+  for (size_t i = 0; i < std::size(reads); ++i) {
+    const Read& r = reads[i];
+    const std::string where = i == 0 ? DocumentKey(ctx, true) : r.documentKey ? DocumentKey(ctx, false) : SubRowKey(ctx);
+    try {
+      *r.into = ctx.vData.Branch.Query(std::string("SELECT * FROM [") + r.table + "] WITH (NOLOCK) " + where + r.order);
+    } catch (const qdb::DbConnectionError&) {
+      throw;
+    } catch (const qdb::DbError& e) {
+      if (r.documentKey) {
+        qshell::sg_Log(ctx, prefix + " Error Reading " + r.word + "\r" + e.what());
+        ctx.CurTrig.ReturnMsg = prefix + "-SQL Error Reading Source " + r.word;
+      } else {
+        const std::string what = std::string("[SysUploadDoc - sud_GetSourceData] Error Reading ") + r.word;
+        qshell::sg_Log(ctx, what + "\r" + e.what());
+        qshell::sg_TriggerFailed(ctx, what, e.what());
+      }
+      return false;
+    }
+    if (i == 0) {
+      if (up.header.Eof()) {
+        ctx.CurTrig.ReturnMsg = prefix + " - Source Doc. NOT FOUND";
+        return false;
+      }
+      up.sourceAccount = up.header["Account"].AsString();
+      up.sourceTxTp = up.header["TxTp"].AsString();
+      up.sourceDate = up.header["TranDate"].AsString();
+    }
+  }
+  return true;
+}
+
+// Removes HQ's earlier copy, with every kind of sub-row, in a transaction of
+// its own.
+bool sud_DeleteTargetData(SvrContext& ctx) {
+  qshell::sg_ClearSQL(ctx);
+  qshell::sg_AddSQL(ctx, "DELETE FROM DOCHeader " + DocumentKey(ctx, true));
+  qshell::sg_AddSQL(ctx, "DELETE FROM DOCDetails" + DocumentKey(ctx, false));
+  qshell::sg_AddSQL(ctx, "DELETE FROM DOCPayments " + DocumentKey(ctx, false));
+  for (const char* table : {"DOCSizes ", "DOCSerials ", "DOCBins ", "DOCDetLineDisp", "DOCSignatures "})
+    qshell::sg_AddSQL(ctx, std::string("DELETE FROM ") + table + SubRowKey(ctx));
+  if (!qshell::sg_ExecSQL(ctx)) {
+    qshell::sg_TriggerFailed(ctx, "[SysUploadDoc - sud_DeleteTargetData] Error Deleting HQ Copy", ctx.LastBatchError);
+    return false;
+  }
+  return true;
+}
+
+bool sud_Validation(SvrContext& ctx) {
+  const auto& t = ctx.CurTrig;
+  qdb::ResultSet rs;
+  try {
+    rs = ctx.vData.Quenlor.Query(std::string("SELECT [RecID], [TranDate], [SourceBranch] ") +
+                                 "  FROM [DOCHeader] WITH (NOLOCK) " + " WHERE [CO] = " + Q(t.CO) +
+                                 "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) +
+                                 "   AND [DocNo] = " + Q(t.DocNo) + "   AND [Account] = " + Q(t.Account));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_Log(ctx, std::string("[SysUploadDoc - sud_Validation] Error Reading DOCHeader") + "\r" + e.what());
+    ctx.CurTrig.ReturnMsg = "[SysUploadDoc - sud_Validation] SQL Error reading DOCHeader";
+    return false;
+  }
+  if (rs.Eof()) return true;
+  return sud_DeleteTargetData(ctx);
+}
+
+// A record that refuses its row ends the write: log and message carry the
+// routine and the record's result.
+bool Refused(SvrContext& ctx, const std::string& routine, const std::string& result) {
+  const std::string text = "[SysUploadDoc - " + routine + "] Error Creating SQL:" + "\r" + result;
+  qshell::sg_Log(ctx, text);
+  ctx.CurTrig.ReturnMsg = text;
+  return false;
+}
+
+bool sud_WriteHeader(SvrContext& ctx, DocUpload& up) {
+  qrec::TDocHeader h(ctx.vData.Quenlor);
+  h.Prepare();
+  up.header.First();
+  qrec::CopyRow(h, up.header);
+  h.DocTable = "DOC";
+  h.DocNo = up.docNo;
+  const std::string result = h.GenerateSQL();
+  if (result != "0") return Refused(ctx, "sud_WriteHeader", result);
+  qshell::sg_AddSQL(ctx, h.ReturnSQL());
+  return true;
+}
+
+bool sud_WriteDetails(SvrContext& ctx, DocUpload& up) {
+  qrec::TDocDetails d;
+  for (up.lines.First(); !up.lines.Eof(); up.lines.Next()) {
+    d.Prepare();
+    qrec::CopyRow(d, up.lines);
+    d.DocTable = "DOC";
+    d.DocNo = up.docNo;
+    const std::string result = d.GenerateSQL();
+    if (result != "0") return Refused(ctx, "sud_WriteDetails", result);
+    qshell::sg_AddSQL(ctx, d.ReturnSQL());
+  }
+  return true;
+}
+
+// A payment carries the header's date and account and the served branch,
+// whatever the branch's payment row holds.
+bool sud_WritePayments(SvrContext& ctx, DocUpload& up) {
+  qrec::TDocPayments p;
+  for (up.payments.First(); !up.payments.Eof(); up.payments.Next()) {
+    p.Prepare();
+    qrec::CopyRow(p, up.payments);
+    p.DocTable = "DOC";
+    p.DocNo = up.docNo;
+    p.TranDate = up.sourceDate;
+    p.Account = up.sourceAccount;
+    p.SourceBranch = ctx.BRANCH;
+    const std::string result = p.GenerateSQL();
+    if (result != "0") return Refused(ctx, "sud_WritePayments", result);
+    qshell::sg_AddSQL(ctx, p.ReturnSQL());
+  }
+  return true;
+}
+
+void WriteSubRows(SvrContext& ctx, qdb::ResultSet& rows, const char* table, const qsales::CopyColumns& columns) {
+  for (rows.First(); !rows.Eof(); rows.Next()) qshell::sg_AddSQL(ctx, qsales::CopyInsert(table, columns, rows));
+}
+
+void sud_WriteDOCSizes(SvrContext& ctx, DocUpload& up) { WriteSubRows(ctx, up.sizes, "DOCSizes", SizeColumns()); }
+void sud_WriteDOCSerials(SvrContext& ctx, DocUpload& up) {
+  WriteSubRows(ctx, up.serials, "DOCSerials", SerialColumns());
+}
+void sud_WriteDOCBins(SvrContext& ctx, DocUpload& up) { WriteSubRows(ctx, up.bins, "DOCBins", BinColumns()); }
+void sud_WriteDOCDetLineDisp(SvrContext& ctx, DocUpload& up) {
+  WriteSubRows(ctx, up.lineDisp, "DOCDetLineDisp", LineDispColumns());
+}
+
+bool sud_WriteDOCSignatures(SvrContext& ctx, DocUpload& up) {
+  qrec::TDOCSignatures s;
+  for (up.signatures.First(); !up.signatures.Eof(); up.signatures.Next()) {
+    s.Prepare();
+    qrec::CopyRow(s, up.signatures);
+    const std::string result = s.GenerateSQL();
+    if (result != "0") return Refused(ctx, "sud_WriteDOCSignatures", result);
+    qshell::sg_AddSQL(ctx, s.ReturnSQL());
+  }
+  return true;
+}
+
+bool CompanyTableError(SvrContext& ctx, const std::string& table, const qdb::DbError& e) {
+  qshell::sg_ShowError(ctx, "999999", "SQL Error on Table: " + table + " :-" + "\r" + e.what(), "SysUploadDoc",
+                       "sud_Check_InterCompany");
+  qshell::sg_TriggerFailed(ctx, "[SysUploadDoc - sud_Check_InterCompany] SQL Error Reading " + table, e.what());
+  return false;
+}
+
+// A debtor that is a company of the group (company parameter 64) tells every
+// branch of the group's companies, in branch order, through "GSMGRV". A blank
+// parameter switches the check off: it would otherwise match every debtor
+// without a group and every company without one.
+bool sud_Check_InterCompany(SvrContext& ctx, DocUpload& up) {
+  const std::string& group = ctx.ParamTables.par_CO[64];
+  if (qplat::Trim(group).empty()) return true;
+  qdb::ResultSet debtor, branches;
+  try {
+    debtor = ctx.vData.Quenlor.Query(std::string("SELECT [GroupType], [GroupCode]") +
+                                     "  FROM [DEBMaster]  WITH (NOLOCK)" + " WHERE [CO] = " + Q(ctx.CO) +
+                                     "   AND [Branch] = " + Q(ctx.SHDEB) + "   AND [Account] = " + Q(up.sourceAccount));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    return CompanyTableError(ctx, "DEBMaster", e);
+  }
+  if (debtor.Eof() || debtor["GroupCode"].AsString() != qplat::Trim(group)) return true;
+  try {
+    branches = ctx.vData.Quenlor.Query(std::string("SELECT T1.[CO], T1.[Branch] ") +
+                                       "  FROM [SysCompany] T0 WITH (NOLOCK)" +
+                                       " INNER JOIN [SysBranch] T1 WITH (NOLOCK)" + "    ON T0.[CO] = T1.[CO]" +
+                                       " WHERE T0.[COGroup] = " + Q(group) + " ORDER BY T1.[Branch]");
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    return CompanyTableError(ctx, "SysCompany", e);
+  }
+  if (branches.Eof()) return true;
+  qshell::sg_ClearSQL(ctx);
+  qrec::TSvrTrig t(ctx.vData.Quenlor);
+  const std::string what = "[SysUploadDoc - sud_Check_InterCompany] Error Writing Trigger GSMGRV";
+  for (; !branches.Eof(); branches.Next()) {
+    t.Prepare();
+    t.CO = branches["CO"].AsString();
+    t.Branch = branches["Branch"].AsString();
+    t.TxTp = "GSMGRV";
+    t.Account = up.sourceAccount;
+    t.DocNo = up.docNo;
+    t.StockCode = up.sourceTxTp;
+    t.Text1 = ctx.CurTrig.CO;
+    t.Text2 = ctx.CurTrig.Branch;
+    t.CreateDate = qshell::sg_Date(ctx);
+    t.CreateTime = qshell::sg_Time();
+    t.CreateUser = ctx.SvrUser;
+    t.CreateMacID = ctx.MacID;
+    const std::string result = t.GenerateSQL();
+    if (result != "0") {
+      qshell::sg_Log(ctx, what + "\r" + result);
+      qshell::sg_ClearSQL(ctx);
+      ctx.CurTrig.ReturnMsg = what;
+      return false;
+    }
+    qshell::sg_AddSQL(ctx, t.ReturnSQL());
+  }
+  if (!qshell::sg_ExecSQL(ctx)) {
+    qshell::sg_TriggerFailed(ctx, what, ctx.LastBatchError);
+    return false;
+  }
+  return true;
+}
+
+// The document as one HQ transaction; the group's triggers only once it is
+// there, so no company hears of a receipt HQ does not hold.
+bool sud_WriteTargetData(SvrContext& ctx, DocUpload& up) {
+  qshell::sg_ClearSQL(ctx);
+  if (!sud_WriteHeader(ctx, up) || !sud_WriteDetails(ctx, up) || !sud_WritePayments(ctx, up)) {
+    qshell::sg_ClearSQL(ctx);
+    return false;
+  }
+  sud_WriteDOCSizes(ctx, up);
+  sud_WriteDOCSerials(ctx, up);
+  sud_WriteDOCBins(ctx, up);
+  sud_WriteDOCDetLineDisp(ctx, up);
+  if (!sud_WriteDOCSignatures(ctx, up)) {
+    qshell::sg_ClearSQL(ctx);
+    return false;
+  }
+  if (!qshell::sg_ExecSQL(ctx)) {
+    qshell::sg_TriggerFailed(ctx, "[SysUploadDoc - sud_WriteTargetData] Error Writing Document",
+                             ctx.LastBatchError);
+    return false;
+  }
+  return sud_Check_InterCompany(ctx, up);
+}
+
+}  // namespace
+
+bool sud_UploadDoc(SvrContext& ctx) {
+  DocUpload up;
+  const auto& t = ctx.CurTrig;
+  up.docNo = t.DocNo;
+  const std::string prefix = t.CO + "/" + t.Branch + "[" + t.TxTp + "] : " + t.DocNo;
+  qshell::sg_Log(ctx, prefix + " : sud_UploadDoc...START");
+  if (!sud_ReadSourceDoc(ctx, up) || !sud_Validation(ctx) || !sud_WriteTargetData(ctx, up)) {
+    ctx.CurTrig.Status = "5";
+    return false;
+  }
+  qshell::sg_Log(ctx, prefix + " : sud_UploadDoc...DONE");
+  ctx.CurTrig.Status = "9";
+  return true;
+}
+
+namespace {
+const bool registered = qshell::RegisterProcessor("sud_UploadDoc", &sud_UploadDoc);
+}  // namespace
+
+}  // namespace SysUploadDoc

@@ -1,0 +1,185 @@
+// Document upload before debtor payments end to end: the receipt document
+// reaches HQ, then the debtor processor (a stand-in here) runs.
+#include <gtest/gtest.h>
+
+#include "platform/Formats.h"
+#include "support/ServerFixture.h"
+
+using qtest::ServerFixture;
+
+namespace {
+
+// Receipt R1 of debtor ACC1 captured at branch 001 (debtor-sharing branch 001),
+// with two lines, one payment and one row of every sub-row kind; plus a size
+// row of another sharing branch that must not travel.
+void SeedReceipt(ServerFixture& f, double amount = 250) {
+  f.Branch(
+      "INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, SourceBranch, Name, TotalIncl, "
+      "DetailLines, Status) VALUES ('01','001','DEBPMT','T1','R1','ACC1','2024/03/06','001','O''Brien & Co',250,7,'P');"
+      "INSERT INTO DOCDetails (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, SourceBranch, LineNo, StockCode, "
+      "LineTotal) VALUES ('01','001','DEBPMT','T1','R1','ACC1','2024/03/06','001',2,'INV9',100),"
+      "('01','001','DEBPMT','T1','R1','ACC1','2024/03/06','001',1,'INV8',150);"
+      "INSERT INTO DOCPayments (CO, Branch, TxTp, TillNo, DocNo, PayCode, LineNo, Amount, TranDate, Account, "
+      "SourceBranch) VALUES ('01','001','DEBPMT','T1','R1','CSH',1," + qplat::FloatToStr(amount) +
+      ",'1999/01/01','acc1 ','001');"
+      "INSERT INTO DOCSizes (CO, Branch, TxTp, DocNo, Account, LineNo, StockCode, Seq, SizeCode, Quantity) VALUES "
+      "('01','001','DEBPMT','R1','ACC1',1,'INV8',3,'XL',1.5),('01','009','DEBPMT','R1','ACC1',1,'INV8',1,'S',1);"
+      "INSERT INTO DOCSerials (CO, Branch, TxTp, DocNo, LineNo, StockCode, SerialNo, NoOfBox) VALUES "
+      "('01','001','DEBPMT','R1',1,'INV8','SN1',2);"
+      "INSERT INTO DOCBins (CO, Branch, TxTp, DocNo, LineNo, BinLoc, Quantity) VALUES "
+      "('01','001','DEBPMT','R1',1,'A-01',0.25);"
+      "INSERT INTO DOCDetLineDisp (CO, Branch, TxTp, DocNo, StockCode, DispatchID, NoOfBox, Notes, SQMBox) VALUES "
+      "('01','001','DEBPMT','R1','INV8',4,'3 boxes',12,1.44);"
+      "INSERT INTO DOCSignatures (CO, Branch, TxTp, DocNo, Account, SourceBranch, SignImage) VALUES "
+      "('01','001','DEBPMT','R1','ACC1','001','iVBORw0KGgo=')");
+}
+
+std::map<std::string, std::string> Receipt() { return {{"DocNo", "R1"}, {"Account", "ACC1"}}; }
+
+// What HQ holds of R1, table by table.
+std::string HqDocument(const ServerFixture& f) {
+  std::string out;
+  for (const char* t : {"DOCHeader", "DOCDetails", "DOCPayments", "DOCSizes", "DOCSerials", "DOCBins",
+                        "DOCDetLineDisp", "DOCSignatures"})
+    out += std::string(out.empty() ? "" : " ") + t + ":" + std::to_string(f.HqCount(t));
+  return out;
+}
+
+const char* kWholeDocument =
+    "DOCHeader:1 DOCDetails:2 DOCPayments:1 DOCSizes:1 DOCSerials:1 DOCBins:1 DOCDetLineDisp:1 DOCSignatures:1";
+const char* kNothing =
+    "DOCHeader:0 DOCDetails:0 DOCPayments:0 DOCSizes:0 DOCSerials:0 DOCBins:0 DOCDetLineDisp:0 DOCSignatures:0";
+
+// The debtor processor of the receipt, which runs only after the upload.
+struct PaymentStandIn {
+  explicit PaymentStandIn(ServerFixture& f) {
+    f.procs.Register("spm_Process", [this, &f](qshell::SvrContext& ctx) {
+      ++calls;
+      statusSeen = ctx.CurTrig.Status;
+      documentSeen = HqDocument(f);
+      ctx.CurTrig.Status = "9";
+      ctx.CurTrig.ReturnMsg = "Payment posted";
+      return true;
+    });
+  }
+  int calls = 0;
+  std::string statusSeen, documentSeen;
+};
+
+}  // namespace
+
+TEST(DocumentUpload, TheReceiptReachesHqBeforeTheDebtorProcessorRuns) {
+  ServerFixture f;
+  PaymentStandIn payment(f);
+  SeedReceipt(f);
+  const auto id = f.AddTrigger("DEBPMT", Receipt());
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.Message(id), "Payment posted");
+  ASSERT_EQ(payment.calls, 1);
+  EXPECT_EQ(payment.statusSeen, "9");
+  EXPECT_EQ(payment.documentSeen, kWholeDocument);
+  EXPECT_EQ(HqDocument(f), kWholeDocument);
+
+  EXPECT_EQ(f.HqScalar("SELECT Name || '|' || quote(TotalIncl) || '|' || DetailLines || '|' || Status FROM DOCHeader"),
+            "O'Brien & Co|250.0|7|P");
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(LineNo || ':' || StockCode) FROM DOCDetails"), "1:INV8,2:INV9");
+  // The payment takes the header's date and account and the served branch.
+  EXPECT_EQ(f.HqScalar("SELECT DocNo || '|' || TranDate || '|' || Account || '|' || SourceBranch || '|' || "
+                       "quote(Amount) FROM DOCPayments"),
+            "R1|2024/03/06|ACC1|001|250.0");
+  EXPECT_EQ(f.HqScalar("SELECT Branch || '|' || Seq || '|' || SizeCode || '|' || quote(Quantity) FROM DOCSizes"),
+            "001|3|XL|1.5");
+  EXPECT_EQ(f.HqScalar("SELECT SerialNo || '|' || NoOfBox FROM DOCSerials"), "SN1|2");
+  EXPECT_EQ(f.HqScalar("SELECT BinLoc || '|' || quote(Quantity) FROM DOCBins"), "A-01|0.25");
+  EXPECT_EQ(f.HqScalar("SELECT DispatchID || '|' || NoOfBox || '|' || Notes || '|' || quote(SQMBox) "
+                       "FROM DOCDetLineDisp"),
+            "4|3 boxes|12|1.44");
+  EXPECT_EQ(f.HqScalar("SELECT SignImage FROM DOCSignatures"), "iVBORw0KGgo=");
+  EXPECT_TRUE(f.ui.Logged("01/001[DEBPMT] : R1 : sud_UploadDoc...START"));
+  EXPECT_TRUE(f.ui.Logged("01/001[DEBPMT] : R1 : sud_UploadDoc...DONE"));
+
+  // Uploaded again after the branch changed it: HQ's copy is replaced whole.
+  f.Branch("UPDATE DOCHeader SET Name = 'Renamed'; DELETE FROM DOCDetails WHERE LineNo = 2; DELETE FROM DOCBins");
+  const auto again = f.AddTrigger("DEBPMT", Receipt());
+  f.RunCycle();
+  EXPECT_EQ(f.Status(again), "9");
+  EXPECT_EQ(payment.calls, 2);
+  EXPECT_EQ(HqDocument(f),
+            "DOCHeader:1 DOCDetails:1 DOCPayments:1 DOCSizes:1 DOCSerials:1 DOCBins:0 DOCDetLineDisp:1 "
+            "DOCSignatures:1");
+  EXPECT_EQ(f.HqScalar("SELECT Name FROM DOCHeader"), "Renamed");
+}
+
+TEST(DocumentUpload, RefusedOrFailedDocumentsEndFiveAndThePaymentIsNotPosted) {
+  struct Case {
+    const char* name;
+    double amount;
+    const char* branchSql;
+    const char* hqSql;
+    const char* message;  // start of the return message
+    const char* hqAfter;
+  };
+  const std::vector<Case> cases = {
+      {"zero payment", 0, "", "", "[SysUploadDoc - sud_WritePayments] Error Creating SQL:\r7 - The Transaction Amount is Zero",
+       kNothing},
+      {"line without branch", 250, "UPDATE DOCDetails SET Branch = '' WHERE LineNo = 1", "",
+       "[SysUploadDoc - sud_WriteDetails] Error Creating SQL:\r2 - [vtDocDetails]-Branch Code is Blank", kNothing},
+      {"header not at the branch", 250, "UPDATE DOCHeader SET Account = 'ACC2'", "",
+       "[SysUploadDoc - sud_ReadSourceDoc] - Source Doc. NOT FOUND", kNothing},
+      {"header read fails", 250, "ALTER TABLE DOCHeader RENAME TO Gone", "",
+       "[SysUploadDoc - sud_ReadSourceDoc]-SQL Error Reading Source DOCHEADER", kNothing},
+      {"payments read fails", 250, "ALTER TABLE DOCPayments RENAME TO Gone", "",
+       "[SysUploadDoc - sud_ReadSourceDoc]-SQL Error Reading Source DOCPayments", kNothing},
+      {"bins read fails", 250, "ALTER TABLE DOCBins RENAME TO Gone", "",
+       "[SysUploadDoc - sud_GetSourceData] Error Reading DOCBins - ", kNothing},
+      {"same number at HQ under another account", 250, "",
+       "INSERT INTO DOCHeader (CO, Branch, TxTp, DocNo, Account, SourceBranch) "
+       "VALUES ('01','001','DEBPMT','R1','ACC2','001')",
+       "[SysUploadDoc - sud_WriteHeader] Error Creating SQL:\r98 - Duplicate Document Found. Doc.No : R1  [DEBPMT]",
+       "DOCHeader:1 DOCDetails:0 DOCPayments:0 DOCSizes:0 DOCSerials:0 DOCBins:0 DOCDetLineDisp:0 DOCSignatures:0"},
+      {"document batch fails", 250, "", "ALTER TABLE DOCBins ADD COLUMN Must TEXT NOT NULL",
+       "[SysUploadDoc - sud_WriteTargetData] Error Writing Document - ", kNothing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerFixture f;
+    PaymentStandIn payment(f);
+    SeedReceipt(f, c.amount);
+    if (*c.branchSql) f.Branch(c.branchSql);
+    if (*c.hqSql) f.Hq(c.hqSql);
+    const auto id = f.AddTrigger("DEBPMT", Receipt());
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "5");
+    EXPECT_EQ(f.Message(id).rfind(c.message, 0), 0u) << f.Message(id);
+    EXPECT_EQ(payment.calls, 0);
+    EXPECT_EQ(HqDocument(f), c.hqAfter);
+  }
+}
+
+TEST(DocumentUpload, AFailedRewriteLeavesNoCopyAndAFailedDeletionKeepsTheOldOne) {
+  ServerFixture f;
+  PaymentStandIn payment(f);
+  SeedReceipt(f);
+  const auto first = f.AddTrigger("DEBPMT", Receipt());
+  f.RunCycle();
+  ASSERT_EQ(f.Status(first), "9");
+
+  // The deletion of the earlier copy fails: it stays whole.
+  f.Hq("ALTER TABLE DOCDetLineDisp RENAME TO Elsewhere");
+  const auto second = f.AddTrigger("DEBPMT", Receipt());
+  f.RunCycle();
+  EXPECT_EQ(f.Status(second), "5");
+  EXPECT_EQ(f.Message(second).rfind("[SysUploadDoc - sud_DeleteTargetData] Error Deleting HQ Copy - ", 0), 0u)
+      << f.Message(second);
+  f.Hq("ALTER TABLE Elsewhere RENAME TO DOCDetLineDisp");
+  EXPECT_EQ(HqDocument(f), kWholeDocument);
+
+  // The deletion commits, the rewrite is refused: HQ holds no copy.
+  f.Branch("UPDATE DOCPayments SET PayCode = ''");
+  const auto third = f.AddTrigger("DEBPMT", Receipt());
+  f.RunCycle();
+  EXPECT_EQ(f.Status(third), "5");
+  EXPECT_EQ(HqDocument(f), kNothing);
+  EXPECT_EQ(payment.calls, 1);
+}
