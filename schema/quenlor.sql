@@ -1828,6 +1828,321 @@ CREATE TABLE IF NOT EXISTS POSLBTXAN (
 ) STRICT;
 CREATE INDEX IF NOT EXISTS POSLBTXAN_Key ON POSLBTXAN (CO, BRANCH, LBCUSTNO, LBNO);
 
+-- Shop products at HQ ---------------------------------------------------------
+-- A product fetched from the online shop, stored per shop application (AppId)
+-- and HQ item (StockCode, LinkCode) beside the shop's own product id. The
+-- product record's SQL builders are the only writers of these tables, except
+-- WooAttributeTerms and WooProductReviews, which the shop data sync fills.
+-- Prices and measures arrive as texts and are stored as numbers; flags as 0/1.
+
+CREATE TABLE IF NOT EXISTS WooProducts (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  Name           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Slug           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Permalink      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateCreated    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateCreatedGmt TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateModified   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateModifiedGmt TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Type           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Featured       INTEGER NOT NULL DEFAULT 0,
+  CatalogVisibility TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ShortDescription TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Sku            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Price          REAL    NOT NULL DEFAULT 0,
+  RegularPrice   REAL    NOT NULL DEFAULT 0,
+  SalePrice      REAL    NOT NULL DEFAULT 0,
+  DateOnSaleFrom TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateOnSaleFromGmt TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateOnSaleTo   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateOnSaleToGmt TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PriceHtml      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OnSale         INTEGER NOT NULL DEFAULT 0,
+  Purchasable    INTEGER NOT NULL DEFAULT 0,
+  TotalSales     INTEGER NOT NULL DEFAULT 0,
+  [Virtual]      INTEGER NOT NULL DEFAULT 0,
+  Downloadable   INTEGER NOT NULL DEFAULT 0,
+  DownloadLimit  INTEGER NOT NULL DEFAULT 0,
+  DownloadExpiry INTEGER NOT NULL DEFAULT 0,
+  ExternalUrl    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ButtonText     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TaxStatus      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TaxClass       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ManageStock    INTEGER NOT NULL DEFAULT 0,
+  StockQuantity  INTEGER NOT NULL DEFAULT 0,
+  StockStatus    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Backorders     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BackordersAllowed INTEGER NOT NULL DEFAULT 0,
+  Backordered    INTEGER NOT NULL DEFAULT 0,
+  SoldIndividually INTEGER NOT NULL DEFAULT 0,
+  Weight         REAL    NOT NULL DEFAULT 0,
+  Length         REAL    NOT NULL DEFAULT 0,
+  Width          REAL    NOT NULL DEFAULT 0,
+  Height         REAL    NOT NULL DEFAULT 0,
+  ShippingRequired INTEGER NOT NULL DEFAULT 0,
+  ShippingTaxable INTEGER NOT NULL DEFAULT 0,
+  ShippingClass  TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ShippingClassId INTEGER NOT NULL DEFAULT 0,
+  ReviewsAllowed INTEGER NOT NULL DEFAULT 0,
+  AverageRating  REAL    NOT NULL DEFAULT 0,
+  RatingCount    INTEGER NOT NULL DEFAULT 0,
+  ParentId       INTEGER NOT NULL DEFAULT 0,
+  PurchaseNote   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProducts_Key ON WooProducts (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooRelatedProducts (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  RelatedId      INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooRelatedProducts_Key ON WooRelatedProducts (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooUpSellProducts (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  UpSellId       INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooUpSellProducts_Key ON WooUpSellProducts (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooCrossSellProducts (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  CrossSellId    INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooCrossSellProducts_Key ON WooCrossSellProducts (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooVariationProducts (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  VariationId    INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooVariationProducts_Key ON WooVariationProducts (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooGroupedProducts (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  GroupedId      INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooGroupedProducts_Key ON WooGroupedProducts (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooProductDownloads (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  FileID         INTEGER NOT NULL DEFAULT 0,
+  Name           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  [File]         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProductDownloads_Key ON WooProductDownloads (AppId, StockCode, LinkCode);
+
+-- Categories belong to the stock code: no link code and no product id.
+CREATE TABLE IF NOT EXISTS WooProductCategories (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CategoryId     INTEGER NOT NULL DEFAULT 0,
+  Name           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Slug           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProductCategories_Key ON WooProductCategories (AppId, StockCode);
+
+CREATE TABLE IF NOT EXISTS WooProductTags (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  TagId          INTEGER NOT NULL DEFAULT 0,
+  Name           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Slug           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProductTags_Key ON WooProductTags (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooProductImages (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  ImgId          INTEGER NOT NULL DEFAULT 0,
+  DateCreated    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateCreatedGmt TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateModified   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateModifiedGmt TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Src            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Alt            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProductImages_Key ON WooProductImages (AppId, StockCode, LinkCode);
+
+-- Options: the attribute's options joined by ","; NULL when it has none.
+CREATE TABLE IF NOT EXISTS WooProductAttributes (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  AttributeId    INTEGER NOT NULL DEFAULT 0,
+  Position       INTEGER NOT NULL DEFAULT 0,
+  Visible        INTEGER NOT NULL DEFAULT 0,
+  Variation      INTEGER NOT NULL DEFAULT 0,
+  Options        TEXT    DEFAULT NULL COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProductAttributes_Key ON WooProductAttributes (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooProductAttributeTerms (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  AttributeId    INTEGER NOT NULL DEFAULT 0,
+  TermId         INTEGER NOT NULL DEFAULT 0,
+  IsDefault      INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProductAttributeTerms_Key ON WooProductAttributeTerms (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooProductDefaultAttributes (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  AttributeId    INTEGER NOT NULL DEFAULT 0,
+  Name           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  [Option]       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProductDefaultAttributes_Key ON WooProductDefaultAttributes (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooProductMetaData (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  MetaID         INTEGER NOT NULL DEFAULT 0,
+  MetaKey        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MetaValue      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProductMetaData_Key ON WooProductMetaData (AppId, StockCode, LinkCode);
+
+-- Filled by the shop data sync; the product's removal deletes by AppId,
+-- StockCode and LinkCode, so the table carries the item's codes too.
+CREATE TABLE IF NOT EXISTS WooProductReviews (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  ReviewId       INTEGER NOT NULL DEFAULT 0,
+  DateCreated    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateCreatedGmt TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  Status         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reviewer       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReviewerEmail  TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Review         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Rating         INTEGER NOT NULL DEFAULT 0,
+  Verified       INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProductReviews_Key ON WooProductReviews (AppId, StockCode, LinkCode);
+
+-- The shop's attribute terms, kept by the shop data sync; the product record
+-- looks up a term's id by application, attribute and name.
+CREATE TABLE IF NOT EXISTS WooAttributeTerms (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  AttributeId    INTEGER NOT NULL DEFAULT 0,
+  TermId         INTEGER NOT NULL DEFAULT 0,
+  Name           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Slug           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MenuOrder      INTEGER NOT NULL DEFAULT 0,
+  Count          INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooAttributeTerms_Key ON WooAttributeTerms (AppId, AttributeId, Name);
+
+-- Stock-master columns that the product record sets when an item goes online or
+-- off-line. These three tables are created here with their keys and those
+-- columns only (STKMaster also with the costs that stock movements read); the
+-- stock-master block must take them over with its full column lists (the
+-- schema test refuses a second definition of a table).
+CREATE TABLE IF NOT EXISTS GSMMaster (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockType      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OnlineRange    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OnlineURL      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  WooID          INTEGER NOT NULL DEFAULT 0,
+  DTODATE        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTIME        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUSER        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMACID       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS GSMMaster_Key ON GSMMaster (StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS STKMaster (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockType      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OnlineRange    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OnlineURL      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  WooID          INTEGER NOT NULL DEFAULT 0,
+  DTODATE        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTIME        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUSER        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMACID       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  -- the item's costs, which a stock movement takes when it carries none
+  LastCostExcl   REAL    NOT NULL DEFAULT 0,
+  LastCostIncl   REAL    NOT NULL DEFAULT 0,
+  AvgCostExcl    REAL    NOT NULL DEFAULT 0,
+  AvgCostIncl    REAL    NOT NULL DEFAULT 0,
+  Units          INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKMaster_Key ON STKMaster (CO, Branch, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS STKMstImages (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Uploaded       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Src            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Alt            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Platform       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKMstImages_Key ON STKMstImages (CO, StockCode, LinkCode);
+
+-- End of shop products at HQ ------------------------------------------------
+
 
 -- Debtors -------------------------------------------------------------------
 
@@ -2149,21 +2464,6 @@ CREATE INDEX IF NOT EXISTS DEBBalance_Key ON DEBBalance (CO, Branch, Account, AP
 
 
 -- Stock ---------------------------------------------------------------------
-
--- Items per company and branch (and link code), with their costs.
-CREATE TABLE IF NOT EXISTS STKMaster (
-  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
-  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  LastCostExcl       REAL    NOT NULL DEFAULT 0,
-  LastCostIncl       REAL    NOT NULL DEFAULT 0,
-  AvgCostExcl        REAL    NOT NULL DEFAULT 0,
-  AvgCostIncl        REAL    NOT NULL DEFAULT 0,
-  Units              INTEGER NOT NULL DEFAULT 0
-) STRICT;
-CREATE INDEX IF NOT EXISTS STKMaster_Key ON STKMaster (CO, Branch, StockCode, LinkCode);
 
 -- Stock balance of an item per warehouse, with the on-hand quantity of each
 -- day of the month (Onhand01 .. Onhand31).

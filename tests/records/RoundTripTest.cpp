@@ -33,6 +33,7 @@
 #include "records/vtStkBalance.h"
 #include "records/vtStkDailyStats.h"
 #include "records/vtStkTxan.h"
+#include "records/vtSvrTrig.h"
 #include "records/vtSysAudit.h"
 #include "records/RecordValues.h"
 #include "shell/SysGen.h"
@@ -165,6 +166,7 @@ const std::vector<ClassCase>& Classes() {
       Of<TDOCSignatures>("TDOCSignatures", 11, {{"DOC", "DOCSignatures"}, {"TMP", "TempDOCSignatures"}}),
       Of<TSysAudit>("TSysAudit", 18, {{"", "SYSAUDIT"}}),
       Of<TPosLBTxan>("TPosLBTxan", 15, {{"", "POSLBTXAN"}}),
+      Of<TSvrTrig>("TSvrTrig", 27, {{"", "SvrTrig"}}),
       Of<TDebMaster>("TDebMaster", 143, {{"", "DEBMaster"}}),
       Of<TDebContacts>("TDebContacts", 35, {{"", "DEBContacts"}}),
       Of<TDebTxan>("TDebTxan", 57, {{"", "DEBTxan"}}),
