@@ -1,0 +1,258 @@
+// Dispatch requests and rejects end to end: branch 001 invoices goods that
+// branch 002 dispatches; the request comes from 001, the answer from 002.
+#include <gtest/gtest.h>
+
+#include "platform/Formats.h"
+#include "support/ServerFixture.h"
+#include "support/TestDb.h"
+
+using qtest::ServerFixture;
+
+namespace {
+
+// The invoice and its dispatch note at the requesting branch 001, and HQ's
+// copy of the invoice line, item master and balance of 001.
+void SeedRequest(ServerFixture& f, const std::string& stockType = "") {
+  f.Branch("INSERT INTO DOCHeader (CO, Branch, TxTp, DocNo, Account, SourceBranch) VALUES "
+           "('01','001','POSASL','INV1','ACC1','001');"
+           "INSERT INTO DOCDetails (CO, Branch, TxTp, DocNo, Account, SourceBranch, LineNo, StockCode) VALUES "
+           "('01','001','POSASL','INV1','ACC1','001',2,'ITEM1');"
+           "INSERT INTO DEBDispInv (CO, Branch, DocNo, Account) VALUES ('01','001','INV1','ACC1');"
+           "INSERT INTO DEBBRDispDet (CO, Branch, Account, TxTp, DocNo, DispatchNo, LineNo, StockCode, LinkCode, "
+           "Description1, Description2, TileItem, SqmBox, Quantity, Units, WH, InvQty, DispatchID, DispBoxes, "
+           "DispatchQty, DispatchBalance) VALUES ('01','001','ACC1','POSASL','INV1',1,2,'ITEM1','','Tile ''Grey''',"
+           "'60x60','Y',1.44,3,1,'W1',3,5,2,3,0);"
+           "INSERT INTO DEBBRDispHdr (CO, Branch, Account, Name, TxTp, DocNo, DispatchNo, DispDate, PrintCount, "
+           "Address1, WH, SourceTxTp, SourceDocNo, IBTNo, FromBranch, ToBranch, DetailLines, AuthUser, Status, "
+           "DTODate, DTOUser) VALUES ('01','001','ACC1','Builder Co','POSASL','INV1',1,'2024/03/07',1,'1 Road',"
+           "'W1','POSASL','INV1',0,'001','001',1,'SUP','A','2024/03/07','CLERK')");
+  f.Hq("INSERT INTO DOCDetails (CO, Branch, TxTp, DocNo, Account, SourceBranch, LineNo, StockCode, Price, "
+       "PriceExcl, PriceIncl, VATRate, VATIndicator, Units) VALUES "
+       "('01','001','POSASL','INV1','ACC1','001',2,'ITEM1',10,10,11.5,15,'Y',1);"
+       "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, StockType, LastCostExcl, LastCostIncl, AvgCostExcl, "
+       "AvgCostIncl, RebateAvgExcl) VALUES ('01','001','ITEM1','','" + stockType + "',6,6.9,5,5.75,0.25);"
+       "INSERT INTO STKBalance (CO, Branch, StockCode, LinkCode, WH, Onhand, Dispatch) VALUES "
+       "('01','001','ITEM1','','W1',20,0)");
+}
+
+std::map<std::string, std::string> Request(const std::string& qty = "2.5") {
+  return {{"DocNo", "INV1"},    {"StockCode", "ITEM1"}, {"Description1", "002"}, {"Account", "ACC1"},
+          {"SubAccount", "001"}, {"Text1", "1"},        {"Text2", qty},          {"Text3", "W1"},
+          {"PriceCode", "9"}};
+}
+
+std::string Balance(const ServerFixture& f) {
+  return f.HqScalar("SELECT quote(Onhand) || '/' || quote(Dispatch) FROM STKBalance WHERE Branch = '001'");
+}
+
+}  // namespace
+
+TEST(DispatchRequest, FilesTheNoteUnderTheDispatchingBranchBooksTheStockAndQueuesTheRequest) {
+  ServerFixture f;
+  SeedRequest(f, "K");
+  const auto id = f.AddTrigger("DEBDSP", Request());
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.Message(id), "TxTp NOT Catered for in Service - Forced Status 9");
+
+  EXPECT_EQ(f.HqScalar("SELECT Branch || '|' || DispatchNo || '|' || LineNo || '|' || Description1 || '|' || "
+                       "quote(SqmBox) || '|' || DispatchID || '|' || DispBoxes FROM DEBBRDispDet"),
+            "002|1|2|Tile 'Grey'|1.44|5|2");
+  EXPECT_EQ(f.HqScalar("SELECT Branch || '|' || ToBranch || '|' || FromBranch || '|' || Status || '|' || Name || "
+                       "'|' || DTOUser FROM DEBBRDispHdr"),
+            "002|002|001|0|Builder Co|CLERK");
+  EXPECT_EQ(f.HqScalar("SELECT CO || '|' || Branch || '|' || TxTp || '|' || TranDate || '|' || AP || '|' || DocNo || "
+                       "'|' || RefNo || '|' || quote(Qty) || '|' || quote(LinkQty) || '|' || quote(Price) || '|' || "
+                       "quote(Amount) || '|' || DrCr || '|' || quote(TaxAmount) || '|' || quote(TaxRate) || '|' || "
+                       "TaxIndicator || '|' || quote(LastCostExcl) || '|' || quote(AvgCostIncl) || '|' || Details || "
+                       "'|' || quote(Onhand) || '|' || WH || '|' || quote(KitQty) || '|' || Version || '|' || Units || "
+                       "'|' || quote(RebateAvgExcl) || '|' || LineNo || '|' || DTODate || '|' || DTOUser FROM STKTxan"),
+            "01|001|STKDRB|2024/03/07|100|INV1|1|2.5|2.5|10.0|25.0|D|1.5|15.0|Y|6.0|5.75|"
+            "Dispatch request from Branch: 001|20.0|W1|2.5|1.0.0|1|0.25|2|2024/03/07|HQSVR");
+  EXPECT_EQ(Balance(f), "17.5/2.5");
+  EXPECT_EQ(f.HqScalar("SELECT LastInvoiceNo || '|' || quote(LastQuantity) FROM STKBalance"), "INV1|2.5");
+  EXPECT_EQ(f.HqScalar("SELECT CO || '|' || Branch || '|' || TxTp || '|' || Status || '|' || Account || '|' || "
+                       "SubAccount || '|' || DocNo || '|' || Description1 || '|' || StockCode || '|' || PriceCode || "
+                       "'|' || Text1 || '|' || Text2 || '|' || Text3 || '|' || CreateUser FROM SvrTrig"),
+            "01|002|DEBDSP|0|ACC1|001|INV1|001|ITEM1|2|1|2.5|W1|HQSVR");
+
+  // Sent again (its write-back lost, say): nothing is booked twice.
+  const auto again = f.AddTrigger("DEBDSP", Request());
+  f.RunCycle();
+  EXPECT_EQ(f.Status(again), "9");
+  EXPECT_EQ(f.Message(again), "Dispatch Request already at HQ : INV1 - not booked again");
+  EXPECT_EQ(f.HqCount("DEBBRDispDet"), 1);
+  EXPECT_EQ(f.HqCount("STKTxan"), 1);
+  EXPECT_EQ(f.HqCount("SvrTrig"), 1);
+  EXPECT_EQ(Balance(f), "17.5/2.5");
+}
+
+TEST(DispatchRequest, AnHqHeaderIsKeptAndAMissingBalanceStillBooksTheRest) {
+  ServerFixture f;
+  SeedRequest(f);
+  f.Hq("INSERT INTO DEBBRDispHdr (CO, Branch, DocNo, DispatchNo, Account, Name) VALUES "
+       "('01','002','INV1',1,'ACC1','already here');"
+       "DELETE FROM STKBalance");
+  const auto id = f.AddTrigger("DEBDSP", Request());
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "5");
+  EXPECT_EQ(f.Message(id), "STKBalance NOT FOUND : INV1");
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(Name) FROM DEBBRDispHdr"), "already here");
+  EXPECT_EQ(f.HqCount("DEBBRDispDet"), 1);
+  EXPECT_EQ(f.HqScalar("SELECT quote(Onhand) || '|' || quote(KitQty) FROM STKTxan"), "0.0|0.0");  // not a kit
+  EXPECT_EQ(f.HqCount("SvrTrig"), 1);
+}
+
+TEST(DispatchRequest, FailuresEndFiveWithNothingWritten) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> fields;
+    const char* branchSql;
+    const char* hqSql;
+    const char* message;  // start of the return message
+  };
+  const std::vector<Case> cases = {
+      {"quantity not a number", {{"Text2", "2,5"}}, "", "",
+       "[SysDispatch - sysd_Process] Invalid Quantity (Text2) - '2,5' is not a number"},
+      {"line number not an integer", {{"PriceCode", "x1"}}, "", "",
+       "[SysDispatch - sysd_Process] Invalid Line Number (PriceCode) - 'x1' is not an integer"},
+      {"no invoice header", {}, "DELETE FROM DOCHeader", "", "Doc Header NOT FOUND : INV1"},
+      {"no invoice line", {}, "DELETE FROM DOCDetails", "", "Doc DocDetails NOT FOUND : INV1"},
+      {"no invoice dispatch record", {}, "DELETE FROM DEBDispInv", "", "Doc DEBDISPINV NOT FOUND : INV1"},
+      {"no dispatch line", {}, "DELETE FROM DEBBRDispDet", "", "DEBDispDet NOT FOUND : INV1"},
+      {"no dispatch header", {}, "DELETE FROM DEBBRDispHdr", "", "DEBDispHdr NOT FOUND : INV1"},
+      {"branch read fails", {}, "DROP TABLE DEBBRDispHdr", "", "SQL Error Reading DEBDispHdr"},
+      {"HQ header read fails", {}, "", "DROP TABLE DEBBRDispHdr", "SQL Error Reading DEBBRDispHdr"},
+      {"no HQ invoice line", {}, "", "DELETE FROM DOCDetails", "Doc DocDetails - STKMaster NOT FOUND : INV1"},
+      {"HQ batch fails", {}, "", "DROP TABLE STKTxan",
+       "[SysDispatch - sysd_Process] Error Writing Dispatch Request - "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerFixture f;
+    SeedRequest(f);
+    if (*c.branchSql) f.Branch(c.branchSql);
+    if (*c.hqSql) f.Hq(c.hqSql);
+    auto fields = Request();
+    for (const auto& [k, v] : c.fields) fields[k] = v;
+    const auto id = f.AddTrigger("DEBDSP", fields);
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "5");
+    EXPECT_EQ(f.Message(id).rfind(c.message, 0), 0u) << f.Message(id);
+    EXPECT_EQ(f.HqCount("DEBBRDispDet"), 0);
+    EXPECT_EQ(f.HqCount("SvrTrig"), 0);
+    EXPECT_EQ(Balance(f), "20.0/0.0");
+    EXPECT_TRUE(f.ui.Logged("Error Uploading Dispatch Note : INV1"));
+  }
+}
+
+namespace {
+
+// The dispatching branch 002 served by the same fixture: its database, its
+// control rows, and the answer to the request for line 1 of INV1.
+struct DispatchingBranch {
+  explicit DispatchingBranch(ServerFixture& f) : f(f) {
+    path = qtest::MakeDb(f.dir, "branch002.db");
+    f.Hq("INSERT INTO SVRControl (CO, Branch, Status, DBServer, DBName) VALUES ('01','002','A','x','branch002.db');"
+         "INSERT INTO SysBrShare (CO, BRANCH, SHSTK, SHCRD, SHDEB, SHGLG, SHPUR, SHVIP) "
+         "VALUES ('01','002','002','002','002','002','002','002')");
+    qtest::Exec(path,
+                "INSERT INTO DOCHeader (CO, Branch, TxTp, DocNo, Account, SourceBranch) VALUES "
+                "('01','001','POSASL','INV1','ACC1','001');"
+                "INSERT INTO DOCDetails (CO, Branch, TxTp, DocNo, SourceBranch, StockCode) VALUES "
+                "('01','001','POSASL','INV1','001','ITEM1');"
+                "INSERT INTO DEBDispInv (CO, Branch, DocNo) VALUES ('01','001','INV1');"
+                "INSERT INTO DEBBRDispDet (CO, Branch, DocNo, DispatchNo, StockCode, DispatchQty, BROnhand, "
+                "BRDispatchNo, BRDispDate, BRDispStatus, BRDispNotes) VALUES "
+                "('01','002','INV1',1,'ITEM1',3,4,7,'2024/03/07','R','no stock');"
+                "INSERT INTO DEBBRDispHdr (CO, Branch, DocNo, DispatchNo, Status, BRDispStatus) VALUES "
+                "('01','002','INV1',1,'C','R')");
+  }
+  int64_t AddReject(const std::string& qty = "99") {
+    qtest::Exec(path, "INSERT INTO SvrTrig (Status, CO, Branch, TxTp, DocNo, StockCode, LinkCode, Description1, "
+                      "Account, SubAccount, Text1, Text2, Text3, PriceCode) VALUES "
+                      "('0','01','002','DEBDSR','INV1','ITEM1','','001','ACC1','001','7','" + qty + "','W1','2')");
+    return qplat::StrToInt(qtest::Scalar(path, "SELECT MAX(RecID) FROM SvrTrig"));
+  }
+  std::string Status(int64_t id) const {
+    return qtest::Scalar(path, "SELECT Status || '|' || ReturnMSG FROM SvrTrig WHERE RecID = " + std::to_string(id));
+  }
+  void RunCycle() {
+    f.ctx.con_DefBranch = "002";
+    f.RunCycle();
+  }
+  ServerFixture& f;
+  std::string path;
+};
+
+}  // namespace
+
+TEST(DispatchReject, ARejectedLineIsAppliedAtHqAndPassedToTheInvoicingBranch) {
+  ServerFixture f;
+  SeedRequest(f);
+  f.Hq("INSERT INTO DEBDispInv (CO, Branch, DocNo) VALUES ('01','001','INV1')");
+  const auto request = f.AddTrigger("DEBDSP", Request("3"));
+  f.RunCycle();
+  ASSERT_EQ(f.Status(request), "9");
+  ASSERT_EQ(Balance(f), "17.0/3.0");
+  f.Hq("DELETE FROM SvrTrig");
+
+  DispatchingBranch b(f);
+  const auto reject = b.AddReject();
+  b.RunCycle();
+  EXPECT_EQ(b.Status(reject), "9|TxTp NOT Catered for in Service - Forced Status 9");
+  // The reject moves the stock the same way as the request did: 6 in all.
+  EXPECT_EQ(Balance(f), "14.0/6.0");
+  EXPECT_EQ(f.HqScalar("SELECT quote(LastQuantity) || '|' || DTOUser FROM STKBalance"), "3.0|HQSVR");
+  EXPECT_EQ(f.HqScalar("SELECT quote(BROnhand) || '|' || BRDispatchNo || '|' || BRDispDate || '|' || BRDispStatus || "
+                       "'|' || BRDispNotes FROM DEBBRDispDet"),
+            "4.0|7|2024/03/07|R|no stock");
+  EXPECT_EQ(f.HqScalar("SELECT Status || '|' || BRDispStatus || '|' || DTOUser || '|' || DTOMacID FROM DEBBRDispHdr"),
+            "C|R|HQSVR|1A2B3C4D");
+  EXPECT_EQ(f.HqScalar("SELECT Status || '|' || Comment FROM DEBDispInv"),
+            "P|Partial status auto-refresh: Some items on the invoice were returned or dispatched.");
+  EXPECT_EQ(f.HqScalar("SELECT Branch || '|' || RefNo || '|' || quote(Qty) || '|' || quote(Amount) || '|' || "
+                       "Details || '|' || quote(Onhand) || '|' || LineNo FROM STKTxan WHERE TxTp = 'STKDRR'"),
+            "002|1|3.0|30.0|Dispatch rejected at: 002|17.0|2");
+  EXPECT_EQ(f.HqScalar("SELECT Branch || '|' || TxTp || '|' || SubAccount || '|' || Description1 || '|' || "
+                       "PriceCode || '|' || Text1 || '|' || Text2 || '|' || Text3 FROM SvrTrig"),
+            "001|DEBDSR|001|002|2|1|3|W1");
+}
+
+TEST(DispatchReject, OtherStatusesAndFailures) {
+  struct Case {
+    const char* name;
+    const char* branchSql;  // on the dispatching branch
+    const char* hqSql;
+    std::string qty;
+    const char* outcome;  // "status|message" start
+  };
+  const std::vector<Case> cases = {
+      {"line not rejected", "UPDATE DEBBRDispDet SET BRDispStatus = 'D'", "", "3",
+       "9|TxTp NOT Catered for in Service - Forced Status 9"},
+      {"quantity not a number", "", "", "three",
+       "5|[SysDispatchReject - sysdr_Process] Invalid Quantity (Text2) - 'three' is not a number"},
+      {"no branch line", "DELETE FROM DEBBRDispDet", "", "3", "5|DEBDispDet NOT FOUND : INV1"},
+      {"no HQ line", "", "DELETE FROM DEBBRDispDet", "3", "5|DEBDispDet NOT FOUND : INV1"},
+      {"no HQ header", "", "DELETE FROM DEBBRDispHdr", "3", "5|DEBBRDispHdr NOT FOUND : INV1"},
+      {"HQ batch fails", "", "DROP TABLE STKTxan", "3",
+       "5|[SysDispatchReject - sysdr_Process] Error Writing Dispatch Reject - "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerFixture f;
+    SeedRequest(f);
+    f.Hq("INSERT INTO DEBDispInv (CO, Branch, DocNo) VALUES ('01','001','INV1');"
+         "INSERT INTO DEBBRDispDet (CO, Branch, DocNo, DispatchNo, StockCode) VALUES ('01','002','INV1',1,'ITEM1');"
+         "INSERT INTO DEBBRDispHdr (CO, Branch, DocNo, DispatchNo, Status) VALUES ('01','002','INV1',1,'0')");
+    DispatchingBranch b(f);
+    if (*c.branchSql) qtest::Exec(b.path, c.branchSql);
+    if (*c.hqSql) f.Hq(c.hqSql);
+    const auto id = b.AddReject(c.qty);
+    b.RunCycle();
+    EXPECT_EQ(b.Status(id).rfind(c.outcome, 0), 0u) << b.Status(id);
+    EXPECT_EQ(Balance(f), "20.0/0.0");
+    EXPECT_EQ(f.HqScalar("SELECT group_concat(Status) FROM DEBDispInv"), "");
+    EXPECT_EQ(f.HqCount("SvrTrig"), 0);
+  }
+}
