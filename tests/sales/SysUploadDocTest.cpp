@@ -183,3 +183,90 @@ TEST(DocumentUpload, AFailedRewriteLeavesNoCopyAndAFailedDeletionKeepsTheOldOne)
   EXPECT_EQ(HqDocument(f), kNothing);
   EXPECT_EQ(payment.calls, 1);
 }
+
+namespace {
+
+// Company 01 (branches 000..003 from the fixture) and company 02 belong to
+// group "GRP"; company 03 to another. Debtor ACC1 is of the group.
+void SeedGroup(ServerFixture& f, const std::string& debtorGroup = "GRP") {
+  f.Hq("INSERT INTO SysCompany (CO, COName, COGroup) VALUES ('01','One','GRP'),('02','Two','GRP'),"
+       "('03','Three','OTHER');"
+       "INSERT INTO SysBranch (CO, Branch, BRName, TradingBranch) VALUES ('02','0005','Two A','N'),"
+       "('02','010','Two B','Y'),('03','001','Three A','Y');"
+       "INSERT INTO DEBMaster (CO, Branch, Account, GroupType, GroupCode) VALUES ('01','001','ACC1','C','" +
+       debtorGroup + "')");
+}
+
+std::string GroupTriggers(const ServerFixture& f) {
+  return f.HqScalar("SELECT group_concat(CO || '/' || Branch, ' ') FROM (SELECT * FROM SvrTrig WHERE TxTp = 'GSMGRV' "
+                    "ORDER BY RecID)");
+}
+
+}  // namespace
+
+TEST(DocumentUpload, AGroupDebtorTellsEveryBranchOfTheGroupsCompanies) {
+  ServerFixture f;
+  PaymentStandIn payment(f);
+  SeedReceipt(f);
+  SeedGroup(f);
+  f.ctx.ParamTables.par_CO[64] = "GRP ";  // blanks around the parameter do not count
+  const auto id = f.AddTrigger("DEBPMT", Receipt());
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(payment.calls, 1);
+  // Branch order over both companies, trading or not, the sender included.
+  EXPECT_EQ(GroupTriggers(f), "01/000 02/0005 01/001 01/002 01/003 02/010");
+  EXPECT_EQ(f.HqScalar("SELECT Account || '|' || DocNo || '|' || StockCode || '|' || Text1 || '|' || Text2 || '|' || "
+                       "Status || '|' || CreateDate || '|' || CreateTime || '|' || CreateUser || '|' || CreateMacID "
+                       "FROM SvrTrig WHERE Branch = '010'"),
+            "ACC1|R1|DEBPMT|01|001|0|2024/03/07|09:05:03|HQSVR|1A2B3C4D");
+}
+
+TEST(DocumentUpload, NoGroupTriggers) {
+  struct Case {
+    const char* name;
+    const char* param64;
+    const char* debtorGroup;
+    const char* hqSql;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"debtor of another group", "GRP", "OTHER", "", "9"},
+      {"group check switched off by a blank parameter", "  ", "", "UPDATE SysCompany SET COGroup = ''", "9"},
+      {"document did not commit", "GRP", "GRP", "ALTER TABLE DOCBins ADD COLUMN Must TEXT NOT NULL", "5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerFixture f;
+    PaymentStandIn payment(f);
+    SeedReceipt(f);
+    SeedGroup(f, c.debtorGroup);
+    if (*c.hqSql) f.Hq(c.hqSql);
+    f.ctx.ParamTables.par_CO[64] = c.param64;
+    const auto id = f.AddTrigger("DEBPMT", Receipt());
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), c.status);
+    EXPECT_EQ(GroupTriggers(f), "");
+  }
+}
+
+TEST(DocumentUpload, AFailedGroupCheckEndsFiveWithTheDocumentInPlace) {
+  ServerFixture f;
+  PaymentStandIn payment(f);
+  SeedReceipt(f);
+  SeedGroup(f);
+  f.Hq("ALTER TABLE SysCompany RENAME TO Gone");
+  f.ctx.ParamTables.par_CO[64] = "GRP";
+  const auto id = f.AddTrigger("DEBPXR", Receipt());
+  f.Branch("UPDATE DOCHeader SET TxTp = 'DEBPXR'; UPDATE DOCDetails SET TxTp = 'DEBPXR'; "
+           "UPDATE DOCPayments SET TxTp = 'DEBPXR'");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "5");
+  EXPECT_EQ(f.Message(id).rfind("[SysUploadDoc - sud_Check_InterCompany] SQL Error Reading SysCompany - ", 0), 0u)
+      << f.Message(id);
+  ASSERT_EQ(f.ui.errors.size(), 1u);
+  EXPECT_EQ(f.ui.errors[0].errorNo, "999999");
+  EXPECT_EQ(f.ui.errors[0].message.rfind("SQL Error on Table: SysCompany :-\r", 0), 0u);
+  EXPECT_EQ(f.HqCount("DOCHeader"), 1);
+  EXPECT_EQ(payment.calls, 0);
+}
