@@ -1,5 +1,6 @@
 #include "sales/SysPOSMAN.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "db/DbError.h"
