@@ -4,6 +4,7 @@
 // value on the wrong column, and a table the schema lacks.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <ostream>
 #include <set>
@@ -20,6 +21,7 @@
 #include "records/vtDocDetails.h"
 #include "records/vtDocHeader.h"
 #include "records/vtDocPayments.h"
+#include "records/vtGlgAccTxans.h"
 #include "records/vtPosLBTxan.h"
 #include "records/vtSysAudit.h"
 #include "records/RecordValues.h"
@@ -110,6 +112,7 @@ const std::vector<ClassCase>& Classes() {
       Of<TDOCSignatures>("TDOCSignatures", 11, {{"DOC", "DOCSignatures"}, {"TMP", "TempDOCSignatures"}}),
       Of<TSysAudit>("TSysAudit", 18, {{"", "SYSAUDIT"}}),
       Of<TPosLBTxan>("TPosLBTxan", 15, {{"", "POSLBTXAN"}}),
+      Of<TGlgAccTxans>("TGlgAccTxans", 32, {{"", "[GLGAccTxans]"}}),
   };
   return classes;
 }
@@ -140,7 +143,10 @@ TEST_P(RoundTrip, EveryColumnReadsBackAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Records, RoundTrip, ::testing::ValuesIn(AllTables()),
                          [](const ::testing::TestParamInfo<Param>& info) {
-                           return info.param.cls->name + "_" + info.param.family.table;
+                           std::string name = info.param.cls->name + "_";
+                           for (char c : info.param.family.table)
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;  // "[T]" names T
+                           return name;
                          });
 
 TEST(RecordColumns, EachColumnHoldsThePropertyOfItsName) {
