@@ -1833,6 +1833,936 @@ CREATE TABLE IF NOT EXISTS POSLBTXAN (
 ) STRICT;
 CREATE INDEX IF NOT EXISTS POSLBTXAN_Key ON POSLBTXAN (CO, BRANCH, LBCUSTNO, LBNO);
 
+-- Shop products at HQ ---------------------------------------------------------
+-- A product fetched from the online shop, stored per shop application (AppId)
+-- and HQ item (StockCode, LinkCode) beside the shop's own product id. The
+-- product record's SQL builders are the only writers of these tables, except
+-- WooAttributeTerms and WooProductReviews, which the shop data sync fills.
+-- Prices and measures arrive as texts and are stored as numbers; flags as 0/1.
+
+CREATE TABLE IF NOT EXISTS WooProducts (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  Name           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Slug           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Permalink      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateCreated    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateCreatedGmt TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateModified   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateModifiedGmt TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Type           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Featured       INTEGER NOT NULL DEFAULT 0,
+  CatalogVisibility TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ShortDescription TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Sku            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Price          REAL    NOT NULL DEFAULT 0,
+  RegularPrice   REAL    NOT NULL DEFAULT 0,
+  SalePrice      REAL    NOT NULL DEFAULT 0,
+  DateOnSaleFrom TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateOnSaleFromGmt TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateOnSaleTo   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateOnSaleToGmt TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PriceHtml      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OnSale         INTEGER NOT NULL DEFAULT 0,
+  Purchasable    INTEGER NOT NULL DEFAULT 0,
+  TotalSales     INTEGER NOT NULL DEFAULT 0,
+  [Virtual]      INTEGER NOT NULL DEFAULT 0,
+  Downloadable   INTEGER NOT NULL DEFAULT 0,
+  DownloadLimit  INTEGER NOT NULL DEFAULT 0,
+  DownloadExpiry INTEGER NOT NULL DEFAULT 0,
+  ExternalUrl    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ButtonText     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TaxStatus      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TaxClass       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ManageStock    INTEGER NOT NULL DEFAULT 0,
+  StockQuantity  INTEGER NOT NULL DEFAULT 0,
+  StockStatus    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Backorders     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BackordersAllowed INTEGER NOT NULL DEFAULT 0,
+  Backordered    INTEGER NOT NULL DEFAULT 0,
+  SoldIndividually INTEGER NOT NULL DEFAULT 0,
+  Weight         REAL    NOT NULL DEFAULT 0,
+  Length         REAL    NOT NULL DEFAULT 0,
+  Width          REAL    NOT NULL DEFAULT 0,
+  Height         REAL    NOT NULL DEFAULT 0,
+  ShippingRequired INTEGER NOT NULL DEFAULT 0,
+  ShippingTaxable INTEGER NOT NULL DEFAULT 0,
+  ShippingClass  TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ShippingClassId INTEGER NOT NULL DEFAULT 0,
+  ReviewsAllowed INTEGER NOT NULL DEFAULT 0,
+  AverageRating  REAL    NOT NULL DEFAULT 0,
+  RatingCount    INTEGER NOT NULL DEFAULT 0,
+  ParentId       INTEGER NOT NULL DEFAULT 0,
+  PurchaseNote   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProducts_Key ON WooProducts (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooRelatedProducts (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  RelatedId      INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooRelatedProducts_Key ON WooRelatedProducts (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooUpSellProducts (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  UpSellId       INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooUpSellProducts_Key ON WooUpSellProducts (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooCrossSellProducts (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  CrossSellId    INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooCrossSellProducts_Key ON WooCrossSellProducts (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooVariationProducts (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  VariationId    INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooVariationProducts_Key ON WooVariationProducts (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooGroupedProducts (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  GroupedId      INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooGroupedProducts_Key ON WooGroupedProducts (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooProductDownloads (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  FileID         INTEGER NOT NULL DEFAULT 0,
+  Name           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  [File]         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProductDownloads_Key ON WooProductDownloads (AppId, StockCode, LinkCode);
+
+-- Categories belong to the stock code: no link code and no product id.
+CREATE TABLE IF NOT EXISTS WooProductCategories (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CategoryId     INTEGER NOT NULL DEFAULT 0,
+  Name           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Slug           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProductCategories_Key ON WooProductCategories (AppId, StockCode);
+
+CREATE TABLE IF NOT EXISTS WooProductTags (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  TagId          INTEGER NOT NULL DEFAULT 0,
+  Name           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Slug           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProductTags_Key ON WooProductTags (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooProductImages (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  ImgId          INTEGER NOT NULL DEFAULT 0,
+  DateCreated    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateCreatedGmt TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateModified   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateModifiedGmt TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Src            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Alt            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProductImages_Key ON WooProductImages (AppId, StockCode, LinkCode);
+
+-- Options: the attribute's options joined by ","; NULL when it has none.
+CREATE TABLE IF NOT EXISTS WooProductAttributes (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  AttributeId    INTEGER NOT NULL DEFAULT 0,
+  Position       INTEGER NOT NULL DEFAULT 0,
+  Visible        INTEGER NOT NULL DEFAULT 0,
+  Variation      INTEGER NOT NULL DEFAULT 0,
+  Options        TEXT    DEFAULT NULL COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProductAttributes_Key ON WooProductAttributes (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooProductAttributeTerms (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  AttributeId    INTEGER NOT NULL DEFAULT 0,
+  TermId         INTEGER NOT NULL DEFAULT 0,
+  IsDefault      INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProductAttributeTerms_Key ON WooProductAttributeTerms (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooProductDefaultAttributes (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  AttributeId    INTEGER NOT NULL DEFAULT 0,
+  Name           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  [Option]       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProductDefaultAttributes_Key ON WooProductDefaultAttributes (AppId, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS WooProductMetaData (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  MetaID         INTEGER NOT NULL DEFAULT 0,
+  MetaKey        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MetaValue      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProductMetaData_Key ON WooProductMetaData (AppId, StockCode, LinkCode);
+
+-- Filled by the shop data sync; the product's removal deletes by AppId,
+-- StockCode and LinkCode, so the table carries the item's codes too.
+CREATE TABLE IF NOT EXISTS WooProductReviews (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  ReviewId       INTEGER NOT NULL DEFAULT 0,
+  DateCreated    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateCreatedGmt TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductId      INTEGER NOT NULL DEFAULT 0,
+  Status         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reviewer       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReviewerEmail  TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Review         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Rating         INTEGER NOT NULL DEFAULT 0,
+  Verified       INTEGER NOT NULL DEFAULT 0,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooProductReviews_Key ON WooProductReviews (AppId, StockCode, LinkCode);
+
+-- The shop's attribute terms, kept by the shop data sync; the product record
+-- looks up a term's id by application, attribute and name.
+CREATE TABLE IF NOT EXISTS WooAttributeTerms (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId          INTEGER NOT NULL DEFAULT 0,
+  AttributeId    INTEGER NOT NULL DEFAULT 0,
+  TermId         INTEGER NOT NULL DEFAULT 0,
+  Name           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Slug           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MenuOrder      INTEGER NOT NULL DEFAULT 0,
+  Count          INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooAttributeTerms_Key ON WooAttributeTerms (AppId, AttributeId, Name);
+
+-- Stock-master columns that the product record sets when an item goes online or
+-- off-line. These three tables are created here with their keys and those
+-- columns only (STKMaster also with the costs that stock movements read); the
+-- stock-master block must take them over with its full column lists (the
+-- schema test refuses a second definition of a table).
+CREATE TABLE IF NOT EXISTS GSMMaster (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockType      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OnlineRange    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OnlineURL      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  WooID          INTEGER NOT NULL DEFAULT 0,
+  DTODATE        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTIME        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUSER        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMACID       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS GSMMaster_Key ON GSMMaster (StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS STKMaster (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockType      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OnlineRange    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OnlineURL      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  WooID          INTEGER NOT NULL DEFAULT 0,
+  DTODATE        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTIME        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUSER        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMACID       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  -- the item's costs, which a stock movement takes when it carries none
+  LastCostExcl   REAL    NOT NULL DEFAULT 0,
+  LastCostIncl   REAL    NOT NULL DEFAULT 0,
+  AvgCostExcl    REAL    NOT NULL DEFAULT 0,
+  AvgCostIncl    REAL    NOT NULL DEFAULT 0,
+  Units          INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKMaster_Key ON STKMaster (CO, Branch, StockCode, LinkCode);
+
+CREATE TABLE IF NOT EXISTS STKMstImages (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Uploaded       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Src            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Alt            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Platform       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKMstImages_Key ON STKMstImages (CO, StockCode, LinkCode);
+
+-- End of shop products at HQ ------------------------------------------------
+
+
+-- Debtors -------------------------------------------------------------------
+
+-- One debtor (customer account) with its addresses, terms, pricing, bank,
+-- channel and inter-company settings.
+CREATE TABLE IF NOT EXISTS DEBMaster (
+  RecID                 INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch                TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DebtorType            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name                  TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TradeName             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BusAddress1           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BusAddress2           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BusAddress3           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BusAddress4           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BusPostCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostAddress1          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostAddress2          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostAddress3          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostAddress4          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostCode              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Telephone2            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Fax                   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Email                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CellPhone             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  IdNo                  TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Contact               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AccountType           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SaleType              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VATIndicator          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Interest              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status                TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MainAccount           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reason                TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreditLimit           REAL    NOT NULL DEFAULT 0,
+  LimitChk              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TermCode              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Area                  TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Region                TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Route                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Salesrep              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Category2             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Balance               REAL    NOT NULL DEFAULT 0,
+  PriceCat              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CostPlus              REAL    NOT NULL DEFAULT 0,
+  CostPlusF             REAL    NOT NULL DEFAULT 0,
+  AllowPromo            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SellPlus              REAL    NOT NULL DEFAULT 0,
+  SellPlusPromo         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SellMinus             REAL    NOT NULL DEFAULT 0,
+  SellMinusPromo        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DeptPrice             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastPrice             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AltCode               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CgsLimit              REAL    NOT NULL DEFAULT 0,
+  CgsExpDT              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CGSFile               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Notepad               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Telephone             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VATNumber             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GroupType             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PayMthd               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Currency              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Category              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GroupCode             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PartialOrders         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BankName              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BankBranchName        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BankBranchCode        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BankAccNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BankAccName           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CommsMthd             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BankCheqLimit         REAL    NOT NULL DEFAULT 0,
+  Inhouse               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VIP                   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TermFromValue         INTEGER NOT NULL DEFAULT 0,
+  TermFromType          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TermFrom              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TermDiscount          REAL    NOT NULL DEFAULT 0,
+  MonthEnd              INTEGER NOT NULL DEFAULT 0,
+  DefBranch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PDCs                  REAL    NOT NULL DEFAULT 0,
+  RentalIncl            REAL    NOT NULL DEFAULT 0,
+  Website               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DestCO                TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DestBranch            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CRDAccount            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Version               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Consolidate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ItemPrice             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CrmCode               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MailInd               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VendorNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CGSLimGranted         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CORegNo               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DebDeal               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SMSInd                TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BlockReturns          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ECommInd              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StokvelInd            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StokvelPswd           INTEGER NOT NULL DEFAULT 0,
+  Distribution          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Longitude             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Latitude              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Grading               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TempCRLimit           REAL    NOT NULL DEFAULT 0,
+  TempCRLimitDate       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CRMAccNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LicenseNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LicenseExpDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ECommPswd             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TravelDistance        REAL    NOT NULL DEFAULT 0,
+  StmtFreq              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StmtFreqDOW           INTEGER NOT NULL DEFAULT 0,
+  PreAuthInd            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LicenseExpAction      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  COstPlusCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CityCode              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BPNumber              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  InterCompany          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ICCompanyCode         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ICBranchCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ICCrdAccount          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  InterComp             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ContraCRDAccount      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CustOrderNo           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BeesAccountID         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Channel               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  HasEmptiesLoan        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PickupAllowed         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LicenseType           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LicenseDescription    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BEESInd               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DeliveryScheduleId    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReasonCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LegalName             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quenlor_API_Client    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quenlor_API_ShopCode  TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quenlor_API_CO        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quenlor_API_Branch    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS DEBMaster_Key ON DEBMaster (CO, Branch, Account);
+
+-- Contacts of a debtor, numbered within the account by PrtySeq.
+CREATE TABLE IF NOT EXISTS DEBContacts (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DebtorType         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Title              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Surname            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Birthday           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Designation        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ResTelCode1        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ResTelPhone1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ResTelCode2        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ResTelPhone2       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BizTelCode1        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BizTelPhone1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CellPhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BizFaxCode1        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BizFax             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Department         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  EMail              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Website            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TelPhone           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Fax                TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MailStmt           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MailInv            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MailOTP            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SMSOTP             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PrtySeq            INTEGER NOT NULL DEFAULT 0,
+  SMSTxans           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SMSMarketing       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS DEBContacts_Key ON DEBContacts (CO, Branch, Account, PrtySeq);
+
+-- The debtors ledger: one row per document of a debtor account.
+CREATE TABLE IF NOT EXISTS DEBTxan (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DebtorType         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SubAccount         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceBranch       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxNo               INTEGER NOT NULL DEFAULT 0,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  DocType            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Amount             REAL    NOT NULL DEFAULT 0,
+  DrCr               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VATAmount          REAL    NOT NULL DEFAULT 0,
+  VATRate            REAL    NOT NULL DEFAULT 0,
+  VATCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Balance            REAL    NOT NULL DEFAULT 0,
+  DCurr              REAL    NOT NULL DEFAULT 0,
+  D030               REAL    NOT NULL DEFAULT 0,
+  D060               REAL    NOT NULL DEFAULT 0,
+  D090               REAL    NOT NULL DEFAULT 0,
+  D120               REAL    NOT NULL DEFAULT 0,
+  D150               REAL    NOT NULL DEFAULT 0,
+  D180               REAL    NOT NULL DEFAULT 0,
+  DOver              REAL    NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseDocType        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseDocNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseDocDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Discount           REAL    NOT NULL DEFAULT 0,
+  DiscVATRate        REAL    NOT NULL DEFAULT 0,
+  DiscVATAmount      REAL    NOT NULL DEFAULT 0,
+  TermCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PaymentDue         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PaymentMethod      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PaymentRef         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PaidAmount         REAL    NOT NULL DEFAULT 0,
+  PaymentStatus      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Previouspost       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Gltrace            INTEGER NOT NULL DEFAULT 0,
+  TargetdocType      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TargetDocNo        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PaymentDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Notepad            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PaymentBank        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLAccNo            INTEGER NOT NULL DEFAULT 0,
+  PostingDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductionDate     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReasonCode         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DealRangeDays      INTEGER NOT NULL DEFAULT 0,
+  GLSubAccNo         INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS DEBTxan_Key ON DEBTxan (CO, Branch, Account, TxTp, DocNo);
+
+-- Allocations between debtor documents, each with its mirror row.
+CREATE TABLE IF NOT EXISTS DebTxanDetail (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceBranch       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceTxTp         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceDocNo        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Amount             REAL    NOT NULL DEFAULT 0,
+  VATAmount          REAL    NOT NULL DEFAULT 0,
+  Discount           REAL    NOT NULL DEFAULT 0,
+  DiscVATAmount      REAL    NOT NULL DEFAULT 0,
+  DrCr               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLTrace            INTEGER NOT NULL DEFAULT 0,
+  DocDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS DebTxanDetail_Key ON DebTxanDetail (CO, Branch, Account, TxTp, DocNo);
+
+-- Aged balance of a debtor per accounting period: the open amounts by age
+-- (DCurr .. Dover) and the period balances (BCurr .. BOver).
+CREATE TABLE IF NOT EXISTS DEBBalance (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DebtorType         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  DCurr              REAL    NOT NULL DEFAULT 0,
+  D030               REAL    NOT NULL DEFAULT 0,
+  D060               REAL    NOT NULL DEFAULT 0,
+  D090               REAL    NOT NULL DEFAULT 0,
+  D120               REAL    NOT NULL DEFAULT 0,
+  D150               REAL    NOT NULL DEFAULT 0,
+  D180               REAL    NOT NULL DEFAULT 0,
+  Dover              REAL    NOT NULL DEFAULT 0,
+  PDC                REAL    NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BCurr              REAL    NOT NULL DEFAULT 0,
+  B030               REAL    NOT NULL DEFAULT 0,
+  B060               REAL    NOT NULL DEFAULT 0,
+  B090               REAL    NOT NULL DEFAULT 0,
+  B120               REAL    NOT NULL DEFAULT 0,
+  B150               REAL    NOT NULL DEFAULT 0,
+  B180               REAL    NOT NULL DEFAULT 0,
+  BOver              REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS DEBBalance_Key ON DEBBalance (CO, Branch, Account, AP);
+
+
+-- Stock ---------------------------------------------------------------------
+
+-- Stock balance of an item per warehouse, with the on-hand quantity of each
+-- day of the month (Onhand01 .. Onhand31).
+CREATE TABLE IF NOT EXISTS STKBalance (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  WH                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Onhand             REAL    NOT NULL DEFAULT 0,
+  SalesOrder         REAL    NOT NULL DEFAULT 0,
+  PurOrder           REAL    NOT NULL DEFAULT 0,
+  Laybye             REAL    NOT NULL DEFAULT 0,
+  Dispatch           REAL    NOT NULL DEFAULT 0,
+  Consignment        REAL    NOT NULL DEFAULT 0,
+  Unpacked           REAL    NOT NULL DEFAULT 0,
+  Intransit          REAL    NOT NULL DEFAULT 0,
+  LastSupplier       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastQuantity       REAL    NOT NULL DEFAULT 0,
+  LastCostExcl       REAL    NOT NULL DEFAULT 0,
+  LastInvoiceNo      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastGRVNo          INTEGER NOT NULL DEFAULT 0,
+  BinLoc1            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BinLoc2            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BinLoc3            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BinLoc4            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BinLoc5            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Onhand01           REAL    NOT NULL DEFAULT 0,
+  Onhand02           REAL    NOT NULL DEFAULT 0,
+  Onhand03           REAL    NOT NULL DEFAULT 0,
+  Onhand04           REAL    NOT NULL DEFAULT 0,
+  Onhand05           REAL    NOT NULL DEFAULT 0,
+  Onhand06           REAL    NOT NULL DEFAULT 0,
+  Onhand07           REAL    NOT NULL DEFAULT 0,
+  Onhand08           REAL    NOT NULL DEFAULT 0,
+  Onhand09           REAL    NOT NULL DEFAULT 0,
+  Onhand10           REAL    NOT NULL DEFAULT 0,
+  Onhand11           REAL    NOT NULL DEFAULT 0,
+  Onhand12           REAL    NOT NULL DEFAULT 0,
+  Onhand13           REAL    NOT NULL DEFAULT 0,
+  Onhand14           REAL    NOT NULL DEFAULT 0,
+  Onhand15           REAL    NOT NULL DEFAULT 0,
+  Onhand16           REAL    NOT NULL DEFAULT 0,
+  Onhand17           REAL    NOT NULL DEFAULT 0,
+  Onhand18           REAL    NOT NULL DEFAULT 0,
+  Onhand19           REAL    NOT NULL DEFAULT 0,
+  Onhand20           REAL    NOT NULL DEFAULT 0,
+  Onhand21           REAL    NOT NULL DEFAULT 0,
+  Onhand22           REAL    NOT NULL DEFAULT 0,
+  Onhand23           REAL    NOT NULL DEFAULT 0,
+  Onhand24           REAL    NOT NULL DEFAULT 0,
+  Onhand25           REAL    NOT NULL DEFAULT 0,
+  Onhand26           REAL    NOT NULL DEFAULT 0,
+  Onhand27           REAL    NOT NULL DEFAULT 0,
+  Onhand28           REAL    NOT NULL DEFAULT 0,
+  Onhand29           REAL    NOT NULL DEFAULT 0,
+  Onhand30           REAL    NOT NULL DEFAULT 0,
+  Onhand31           REAL    NOT NULL DEFAULT 0,
+  Damaged            REAL    NOT NULL DEFAULT 0,
+  Cases              INTEGER NOT NULL DEFAULT 0,
+  Weight             REAL    NOT NULL DEFAULT 0,
+  SplitQty           INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKBalance_Key ON STKBalance (CO, Branch, StockCode, WH);
+
+-- Stock movements: one row per movement of an item at a warehouse.
+CREATE TABLE IF NOT EXISTS STKTxan (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RefNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Qty                REAL    NOT NULL DEFAULT 0,
+  LinkQty            REAL    NOT NULL DEFAULT 0,
+  Price              REAL    NOT NULL DEFAULT 0,
+  Amount             REAL    NOT NULL DEFAULT 0,
+  DrCr               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TaxAmount          REAL    NOT NULL DEFAULT 0,
+  TaxRate            REAL    NOT NULL DEFAULT 0,
+  TaxIndicator       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastCostExcl       REAL    NOT NULL DEFAULT 0,
+  LastCostIncl       REAL    NOT NULL DEFAULT 0,
+  AvgCostExcl        REAL    NOT NULL DEFAULT 0,
+  AvgCostIncl        REAL    NOT NULL DEFAULT 0,
+  Adjustment         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Onhand             REAL    NOT NULL DEFAULT 0,
+  WH                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebateAmnt         REAL    NOT NULL DEFAULT 0,
+  Supervisor         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BatchNo            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  KitQty             REAL    NOT NULL DEFAULT 0,
+  Version            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Units              INTEGER NOT NULL DEFAULT 0,
+  RebateAvgExcl      REAL    NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  Cases              INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKTxan_Key ON STKTxan (CO, Branch, StockCode, LinkCode);
+
+-- Daily movement figures of an item per accounting period and day.
+CREATE TABLE IF NOT EXISTS STKDAILYSTATS (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BRANCH             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  STOCKCODE          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LINKCODE           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PERIOD             INTEGER NOT NULL DEFAULT 0,
+  DAYNO              INTEGER NOT NULL DEFAULT 0,
+  SALEQTY            REAL    NOT NULL DEFAULT 0,
+  SALECOSTEX         REAL    NOT NULL DEFAULT 0,
+  SALEEXCL           REAL    NOT NULL DEFAULT 0,
+  REBATEEXCL         REAL    NOT NULL DEFAULT 0,
+  LINKQTY            REAL    NOT NULL DEFAULT 0,
+  ONHAND             REAL    NOT NULL DEFAULT 0,
+  GRVQTY             REAL    NOT NULL DEFAULT 0,
+  GRVLINKQTY         REAL    NOT NULL DEFAULT 0,
+  GRVTOTALEXCL       REAL    NOT NULL DEFAULT 0,
+  GRVREBAMNT         REAL    NOT NULL DEFAULT 0,
+  RETURNQTY          REAL    NOT NULL DEFAULT 0,
+  RETURNCOSTEX       REAL    NOT NULL DEFAULT 0,
+  RETURNEXCL         REAL    NOT NULL DEFAULT 0,
+  PROMOQTY           REAL    NOT NULL DEFAULT 0,
+  PROMOLINKQTY       REAL    NOT NULL DEFAULT 0,
+  PROMOCOST          REAL    NOT NULL DEFAULT 0,
+  PROMOSALE          REAL    NOT NULL DEFAULT 0,
+  INTERQTY           REAL    NOT NULL DEFAULT 0,
+  INTERLINKQTY       REAL    NOT NULL DEFAULT 0,
+  INTERCOST          REAL    NOT NULL DEFAULT 0,
+  INTERSALE          REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKDAILYSTATS_Key ON STKDAILYSTATS (CO, BRANCH, STOCKCODE, LINKCODE, PERIOD, DAYNO);
+
+
+-- Creditors -----------------------------------------------------------------
+
+-- The creditors ledger: one row per document of a supplier account.
+CREATE TABLE IF NOT EXISTS CRDTXANS (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SubAccount         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceBranch       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxNo               INTEGER NOT NULL DEFAULT 0,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseDocType        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseDocNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseDocDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  GrvDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Amount             REAL    NOT NULL DEFAULT 0,
+  DrCr               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VATAmount          REAL    NOT NULL DEFAULT 0,
+  VATCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VATRate            REAL    NOT NULL DEFAULT 0,
+  Discount           REAL    NOT NULL DEFAULT 0,
+  DiscVATRate        REAL    NOT NULL DEFAULT 0,
+  DiscVATAmount      REAL    NOT NULL DEFAULT 0,
+  TermCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PaymentDue         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PaymentMethod      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PaymentRef         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PaymentBank        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DCurr              REAL    NOT NULL DEFAULT 0,
+  D030               REAL    NOT NULL DEFAULT 0,
+  D060               REAL    NOT NULL DEFAULT 0,
+  D090               REAL    NOT NULL DEFAULT 0,
+  D120               REAL    NOT NULL DEFAULT 0,
+  D150               REAL    NOT NULL DEFAULT 0,
+  D180               REAL    NOT NULL DEFAULT 0,
+  DOver              REAL    NOT NULL DEFAULT 0,
+  Balance            REAL    NOT NULL DEFAULT 0,
+  PaidAmount         REAL    NOT NULL DEFAULT 0,
+  PaymentStatus      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PreviousPost       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLTrace            INTEGER NOT NULL DEFAULT 0,
+  TargetDocType      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TargetDocNo        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Notepad            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebateCode         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebatePerc         REAL    NOT NULL DEFAULT 0,
+  ClaimCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OtherIncome        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrigPayDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReconNo            INTEGER NOT NULL DEFAULT 0,
+  RebateNo           INTEGER NOT NULL DEFAULT 0,
+  TallyClaim         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostingDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDTXANS_Key ON CRDTXANS (CO, Branch, Account, TxTp, DocNo);
+
+-- Allocations of creditor documents to the documents they settle.
+CREATE TABLE IF NOT EXISTS CrdTxanDetails (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SubAccount         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceBranch       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceTxTp         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceDocNo        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceTxNo         INTEGER NOT NULL DEFAULT 0,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Txno               INTEGER NOT NULL DEFAULT 0,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Amount             REAL    NOT NULL DEFAULT 0,
+  VATAmount          REAL    NOT NULL DEFAULT 0,
+  Discount           REAL    NOT NULL DEFAULT 0,
+  DiscVATAmount      REAL    NOT NULL DEFAULT 0,
+  DrCr               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PayType            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Gltrace            INTEGER NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SuppDocNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS CrdTxanDetails_Key ON CrdTxanDetails (CO, Branch, Account, TxTp, DocNo);
+
+-- Claims against suppliers.
+CREATE TABLE IF NOT EXISTS CRDClaimHdr (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SubAccount         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceBranch       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimNo            INTEGER NOT NULL DEFAULT 0,
+  ClaimDate          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address1           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address2           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address3           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address4           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TelePhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Fax                TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Contact            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  SuppDocNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimType          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Gltraceno          REAL    NOT NULL DEFAULT 0,
+  GLAcNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Unalloc            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TotalIncl          REAL    NOT NULL DEFAULT 0,
+  TotalExcl          REAL    NOT NULL DEFAULT 0,
+  VATAmount          REAL    NOT NULL DEFAULT 0,
+  VATIndicator       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ExGLAcNo           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimDueDate       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Terms              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Notes              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GlsubAccNo         INTEGER NOT NULL DEFAULT 0,
+  LinkAccount        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDClaimHdr_Key ON CRDClaimHdr (CO, Branch, Account, ClaimNo);
+
 
 -- General ledger ------------------------------------------------------------
 
@@ -1906,69 +2836,8 @@ CREATE INDEX IF NOT EXISTS GLGAccTxans_Account ON GLGAccTxans (CO, GLAccNo, AP);
 
 -- Aged balances -------------------------------------------------------------
 
--- Debtor transactions, as far as the aged-balance recalculation reads them:
--- Balance is the open amount of the transaction.
-CREATE TABLE IF NOT EXISTS DEBTxan (
-  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
-  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  AP                 INTEGER NOT NULL DEFAULT 0,
-  DrCr               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  Amount             REAL    NOT NULL DEFAULT 0,
-  Balance            REAL    NOT NULL DEFAULT 0
-) STRICT;
-CREATE INDEX IF NOT EXISTS DEBTxan_Account ON DEBTxan (CO, Branch, Account, AP);
-
--- Creditor transactions, as far as the aged-balance recalculation reads them.
-CREATE TABLE IF NOT EXISTS CRDTXANS (
-  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
-  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  AP                 INTEGER NOT NULL DEFAULT 0,
-  DrCr               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  Amount             REAL    NOT NULL DEFAULT 0,
-  Balance            REAL    NOT NULL DEFAULT 0
-) STRICT;
-CREATE INDEX IF NOT EXISTS CRDTXANS_Account ON CRDTXANS (CO, Branch, Account, AP);
-
--- One row per company, sharing branch, debtor and period: the open amount by
--- age (DCurr .. Dover) and the balances of the period and the six before it
--- (BCurr .. B180), BOver for all older ones.
-CREATE TABLE IF NOT EXISTS DEBBalance (
-  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
-  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  DebtorType         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  AP                 INTEGER NOT NULL DEFAULT 0,
-  DCurr              REAL    NOT NULL DEFAULT 0,
-  D030               REAL    NOT NULL DEFAULT 0,
-  D060               REAL    NOT NULL DEFAULT 0,
-  D090               REAL    NOT NULL DEFAULT 0,
-  D120               REAL    NOT NULL DEFAULT 0,
-  D150               REAL    NOT NULL DEFAULT 0,
-  D180               REAL    NOT NULL DEFAULT 0,
-  Dover              REAL    NOT NULL DEFAULT 0,
-  PDC                REAL    NOT NULL DEFAULT 0,
-  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  BCurr              REAL    NOT NULL DEFAULT 0,
-  B030               REAL    NOT NULL DEFAULT 0,
-  B060               REAL    NOT NULL DEFAULT 0,
-  B090               REAL    NOT NULL DEFAULT 0,
-  B120               REAL    NOT NULL DEFAULT 0,
-  B150               REAL    NOT NULL DEFAULT 0,
-  B180               REAL    NOT NULL DEFAULT 0,
-  BOver              REAL    NOT NULL DEFAULT 0
-) STRICT;
-CREATE INDEX IF NOT EXISTS DEBBalance_Key ON DEBBalance (CO, Branch, Account, AP);
-
--- The creditors' twin of DEBBalance, with the value of goods delivered and
--- not yet invoiced.
+-- Aged balance of a creditor per accounting period, the twin of DEBBalance,
+-- with the value of goods delivered and not yet invoiced.
 CREATE TABLE IF NOT EXISTS CRDBalances (
   RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
   CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
@@ -2002,24 +2871,6 @@ CREATE INDEX IF NOT EXISTS CRDBalances_Key ON CRDBalances (CO, Branch, Account, 
 
 
 -- Kits ----------------------------------------------------------------------
-
--- Stock balances per company, branch, item and warehouse, as far as the
--- availability of items and kits reads them.
-CREATE TABLE IF NOT EXISTS STKBalance (
-  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
-  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  WH                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  Onhand             REAL    NOT NULL DEFAULT 0,
-  PurOrder           REAL    NOT NULL DEFAULT 0,
-  SalesOrder         REAL    NOT NULL DEFAULT 0,
-  Dispatch           REAL    NOT NULL DEFAULT 0,
-  Laybye             REAL    NOT NULL DEFAULT 0,
-  Consignment        REAL    NOT NULL DEFAULT 0,
-  InTransit          REAL    NOT NULL DEFAULT 0
-) STRICT;
-CREATE INDEX IF NOT EXISTS STKBalance_Key ON STKBalance (CO, Branch, StockCode, WH);
 
 -- The components of a kit (StockCode): KitFixedCost "N" marks a component
 -- whose stock counts towards the kit's availability.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -161,6 +162,26 @@ ColumnKind KindOf(SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT scale) {
   }
 }
 
+// Whatever a driver says must not carry the password on into a log or dialog. A
+// driver echoing the connection string shows it after "PWD=" (as written there,
+// braces and all); a longer password is also masked wherever it stands, a very
+// short one would mask parts of ordinary words.
+std::string HidePassword(std::string text, const std::string& password) {
+  if (password.empty()) return text;
+  const auto mask = [&text](const std::string& what, size_t keep, bool anyCase) {
+    for (size_t at = 0;;) {
+      at = anyCase ? qplat::LowerCase(text).find(qplat::LowerCase(what), at) : text.find(what, at);
+      if (at == std::string::npos) return;
+      text.replace(at + keep, what.size() - keep, "***");
+      at += keep + 3;
+    }
+  };
+  for (const std::string& written : {ConnectValue(password), password})
+    for (const char* key : {"pwd=", "password="}) mask(key + written, std::strlen(key), true);
+  if (password.size() >= 4) mask(password, 0, false);
+  return text;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -299,7 +320,7 @@ class Statement {
     return true;
   }
 
-  // Text and binary values arrive in pieces; a text piece ends in a NUL.
+  // Text and binary values arrive in chunks; a text chunk ends in a NUL.
   bool ReadLong(SQLUSMALLINT col, SQLSMALLINT cType, Value& out) {
     const size_t terminator = cType == SQL_C_CHAR ? 1 : 0;
     std::string value;
@@ -311,7 +332,7 @@ class Statement {
       if (rc == SQL_NO_DATA) break;  // the whole value has been read
       if (!Check(rc)) return false;
       if (ind == SQL_NULL_DATA) return true;
-      // ind is what remained before this piece; more than fits means more follows
+      // ind is what remained before this chunk; more than fits means more follows
       const size_t capacity = buf.size() - terminator;
       if (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > capacity) {
         value.append(buf.data(), capacity);
@@ -329,6 +350,13 @@ class Statement {
   Diagnostics failure_;
 };
 
+// The driver's text, then the statement it refused.
+[[noreturn]] void RaiseOnStatement(const Diagnostics& failure, const std::string& sql) {
+  const std::string text = failure.text + "\n" + sql;
+  if (failure.connectionLost) throw DbConnectionError(text);
+  throw DbError(text);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -340,25 +368,22 @@ OdbcDriver::~OdbcDriver() { Close(); }
 
 std::string OdbcDriver::FreeTdsConnectString(const std::string& server, const std::string& database,
                                              const std::string& user, const std::string& password) {
+  // A fixed TDS version: with "auto", FreeTDS falls back to a Sybase login after
+  // the first attempt times out, and that one ignores the login timeout.
+  // SQL Server answers 7.4 with the newest version it speaks.
   return "Driver=FreeTDS;Server=" + ConnectValue(server) + ";Port=1433;Database=" + ConnectValue(database) +
-         ";UID=" + ConnectValue(user) + ";PWD=" + ConnectValue(password) + ";ClientCharset=UTF-8";
+         ";UID=" + ConnectValue(user) + ";PWD=" + ConnectValue(password) + ";TDS_Version=7.4;ClientCharset=UTF-8";
 }
 
 void OdbcDriver::Open() {
   Close();
   auto s = std::make_unique<Session>();
 
-  // Whatever a driver says must not carry the password on into a log or dialog.
   const auto params = ParseConnectString(connectString_);
-  std::vector<std::string> secrets;
-  for (const char* key : {"PWD", "PASSWORD"}) {
-    const auto it = params.find(key);
-    if (it != params.end() && !it->second.empty()) secrets.push_back(it->second);
-  }
   const auto refuse = [&](std::string text) {
-    for (const auto& secret : secrets) {
-      for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
-        text.replace(at, secret.size(), "***");
+    for (const char* key : {"PWD", "PASSWORD"}) {
+      const auto it = params.find(key);
+      if (it != params.end()) text = HidePassword(std::move(text), it->second);
     }
     throw DbConnectionError(text);
   };
@@ -415,16 +440,10 @@ void OdbcDriver::RequireOpen() const {
   if (!session_) throw DbConnectionError("The database connection is not open");
 }
 
-void OdbcDriver::RaiseOnStatement(const std::string& diagnostics, bool connectionLost, const std::string& sql) const {
-  const std::string text = diagnostics + "\n" + sql;
-  if (connectionLost) throw DbConnectionError(text);
-  throw DbError(text);
-}
-
 ResultSet OdbcDriver::Query(const std::string& sql) {
   RequireOpen();
   Statement st(session_->conn.dbc.Get());
-  const auto fail = [&]() { RaiseOnStatement(st.Failure().text, st.Failure().connectionLost, sql); };
+  const auto fail = [&]() { RaiseOnStatement(st.Failure(), sql); };
   if (!st.Execute(sql)) fail();
 
   // The first result carrying columns is the answer; row counts before it
@@ -452,10 +471,10 @@ void OdbcDriver::Execute(const std::string& sql) {
   RequireOpen();
   Statement st(session_->conn.dbc.Get());
   // Every result is walked: an error in a later statement only shows there.
-  if (!st.Execute(sql)) RaiseOnStatement(st.Failure().text, st.Failure().connectionLost, sql);
+  if (!st.Execute(sql)) RaiseOnStatement(st.Failure(), sql);
   SQLSMALLINT count = 0;
   if (!st.ColumnCount(count) || (count > 0 && !st.FetchAll({}, nullptr)) || !st.Drain())
-    RaiseOnStatement(st.Failure().text, st.Failure().connectionLost, sql);
+    RaiseOnStatement(st.Failure(), sql);
 }
 
 void OdbcDriver::BeginTransaction() {
@@ -482,13 +501,11 @@ void OdbcDriver::Commit() {
     throw DbError(d.text);
   }
   inTransaction_ = false;
-  if (!SQL_SUCCEEDED(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0))) {
-    // Committed, but the session would go on without autocommit: drop it.
-    const Diagnostics d = DiagnosticsOr(SQL_HANDLE_DBC, dbc, "cannot restore autocommit");
-    Close();
-    throw DbConnectionError(d.text);
-  }
   session_->conn.manualCommit = false;
+  // The commit stands. A session that cannot go back to autocommit is dropped
+  // rather than reported as a failed commit; the next statement finds it closed.
+  if (!SQL_SUCCEEDED(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0)))
+    Close();
 }
 
 void OdbcDriver::Rollback() {

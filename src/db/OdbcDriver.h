@@ -19,7 +19,7 @@ class OdbcDriver : public Driver {
   OdbcDriver(const OdbcDriver&) = delete;
   OdbcDriver& operator=(const OdbcDriver&) = delete;
 
-  // "Driver=FreeTDS;Server=...;Port=1433;Database=...;UID=...;PWD=...;ClientCharset=UTF-8",
+  // "Driver=FreeTDS;Server=...;Port=1433;Database=...;UID=...;PWD=...;TDS_Version=7.4;ClientCharset=UTF-8",
   // each value braced when it could otherwise add options.
   static std::string FreeTdsConnectString(const std::string& server, const std::string& database,
                                           const std::string& user, const std::string& password);
@@ -33,10 +33,16 @@ class OdbcDriver : public Driver {
   void Open() override;
   void Close() override;
   bool IsOpen() const override;
+  // Errors: DbError with the driver's text and the statement; DbConnectionError
+  // when the driver reports a lost connection (SQLSTATE 08xxx) or a timeout (HYT00, HYT01).
   ResultSet Query(const std::string& sql) override;
+  // Every result of the batch is walked, so a failure in a later statement is seen.
   void Execute(const std::string& sql) override;
   void BeginTransaction() override;
+  // A failed commit leaves the transaction open (DbConnectionError: outcome unknown).
   void Commit() override;
+  // A rollback that cannot reach the server closes the session (the server
+  // discards the transaction with it) and raises DbConnectionError.
   void Rollback() override;
   bool InTransaction() const override { return inTransaction_; }
 
@@ -44,8 +50,6 @@ class OdbcDriver : public Driver {
   struct Session;  // the ODBC handles, kept out of this header
 
   void RequireOpen() const;
-  [[noreturn]] void RaiseOnStatement(const std::string& diagnostics, bool connectionLost,
-                                     const std::string& sql) const;
 
   std::string connectString_;
   int loginTimeout_;

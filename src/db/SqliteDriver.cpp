@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
 
+SqliteDriver::Stats g_stats;
+
 // Like SQL Server's default collation: letter case and trailing blanks are ignored.
 int QTextCompare(void*, int n1, const void* p1, int n2, const void* p2) {
   auto* a = static_cast<const unsigned char*>(p1);
@@ -142,6 +144,7 @@ class Stmt {
 };
 
 ResultSet Fetch(sqlite3* db, const std::string& sql) {
+  ++g_stats.statements;
   Stmt st(db, sql);
   const int n = st.get() ? sqlite3_column_count(st.get()) : 0;
   std::vector<std::string> cols;
@@ -158,6 +161,7 @@ ResultSet Fetch(sqlite3* db, const std::string& sql) {
 }
 
 void Plain(sqlite3* db, const std::string& sql) {
+  ++g_stats.statements;
   Stmt st(db, sql);
   while (st.Step()) {
   }
@@ -194,7 +198,9 @@ struct SqliteDriver::Runner {
   // because the ledger posting increments that very row by company alone.
   static ResultSet GenerateNumber(SqliteDriver& d, const std::array<std::string, 4>& a) {
     const bool ownTx = !d.inTx_;
+    ++g_stats.statements;
     if (ownTx) {
+      ++g_stats.transactions;
       const int rc = sqlite3_exec(d.db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
       if (rc != SQLITE_OK) Fail(d.db_, rc, "BEGIN IMMEDIATE");
     }
@@ -329,6 +335,7 @@ void SqliteDriver::BeginTransaction() {
   if (!db_) throw DbConnectionError("Connection is closed");
   const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) Fail(db_, rc, "BEGIN IMMEDIATE");
+  ++g_stats.transactions;
   inTx_ = true;
 }
 
@@ -369,6 +376,8 @@ void SqliteDriver::CreateDatabase(const std::string& path, const std::string& dd
   }
   sqlite3_close(db);
 }
+
+SqliteDriver::Stats SqliteDriver::Counters() { return g_stats; }
 
 std::string SchemaText(const std::string& fileName) {
   std::string dir;

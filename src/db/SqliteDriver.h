@@ -2,6 +2,7 @@
 // The embedded engine: one SQLite file per database, T-SQL made runnable by the
 // compatibility step, and the functions and collation that make SQLite answer
 // as SQL Server would.
+#include <cstdint>
 #include <string>
 
 #include "db/Driver.h"
@@ -28,6 +29,13 @@ class SqliteDriver : public Driver {
   bool InTransaction() const override { return inTx_; }
 
   sqlite3* Handle() { return db_; }
+
+  // What the engine ran in this process, for the benchmark.
+  struct Stats {
+    int64_t statements = 0;    // statements executed or queried
+    int64_t transactions = 0;  // transactions begun (batches and numbering steps)
+  };
+  static Stats Counters();
 
   // Creates (or extends) a database file from DDL texts, with the server's
   // collation registered so the DDL can name it.

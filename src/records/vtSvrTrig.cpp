@@ -1,90 +1,58 @@
 #include "records/vtSvrTrig.h"
 
 #include "db/DbError.h"
-#include "platform/Formats.h"
-#include "shell/SysGen.h"
+#include "platform/Clock.h"
 
-namespace vtSvrTrig {
+namespace qrec {
+
+QREC_DEFINE_COLUMNS(TSvrTrig, QREC_TSVRTRIG_COLUMNS)
 
 using qplat::Q;
 using qplat::Trim;
 
 void TSvrTrig::Prepare() {
-  *this = TSvrTrig(*zDatabase);
-  zStatus = "0";
+  ResetColumns();
   AllBranches = "N";
+  ExcludeBranch.clear();
   Priority = 9;
 }
 
-std::string TSvrTrig::BuildInsert(const std::string& targetBranch) const {
-  const std::string values[] = {zStatus,    CO,          targetBranch, TxTp,          StockCode,   LinkCode,
-                                Description1, PriceCode,   Account,      SubAccount,    DocNo,       TillNo,
-                                Text1,      Text2,       Text3,        CreateDate,    CreateTime,  CreateUser,
-                                CreateMacID, ProcessDate, ProcessTime,  ProcessUser,   ProcessMacID, ReturnMsg,
-                                qplat::IntToStr(RetryCnt), APIRequest, APIResponse};
-  std::string sql =
-      "INSERT INTO SvrTrig ( "
-      "[Status], [CO], [Branch], [TxTp], [StockCode], [LinkCode], [Description1], [PriceCode], "
-      "[Account], [SubAccount], [DocNo], [TillNo], [Text1], [Text2], [Text3], "
-      "[CreateDate], [CreateTime], [CreateUser], [CreateMacID], "
-      "[ProcessDate], [ProcessTime], [ProcessUser], [ProcessMacID], "
-      "[ReturnMSG], [RetryCnt], [APIRequest], [APIResponse]"
-      " ) VALUES ( ";
-  bool first = true;
-  for (const auto& v : values) {
-    if (!first) sql += ",";
-    sql += Q(v);
-    first = false;
-  }
-  return sql + ")";
-}
-
 std::string TSvrTrig::GenerateSQL() {
-  std::string result = "0";
-  zErrorCode = "0";
-  zErrorMessage.clear();
-  zReturnSQL.clear();
-  // Every check runs; the last failure is the one reported.
-  if (Trim(CO).empty()) {
-    zErrorCode = "1";
-    zErrorMessage = "[vtSvrTrig]-Company Code is Blank";
-  }
-  if (Trim(Branch).empty()) {
-    zErrorCode = "2";
-    zErrorMessage = "[vtSvrTrig]-Branch Code is Blank";
-  }
-  if (Trim(TxTp).empty()) {
-    zErrorCode = "3";
-    zErrorMessage = "[vtSvrTrig]-Transaction Type is Blank";
-  }
+  Begin();
+  ClearStatement();
+  Checks checks(Order::LastFailure);
+  checks.Blank(CO, "1", "[vtSvrTrig]-Company Code is Blank");
+  checks.Blank(Branch, "2", "[vtSvrTrig]-Branch Code is Blank");
+  checks.Blank(TxTp, "3", "[vtSvrTrig]-Transaction Type is Blank");
+  // Whatever the checks gave.
   if (AllBranches == "N") ExcludeBranch.clear();
-  if (CreateDate.empty()) CreateDate = qshell::sg_LocalDate();
-  if (CreateTime.empty()) CreateTime = qshell::sg_Time();
-  if (CreateUser.empty()) CreateUser = "raVADaDor";
-  if (CreateMacID.empty()) CreateMacID = "00-00-00-00";
-  if (zErrorCode != "0") return zErrorCode + " - " + zErrorMessage;
+  const qplat::DateTime now = qplat::Clock::Instance().Now();
+  if (Trim(CreateDate).empty()) CreateDate = now.DateText();
+  if (Trim(CreateTime).empty()) CreateTime = now.TimeText();
+  if (Trim(CreateUser).empty()) CreateUser = "raVADaDor";
+  if (Trim(CreateMacID).empty()) CreateMacID = "00-00-00-00";
+  if (checks.Failed()) return Fail(checks);
 
-  if (AllBranches == "N") {
-    zReturnSQL = BuildInsert(Branch);
-    return result;
-  }
-  qdb::ResultSet rs;
+  if (AllBranches == "N") return Succeed(InsertSQL("SvrTrig"));
+
+  qdb::ResultSet branches;
   try {
-    rs = zDatabase->Query(std::string("SELECT [Branch] FROM SYSBranch WITH (NOLOCK) ") + " WHERE [CO] = " + Q(CO) +
-                         "   AND [TradingBranch] = " + Q("Y") + "   AND [BranchCategory] <> " + Q("H") +
-                         " ORDER BY [Branch]");
+    branches = zDatabase->Query(std::string("SELECT [Branch] FROM SYSBranch WITH (NOLOCK) ") + " WHERE [CO] = " +
+                                Q(CO) + "   AND [TradingBranch] = " + Q("Y") + "   AND [BranchCategory] <> " +
+                                Q("H") + " ORDER BY [Branch]");
   } catch (const qdb::DbConnectionError&) {
     throw;
   } catch (const qdb::DbError& e) {
-    return std::string("9") + " - " + "SQL Error on Table: SYSBranch:-" + "\r" + e.what();
+    return Fail("9", std::string("SQL Error on Table: SYSBranch:-") + "\r" + e.what());
   }
+  // Each INSERT names its target branch; the record's own Branch only has to be set.
+  TSvrTrig target = *this;
   std::string out;
-  for (; !rs.Eof(); rs.Next()) {
-    const std::string br = rs.FieldByName("Branch").AsString();
-    if (Trim(ExcludeBranch).empty() || br != ExcludeBranch) out += BuildInsert(br) + " ;";
+  for (; !branches.Eof(); branches.Next()) {
+    target.Branch = branches.FieldByName("Branch").AsString();
+    if (Trim(ExcludeBranch).empty() || target.Branch != ExcludeBranch) out += target.InsertSQL("SvrTrig") + " ;";
   }
-  zReturnSQL = out;
-  return result;
+  return Succeed(std::move(out));
 }
 
-}  // namespace vtSvrTrig
+}  // namespace qrec

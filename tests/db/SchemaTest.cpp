@@ -21,7 +21,9 @@ namespace {
 
 // Columns a writer deliberately sets to NULL, as "Table.Column" in lower case.
 // Every other column must be NOT NULL.
-const std::set<std::string> kNullableColumns = {};
+const std::set<std::string> kNullableColumns = {
+    "wooproductattributes.options",  // an attribute without options
+};
 
 std::string Lower(std::string s) {
   for (char& c : s)

@@ -4,7 +4,6 @@
 // value on the wrong column, and a table the schema lacks.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <ostream>
 #include <set>
@@ -13,6 +12,10 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "records/vtCrdClaimHdr.h"
+#include "records/vtCrdDocBalUpdate.h"
+#include "records/vtCrdTxanDetails.h"
+#include "records/vtCrdTxans.h"
 #include "records/vtDOCBins.h"
 #include "records/vtDOCDetLineDisp.h"
 #include "records/vtDOCSerials.h"
@@ -20,9 +23,18 @@
 #include "records/vtDOCSizes.h"
 #include "records/vtDocDetails.h"
 #include "records/vtDocHeader.h"
+#include "records/vtDebBalance.h"
+#include "records/vtDebContacts.h"
+#include "records/vtDebMaster.h"
+#include "records/vtDebTxan.h"
+#include "records/vtDebTxanDetail.h"
 #include "records/vtDocPayments.h"
 #include "records/vtGlgAccTxans.h"
 #include "records/vtPosLBTxan.h"
+#include "records/vtStkBalance.h"
+#include "records/vtStkDailyStats.h"
+#include "records/vtStkTxan.h"
+#include "records/vtSvrTrig.h"
 #include "records/vtSysAudit.h"
 #include "records/RecordValues.h"
 #include "shell/SysGen.h"
@@ -69,22 +81,65 @@ R Make(qdb::DbConnection& hq) {
     return R();
 }
 
+// The statement inserts the row into the table: at its start, or as the ELSE
+// branch of an upsert (whose first run on an empty table inserts).
+bool InsertsInto(const std::string& sql, const std::string& table) {
+  for (const std::string& head : {"INSERT INTO " + table + " ( ", "INSERT INTO [" + table + "] ( "})
+    if (sql.rfind(head, 0) == 0 || sql.find(" ELSE " + head) != std::string::npos) return true;
+  return false;
+}
+
+// rows: how many rows the statement writes; the first holds the record's values.
 template <class R>
-ClassCase Of(std::string name, size_t columns, std::vector<Family> families, std::set<std::string> renamed = {}) {
+ClassCase Of(std::string name, size_t columns, std::vector<Family> families, std::set<std::string> renamed = {},
+             size_t rows = 1) {
   ClassCase c{std::move(name), columns, std::move(families), std::move(renamed), nullptr, ExpectNamesPaired<R>};
-  c.run = [](qtest::HqContext& t, const Family& family) {
+  c.run = [rows](qtest::HqContext& t, const Family& family) {
     R rec = Make<R>(t.ctx.vData.Quenlor);
     rec.Prepare();
     if constexpr (requires { rec.DocTable; }) rec.DocTable = family.code;
     rectest::FillDistinct(rec);
     ASSERT_EQ(rec.GenerateSQL(), "0");
-    const std::string head = "INSERT INTO " + family.table + " ( ";
-    ASSERT_EQ(rec.ReturnSQL().rfind(head, 0), 0u) << rec.ReturnSQL().substr(0, 60);
+    ASSERT_TRUE(InsertsInto(rec.ReturnSQL(), family.table)) << rec.ReturnSQL().substr(0, 60);
     qshell::sg_AddSQL(t.ctx, rec.ReturnSQL(), "NEW");
     ASSERT_TRUE(qshell::sg_ExecSQL(t.ctx)) << (t.ui.sqlErrors.empty() ? "" : t.ui.sqlErrors.back());
-    auto rows = t.ctx.vData.Quenlor.Query("SELECT * FROM " + family.table);
-    ASSERT_EQ(rows.RecordCount(), 1u);
-    rectest::ExpectRowHolds(rows, rec);
+    auto stored = t.ctx.vData.Quenlor.Query("SELECT * FROM " + family.table + " ORDER BY RecID");
+    ASSERT_EQ(stored.RecordCount(), rows);
+    rectest::ExpectRowHolds(stored, rec);
+  };
+  return c;
+}
+
+// The settlement of a creditor document updates the document's row: a
+// document is stored first, then settled by a record whose every property
+// has a value of its own but the document's key.
+ClassCase Settlement() {
+  ClassCase c{"TCrdDocBalUpdate", 10, {{"", "CRDTXANS"}}, {}, nullptr, ExpectNamesPaired<TCrdDocBalUpdate>};
+  c.run = [](qtest::HqContext& t, const Family& family) {
+    TCrdTxans doc(t.ctx.vData.Quenlor);
+    doc.Prepare();
+    rectest::FillDistinct(doc);
+    ASSERT_EQ(doc.GenerateSQL(), "0");
+    qshell::sg_AddSQL(t.ctx, doc.ReturnSQL(), "NEW");
+    ASSERT_TRUE(qshell::sg_ExecSQL(t.ctx));
+
+    TCrdDocBalUpdate settle(t.ctx.vData.Quenlor);
+    settle.Prepare();
+    rectest::FillDistinct(settle);
+    settle.CO = doc.CO;
+    settle.Branch = doc.Branch;
+    settle.Account = doc.Account;
+    settle.TxTp = doc.TxTp;
+    settle.DocNo = doc.DocNo;
+    ASSERT_EQ(settle.GenerateSQL(), "0");
+    qshell::sg_AddSQL(t.ctx, settle.ReturnSQL(), "NEW");
+    ASSERT_TRUE(qshell::sg_ExecSQL(t.ctx)) << (t.ui.sqlErrors.empty() ? "" : t.ui.sqlErrors.back());
+    auto stored = t.ctx.vData.Quenlor.Query("SELECT * FROM " + family.table);
+    ASSERT_EQ(stored.RecordCount(), 1u);
+    rectest::ExpectRowHolds(stored, settle);
+    EXPECT_EQ(stored.FieldByName("Balance").AsFloat(), doc.Balance - settle.UpdateAmount);
+    EXPECT_EQ(stored.FieldByName("PaidAmount").AsFloat(), doc.PaidAmount + settle.UpdateAmount);
+    EXPECT_EQ(stored.FieldByName("DCurr").AsFloat(), doc.DCurr) << "the ageing is left alone";
   };
   return c;
 }
@@ -112,7 +167,20 @@ const std::vector<ClassCase>& Classes() {
       Of<TDOCSignatures>("TDOCSignatures", 11, {{"DOC", "DOCSignatures"}, {"TMP", "TempDOCSignatures"}}),
       Of<TSysAudit>("TSysAudit", 18, {{"", "SYSAUDIT"}}),
       Of<TPosLBTxan>("TPosLBTxan", 15, {{"", "POSLBTXAN"}}),
-      Of<TGlgAccTxans>("TGlgAccTxans", 32, {{"", "[GLGAccTxans]"}}),
+      Of<TSvrTrig>("TSvrTrig", 27, {{"", "SvrTrig"}}),
+      Of<TDebMaster>("TDebMaster", 143, {{"", "DEBMaster"}}),
+      Of<TDebContacts>("TDebContacts", 35, {{"", "DEBContacts"}}),
+      Of<TDebTxan>("TDebTxan", 57, {{"", "DEBTxan"}}),
+      Of<TDebTxanDetail>("TDebTxanDetail", 23, {{"", "DebTxanDetail"}}, {}, 2),
+      Of<TDebBalance>("TDebBalance", 26, {{"", "DEBBalance"}}),
+      Of<TStkBalance>("TStkBalance", 62, {{"", "STKBalance"}}, {"DispatchQty"}),
+      Of<TStkTxan>("TStkTxan", 38, {{"", "STKTxan"}}),
+      Of<TStkDailyStats>("TStkDailyStats", 27, {{"", "STKDAILYSTATS"}}),
+      Of<TCrdTxans>("TCrdTxans", 60, {{"", "CRDTXANS"}}),
+      Of<TCrdTxanDetails>("TCrdTxanDetails", 29, {{"", "CrdTxanDetails"}}),
+      Settlement(),
+      Of<TCrdClaimHdr>("TCrdClaimHdr", 39, {{"", "CRDClaimHdr"}}),
+      Of<TGlgAccTxans>("TGlgAccTxans", 32, {{"", "GLGAccTxans"}}),
   };
   return classes;
 }
@@ -143,10 +211,7 @@ TEST_P(RoundTrip, EveryColumnReadsBackAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Records, RoundTrip, ::testing::ValuesIn(AllTables()),
                          [](const ::testing::TestParamInfo<Param>& info) {
-                           std::string name = info.param.cls->name + "_";
-                           for (char c : info.param.family.table)
-                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;  // "[T]" names T
-                           return name;
+                           return info.param.cls->name + "_" + info.param.family.table;
                          });
 
 TEST(RecordColumns, EachColumnHoldsThePropertyOfItsName) {

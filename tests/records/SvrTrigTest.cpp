@@ -62,3 +62,50 @@ TEST(SvrTrig, AllBranchesButOneAndValidation) {
   r.TxTp = "X";
   EXPECT_EQ(r.GenerateSQL(), "1 - [vtSvrTrig]-Company Code is Blank");
 }
+
+TEST(SvrTrig, NoTradingBranchLeftGivesAnEmptyStatementAndTheBatchLineOnlyItsTerminator) {
+  Trig t;
+  qtest::Exec(t.hqPath, "DELETE FROM SysBranch WHERE Branch <> '001'");
+  TSvrTrig r(t.ctx.vData.Quenlor);
+  r.Prepare();
+  r.CO = "01";
+  r.Branch = "001";
+  r.TxTp = "POSCQA";
+  r.AllBranches = "Y";
+  r.ExcludeBranch = "001";
+  ASSERT_EQ(r.GenerateSQL(), "0");
+  EXPECT_EQ(r.ReturnSQL(), "");
+  qshell::sg_AddSQL(t.ctx, r.ReturnSQL(), "NEW");
+  EXPECT_EQ(t.ctx.SQLBatch.Lines().back(), " ;");
+}
+
+TEST(SvrTrig, AnUnreadableBranchListIsCode9AndLeavesNoStatement) {
+  Trig t;
+  qtest::Exec(t.hqPath, "DROP TABLE SysBranch");
+  TSvrTrig r(t.ctx.vData.Quenlor);
+  r.Prepare();
+  r.CO = "01";
+  r.Branch = "001";
+  r.TxTp = "POSCQA";
+  ASSERT_EQ(r.GenerateSQL(), "0");  // one-branch mode reads nothing
+  r.AllBranches = "Y";
+  const std::string result = r.GenerateSQL();
+  EXPECT_EQ(result.rfind("9 - SQL Error on Table: SYSBranch:-\r", 0), 0u) << result;
+  EXPECT_THROW((void)r.ReturnSQL(), qrec::RecordError);
+}
+
+TEST(SvrTrig, BlankStampsAreFilledEvenWhenTheChecksFail) {
+  Trig t;
+  TSvrTrig r(t.ctx.vData.Quenlor);
+  r.Prepare();
+  r.CreateUser = "  ";
+  r.CreateMacID = "MAC1";
+  r.AllBranches = "N";
+  r.ExcludeBranch = "002";
+  EXPECT_EQ(r.GenerateSQL(), "3 - [vtSvrTrig]-Transaction Type is Blank");
+  EXPECT_EQ(r.CreateDate, "2024/03/07");
+  EXPECT_EQ(r.CreateTime, "09:05:03");
+  EXPECT_EQ(r.CreateUser, "raVADaDor");
+  EXPECT_EQ(r.CreateMacID, "MAC1");
+  EXPECT_EQ(r.ExcludeBranch, "");
+}

@@ -1,0 +1,60 @@
+#include "QtUi.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <iostream>
+
+#include "TfrmCMN001.h"
+#include "TfrmQHO000.h"
+#include "platform/Clock.h"
+
+namespace {
+
+std::string OneLine(const std::string& text) {
+  return DisplayText(QString::fromStdString(text)).replace('\n', QStringLiteral(" | ")).toStdString();
+}
+
+}  // namespace
+
+void QtUi::AppendLog(const std::string& line) {
+  window_.AppendMemoLine(QString::fromStdString(line));
+  if (headless_) std::cout << DisplayText(QString::fromStdString(line)).toStdString() << std::endl;
+  QCoreApplication::processEvents();
+}
+
+void QtUi::Report(const std::string& text) {
+  const auto now = qplat::Clock::Instance().Now();
+  const std::string line = "[" + now.DateText() + "-" + now.TimeText() + "] " + text;
+  window_.AppendMemoLine(QString::fromStdString(line));
+  std::cerr << line << std::endl;
+}
+
+void QtUi::ShowSystemError(const std::string& errorNo, const std::string& message, const std::string& prgName,
+                           const std::string& routine) {
+  if (headless_) {
+    Report("System Error " + errorNo + " [" + prgName + " - " + routine + "] " + OneLine(message));
+    return;
+  }
+  TfrmCMN001 dlg(&window_);
+  dlg.xErrorNo = QString::fromStdString(errorNo);
+  dlg.xMessage = QString::fromStdString(message);
+  dlg.xPrgName = QString::fromStdString(prgName);
+  dlg.xRoutine = QString::fromStdString(routine);
+  dlg.exec();
+}
+
+void QtUi::ShowSqlError(const std::string& message) {
+  if (headless_) {
+    Report(OneLine(message));
+    return;
+  }
+  QMessageBox::critical(&window_, kApplicationTitle, DisplayText(QString::fromStdString(message)));
+}
+
+void QtUi::ShowDefaultError(const std::string& message) {
+  if (headless_) {
+    Report("Error : " + OneLine(message));
+    return;
+  }
+  QMessageBox::critical(&window_, kApplicationTitle, DisplayText(QString::fromStdString(message)));
+}
