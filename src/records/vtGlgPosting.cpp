@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
@@ -21,7 +22,7 @@ using qplat::Trim;
 
 namespace {
 
-// Two decimals, ties to even, as the balance check has always rounded.
+// Two decimals, ties to even.
 double RoundTo2(double v) {
   const int old = std::fegetround();
   std::fesetround(FE_TONEAREST);
@@ -30,7 +31,7 @@ double RoundTo2(double v) {
   return r;
 }
 
-// The column lists, piece by piece as SQL Server has always received them.
+// The column lists exactly as SQL Server receives them.
 constexpr const char* kLinkColumns =
     " [CO], [GLAccNo], [GLSubAccNo], [GLTrace], [AP], [TranDate], [TxTp], [Details],  "
     " [Debit], [Credit], [Amount], [DrCr], [SourceBranch], [Remarks], [Account], "
@@ -402,7 +403,9 @@ void TGlgPosting::DeleteSplits() {
       zLocalDB->Rollback();
     } catch (...) {
     }
-    std::ofstream out(zCurrentDir + "SQLLocal.TXT", std::ios::binary | std::ios::trunc);
+    std::filesystem::path file = zCurrentDir.empty() ? std::filesystem::path(".") : std::filesystem::path(zCurrentDir);
+    file /= "SQLLocal.TXT";
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << sql;
   };
   try {
