@@ -47,13 +47,15 @@ CREATE TABLE IF NOT EXISTS SysBrShare (
 CREATE INDEX IF NOT EXISTS SysBrShare_Key ON SysBrShare (CO, BRANCH);
 
 -- Numbered parameters. An empty Branch, ModCode or UserCode marks a
--- company-, branch- or module-wide value.
+-- company-, branch- or module-wide value; ParamType "B" marks a branch's own
+-- value of a company setting (its cash-on-hand account, number 171).
 CREATE TABLE IF NOT EXISTS SYSParameter (
   RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
   CO             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   Branch         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   ModCode        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   UserCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ParamType      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   ParamNo        INTEGER NOT NULL DEFAULT 0,
   ParamName      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   ParamValue     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
@@ -83,13 +85,16 @@ CREATE TABLE IF NOT EXISTS SysBranch (
 ) STRICT;
 CREATE INDEX IF NOT EXISTS SysBranch_Key ON SysBranch (CO, Branch);
 
--- Accounting periods, numbered upwards in time per company.
+-- Accounting periods, numbered upwards in time per company. A period takes
+-- postings while it is active and open ("Y" in both).
 CREATE TABLE IF NOT EXISTS SysAP (
   RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
   CO             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   AP             INTEGER NOT NULL DEFAULT 0,
   FromDate       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  ToDate         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+  ToDate         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  APActive       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  APOpen         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS SysAP_Key ON SysAP (CO, AP);
 
@@ -2759,6 +2764,127 @@ CREATE TABLE IF NOT EXISTS CRDClaimHdr (
   LinkAccount        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS CRDClaimHdr_Key ON CRDClaimHdr (CO, Branch, Account, ClaimNo);
+
+
+-- General ledger ------------------------------------------------------------
+
+-- The chart of accounts of each company.
+CREATE TABLE IF NOT EXISTS GLGAccMaster (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLAccNo            INTEGER NOT NULL DEFAULT 0,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GroupDescription   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLCategory         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AllowJnls          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AllowVAT           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VATCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ControlAcc         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS GLGAccMaster_Key ON GLGAccMaster (CO, GLAccNo);
+
+-- The accounts a transaction type posts to: the kind of amount each takes
+-- (AmountType "I" inclusive, "E" exclusive, "T" tax, "C" cost, "X" exempt)
+-- and its side (DrCr "D" debit, anything else credit).
+CREATE TABLE IF NOT EXISTS GLGTxTpLinks (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLAccNo            INTEGER NOT NULL DEFAULT 0,
+  AmountType         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DrCr               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS GLGTxTpLinks_Key ON GLGTxTpLinks (CO, TxTp, GLAccNo);
+
+-- General-ledger lines. The lines of one posting share GLTrace.
+CREATE TABLE IF NOT EXISTS GLGAccTxans (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLAccNo            INTEGER NOT NULL DEFAULT 0,
+  GLSubAccNo         INTEGER NOT NULL DEFAULT 0,
+  GLTrace            INTEGER NOT NULL DEFAULT 0,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Debit              REAL    NOT NULL DEFAULT 0,
+  Credit             REAL    NOT NULL DEFAULT 0,
+  Amount             REAL    NOT NULL DEFAULT 0,
+  DrCr               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceBranch       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Remarks            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Ref1               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Ref2               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Ref3               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocTxTp            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CostCenter         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reversal           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Recon              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReconDate          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostingDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VATCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VATAmount          REAL    NOT NULL DEFAULT 0,
+  ReconNo            INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS GLGAccTxans_Trace ON GLGAccTxans (CO, GLTrace);
+CREATE INDEX IF NOT EXISTS GLGAccTxans_Account ON GLGAccTxans (CO, GLAccNo, AP);
+
+
+-- Aged balances -------------------------------------------------------------
+
+-- Aged balance of a creditor per accounting period, the twin of DEBBalance,
+-- with the value of goods delivered and not yet invoiced.
+CREATE TABLE IF NOT EXISTS CRDBalances (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  DCurr              REAL    NOT NULL DEFAULT 0,
+  D030               REAL    NOT NULL DEFAULT 0,
+  D060               REAL    NOT NULL DEFAULT 0,
+  D090               REAL    NOT NULL DEFAULT 0,
+  D120               REAL    NOT NULL DEFAULT 0,
+  D150               REAL    NOT NULL DEFAULT 0,
+  D180               REAL    NOT NULL DEFAULT 0,
+  DOver              REAL    NOT NULL DEFAULT 0,
+  PDC                REAL    NOT NULL DEFAULT 0,
+  DeliveryBalance    REAL    NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BCurr              REAL    NOT NULL DEFAULT 0,
+  B030               REAL    NOT NULL DEFAULT 0,
+  B060               REAL    NOT NULL DEFAULT 0,
+  B090               REAL    NOT NULL DEFAULT 0,
+  B120               REAL    NOT NULL DEFAULT 0,
+  B150               REAL    NOT NULL DEFAULT 0,
+  B180               REAL    NOT NULL DEFAULT 0,
+  BOver              REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDBalances_Key ON CRDBalances (CO, Branch, Account, AP);
+
+
+-- Kits ----------------------------------------------------------------------
+
+-- The components of a kit (StockCode): KitFixedCost "N" marks a component
+-- whose stock counts towards the kit's availability.
+CREATE TABLE IF NOT EXISTS STKKitMaster (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  KitStockCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  KitFixedCost       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKKitMaster_Key ON STKKitMaster (CO, Branch, StockCode);
 
 
 -- POS cheques, daily statistics, vouchers, batches and dispatch notes -------

@@ -163,8 +163,8 @@ Statement Plain(std::string_view sql) {
   return st;
 }
 
-// WITH (NOLOCK), CONVERT(VARCHAR(10),GETDATE(),111), TRUNCATE TABLE and the
-// outer SELECT's TOP; the text is otherwise returned as it came.
+// WITH (NOLOCK), WITH (UPDLOCK), CONVERT(VARCHAR(10),GETDATE(),111), TRUNCATE
+// TABLE and the outer SELECT's TOP; the text is otherwise returned as it came.
 std::string RewritePlain(std::string_view s) {
   const Tokens t(s);
   std::vector<Edit> edits;
@@ -192,7 +192,9 @@ std::string RewritePlain(std::string_view s) {
   }
 
   for (size_t i = 0; i < t.size(); ++i) {
-    if (t.Matches(i, {"WITH", "(", "NOLOCK", ")"})) {
+    // An update lock on a read is what SQLite's BEGIN IMMEDIATE already holds
+    // for the whole transaction, so that hint goes as NOLOCK does.
+    if (t.Matches(i, {"WITH", "(", "NOLOCK", ")"}) || t.Matches(i, {"WITH", "(", "UPDLOCK", ")"})) {
       // The blank before the hint goes with it.
       edits.push_back({i > 0 ? t[i - 1].end : t[i].begin, t[i + 3].end, ""});
       i += 3;

@@ -90,6 +90,12 @@ bool sg_ExecSQL(SvrContext& ctx) {
   return RunBatch(ctx, ctx.SQLBatch, ctx.vData.Quenlor, true, HqErrorFile(ctx), true);
 }
 
+void sg_ReportHQSQLError(SvrContext& ctx, const std::string& sql, const std::string& error) {
+  ctx.LastBatchError = error;
+  if (ctx.Ui) ctx.Ui->ShowSqlError(std::string("SQL Error") + "\r" + error);
+  SaveErrorFile(HqErrorFile(ctx), sql);
+}
+
 bool sg_ExecSQL2(SvrContext& ctx) {
   return RunBatch(ctx, ctx.SQLBatch2, ctx.vData.Quenlor, true, HqErrorFile(ctx), false);
 }

@@ -26,6 +26,10 @@ bool sg_ExecSQL(SvrContext& ctx);
 bool sg_ExecSQL2(SvrContext& ctx);
 bool sg_ExecBranchSQL(SvrContext& ctx);
 bool sg_ExecHQVpnSQL(SvrContext& ctx);
+// Reports an HQ statement that failed outside the batches (one that had to run
+// in a transaction of its own) as sg_ExecSQL reports a failed batch: the
+// message box, LastBatchError and the text in "HOSQLError.TXT".
+void sg_ReportHQSQLError(SvrContext& ctx, const std::string& sql, const std::string& error);
 
 std::string sg_StampValues(SvrContext& ctx);
 std::string sg_StampSet(SvrContext& ctx);

@@ -78,6 +78,12 @@ TEST(TsqlCompat, Translate) {
       {"nolock in a value stays", "SELECT * FROM t WITH (NOLOCK) WHERE [Note] = 'WITH (NOLOCK)'",
        "SELECT * FROM t WHERE [Note] = 'WITH (NOLOCK)'"},
       {"nolock in brackets and double quotes stays", "SELECT [with (nolock)], \"WITH (NOLOCK)\" FROM t", nullptr},
+      // WITH (UPDLOCK): the transaction around such a read already holds the write lock
+      {"updlock", "SELECT RECID, NUMBER FROM SYSNUMBERS WITH (UPDLOCK) \r\n WHERE CO = '01'",
+       "SELECT RECID, NUMBER FROM SYSNUMBERS \r\n WHERE CO = '01'"},
+      {"updlock lower case, no blank, in a value", "select n from t with(updlock) where a = 'WITH (UPDLOCK)'",
+       "select n from t where a = 'WITH (UPDLOCK)'"},
+      {"updlock with another hint stays", "SELECT n FROM t WITH (UPDLOCK, HOLDLOCK)", nullptr},
       {"another table hint stays", "SELECT * FROM t WITH (INDEX(ix))", nullptr},
       {"a common table expression stays", "WITH q AS (SELECT 1 AS n) SELECT n FROM q", nullptr},
       // TOP

@@ -29,6 +29,7 @@
 #include "records/vtDebTxan.h"
 #include "records/vtDebTxanDetail.h"
 #include "records/vtDocPayments.h"
+#include "records/vtGlgAccTxans.h"
 #include "records/vtPosLBTxan.h"
 #include "records/vtStkBalance.h"
 #include "records/vtStkDailyStats.h"
@@ -179,6 +180,7 @@ const std::vector<ClassCase>& Classes() {
       Of<TCrdTxanDetails>("TCrdTxanDetails", 29, {{"", "CrdTxanDetails"}}),
       Settlement(),
       Of<TCrdClaimHdr>("TCrdClaimHdr", 39, {{"", "CRDClaimHdr"}}),
+      Of<TGlgAccTxans>("TGlgAccTxans", 32, {{"", "GLGAccTxans"}}),
   };
   return classes;
 }

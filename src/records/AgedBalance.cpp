@@ -1,0 +1,106 @@
+#include "records/AgedBalance.h"
+
+#include "platform/Formats.h"
+#include "shell/SysGen.h"
+
+namespace qrec {
+
+using qplat::Q;
+using qplat::QF;
+using qshell::WorkGridTable;
+
+WorkGridTable NewAgedWorkTable() { return WorkGridTable({"AP", "Age", "Debits", "Credits", "Balance"}, 2); }
+
+void AddAgedPeriod(WorkGridTable& grid, int64_t ap) {
+  if (grid.RowCount() < 2) grid.SetRowCount(2);
+  if (grid.Int(kAgedAP, 1) > 0) grid.AddRow();
+  const int row = grid.RowCount() - 1;
+  grid.SetInt(kAgedAP, row, ap);
+  grid.SetInt(kAgedAge, row, 0);
+  grid.SetFloat(kAgedDebits, row, 0);
+  grid.SetFloat(kAgedCredits, row, 0);
+  grid.SetFloat(kAgedBalance, row, 0);
+}
+
+void CopyPeriodSums(WorkGridTable& grid, qdb::ResultSet sums, bool withBalance) {
+  for (sums.First(); !sums.Eof(); sums.Next()) {
+    const int64_t ap = sums.FieldByName("AP").AsInteger();
+    const double debits = sums.FieldByName("Debits").AsFloat();
+    const double credits = sums.FieldByName("Credits").AsFloat();
+    for (int row = 1; row < grid.RowCount(); ++row) {
+      if (grid.Int(kAgedAP, row) != ap) continue;
+      grid.SetInt(kAgedAge, row, 0);
+      grid.SetFloat(kAgedDebits, row, debits);
+      grid.SetFloat(kAgedCredits, row, credits);
+      if (withBalance) grid.SetFloat(kAgedBalance, row, 0);
+    }
+  }
+}
+
+std::array<double, 8> AgeOpenItems(WorkGridTable& grid, AgedColumn agedColumn, AgedColumn appliedColumn) {
+  const int last = grid.RowCount() - 1;
+  double carry = grid.ColumnSum(appliedColumn, 1, last);
+
+  int64_t age = 1;
+  for (int row = last; row >= 1; --row) {
+    grid.SetInt(kAgedAge, row, age);
+    if (age < 8) ++age;
+  }
+
+  std::array<double, 8> bucket{};
+  for (int row = last; row >= 1; --row) {
+    const int64_t a = grid.Int(kAgedAge, row);
+    if (a >= 8)
+      bucket[7] += grid.Float(agedColumn, row);
+    else
+      bucket[static_cast<size_t>(a - 1)] = grid.Float(agedColumn, row);
+  }
+
+  std::array<double, 8> aged{};
+  for (size_t k = 8; k-- > 0;) {
+    const double x = carry + bucket[k];
+    if (x < 0) {
+      aged[k] = 0;
+      carry = x;
+    } else {
+      aged[k] = x;
+      carry = 0;
+    }
+  }
+  aged[0] += carry;  // more applied than there was to apply it to
+  return aged;
+}
+
+AgedStamp AgedStampNow(qshell::SvrContext& ctx) {
+  return AgedStamp{qshell::sg_Date(ctx), qshell::sg_Time(), ctx.SvrUser, ctx.MacID};
+}
+
+std::string AgedAssignments(const AgedFigures& f, const AgedStamp& s) {
+  static const char* const kAged[] = {"[DCurr] = ", "[D030] = ", "[D060] = ", "[D090] = ",
+                                      "[D120] = ",  "[D150] = ", "[D180] = ", "[Dover] = "};
+  static const char* const kBalances[] = {"[BCurr] = ", "[B030] = ", "[B060] = ", "[B090] = ",
+                                          "[B120] = ",  "[B150] = ", "[B180] = ", "[BOver] = "};
+  std::string out;
+  for (size_t i = 0; i < 8; ++i) out += kAged[i] + QF(qshell::sg_Round(2, f.aged[i])) + ",";
+  for (size_t i = 0; i < 8; ++i) out += kBalances[i] + QF(qshell::sg_Round(2, f.balances[i])) + ",";
+  out += "[DTODate] = " + Q(s.date) + ",";
+  out += "[DTOTime] = " + Q(s.time) + ",";
+  out += "[DTOUser] = " + Q(s.user) + ",";
+  out += "[DTOMacID] = " + Q(s.macId);
+  return out;
+}
+
+std::string AgedValues(const std::array<double, 8>& amounts) {
+  std::string out;
+  for (size_t i = 0; i < amounts.size(); ++i) {
+    if (i) out += ",";
+    out += QF(qshell::sg_Round(2, amounts[i]));
+  }
+  return out;
+}
+
+std::string AgedStampValues(const AgedStamp& s) {
+  return Q(s.date) + "," + Q(s.time) + "," + Q(s.user) + "," + Q(s.macId);
+}
+
+}  // namespace qrec

@@ -1,0 +1,445 @@
+#include "records/vtGlgPosting.h"
+
+#include <cfenv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+
+#include "db/DbError.h"
+#include "platform/Clock.h"
+#include "platform/Formats.h"
+#include "records/GlgTraceNumber.h"
+
+namespace qrec {
+
+using qplat::Q;
+using qplat::QCut;
+using qplat::QF;
+using qplat::QI;
+using qplat::Trim;
+
+namespace {
+
+// Two decimals, ties to even.
+double RoundTo2(double v) {
+  const int old = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  const double r = std::nearbyint(v * 100) / 100;
+  std::fesetround(old);
+  return r;
+}
+
+// The column lists exactly as SQL Server receives them.
+constexpr const char* kLinkColumns =
+    " [CO], [GLAccNo], [GLSubAccNo], [GLTrace], [AP], [TranDate], [TxTp], [Details],  "
+    " [Debit], [Credit], [Amount], [DrCr], [SourceBranch], [Remarks], [Account], "
+    " [DocNo], [DocTxTp], [Ref1], [Ref2], [Ref3], [VATCode], [VATAmount], "
+    " [CostCenter], [Reversal], [Recon], [ReconDate], [ReconNo], [PostingDate], "
+    " [DTODate], [DTOTime], [DTOUser], [DTOMacID]   ";
+constexpr const char* kOtherHead = " [CO], [GLAccNo], [GLSubAccNo], [GLTrace], [AP], [TranDate], [TxTp], [Details],  ";
+constexpr const char* kSplitHead = " [CO], [GlAccNo], [GlsubAccNo], [Gltrace], [AP], [TranDate], [TxTp], [Details],  ";
+constexpr const char* kOtherTail =
+    " [Debit], [Credit], [Amount], [DrCr], [SourceBranch], [Remarks], [Account], "
+    " [DocNo], [DocTxTp], [Ref1], [Ref2], [Ref3], [VATCode], [CostCenter], [Reversal], "
+    " [Recon], [ReconDate], [PostingDate], [DTODate], [DTOTime], [DTOUser], [DTOMacID]   ";
+
+std::string Insert(const std::string& columns, std::initializer_list<std::string> values) {
+  std::string sql = "INSERT INTO GLGAccTxans ( " + columns + " ) VALUES ( ";
+  bool first = true;
+  for (const auto& v : values) {
+    if (!first) sql += ",";
+    first = false;
+    sql += v;
+  }
+  return sql + ")";
+}
+
+bool ToAccount(const qdb::Field& f, int32_t& out) {
+  const int64_t v = f.AsInteger();
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+    throw qdb::DbError("Field " + f.Name() + ": " + qplat::IntToStr(v) + " is out of the integer range");
+  out = static_cast<int32_t>(v);
+  return true;
+}
+
+}  // namespace
+
+const std::vector<Column<TGlgPosting>>& TGlgPosting::ColumnTable() {
+  static const std::vector<Column<TGlgPosting>> none;
+  return none;
+}
+
+TGlgPosting::TGlgPosting(qdb::DbConnection& xDatabase, qdb::DbConnection& xLocalDB, std::string xCurrentDir)
+    : zDatabase(&xDatabase), zLocalDB(&xLocalDB), zCurrentDir(std::move(xCurrentDir)) {}
+
+void TGlgPosting::Prepare() {
+  // Everything back to a new object's blanks and zeros, the connections kept.
+  *this = TGlgPosting(*zDatabase, *zLocalDB, zCurrentDir);
+  Reversal = "N";
+  Recon = "N";
+  AllowPrevPost = "N";
+}
+
+std::string TGlgPosting::GenerateSQL() {
+  Begin();
+  for (auto step : {&TGlgPosting::Validate, &TGlgPosting::ReadPeriod, &TGlgPosting::ReadLinks,
+                    &TGlgPosting::BalanceCheck, &TGlgPosting::TakeTraceNumber}) {
+    if (std::string failed = (this->*step)(); !failed.empty()) return failed;
+  }
+  std::string sql;
+  LinkedAccountLines(sql);
+  if (std::string failed = ContraOrSplitLines(sql); !failed.empty()) return failed;
+  return Succeed(std::move(sql));
+}
+
+// Step 1.
+std::string TGlgPosting::Validate() {
+  Checks checks(Order::FirstFailure);
+  checks.Blank(CO, "1", "Company Code is Blank");
+  checks.Blank(TxTp, "2", "Transaction Type is Blank");
+  checks.Blank(TranDate, "3", "Transaction DATE is Blank");
+  checks.Blank(SourceBranch, "4", "Source Branch is Blank");
+  // The exempt amount alone is no posting.
+  checks.Test(AmntIncl == 0 && AmntExcl == 0 && AmntTax == 0 && AmntCost == 0, "5",
+              "Exclusive/Inclusive/Tax/Cost Amounts are both Blank");
+  if (checks.Failed()) return Fail(checks);
+
+  const qplat::DateTime now = qplat::Clock::Instance().Now();
+  if (Trim(DTODate).empty()) DTODate = now.DateText();
+  if (Trim(DTOTime).empty()) DTOTime = now.TimeText();
+  if (Trim(DTOUser).empty()) DTOUser = "SYSTEM";
+  if (Trim(DTOMacID).empty()) DTOMacID = "00-00-00-00";
+  Checks contra(Order::LastFailure);
+  if (ContraAccNo != 0) {
+    contra.Test(!(ContraAmount > 0), "99", "Contra Account has no Amount");
+    contra.Blank(ContraDrCr, "99", "Contra Account Debit/Credit Indicator Not entered");
+  }
+  if (Trim(PostingDate).empty()) PostingDate = DTODate;
+  return contra.Failed() ? Fail(contra) : "";
+}
+
+// Step 2.
+std::string TGlgPosting::ReadPeriod() {
+  const std::string sql = "SELECT * FROM SYSAP WITH (NOLOCK)\r\n WHERE CO = " + Q(CO) +
+                          "\r\n AND FROMDATE <= " + Q(TranDate) + "\r\n AND TODATE >= " + Q(TranDate);
+  std::string active, open;
+  try {
+    const qdb::ResultSet rs = zDatabase->Query(sql);
+    if (rs.Eof()) return Fail("99", "Accounting Period NOT FOUND for : " + TranDate);
+    ToAccount(rs.FieldByName("AP"), zAP);
+    active = rs.FieldByName("APACTIVE").AsString();
+    open = rs.FieldByName("APOPEN").AsString();
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    return Fail("99", std::string("SQL Error Reading SYSAP - ") + e.what());
+  }
+  if (active == "Y" && open == "Y") return "";
+  if (AllowPrevPost != "N") return "";
+  if (open == "N") return Fail("99", "Account Period : " + qplat::IntToStr(zAP) + " IS CLOSED");
+  if (active == "N") return Fail("99", "Account Period : " + qplat::IntToStr(zAP) + " IS INACTIVE");
+  return "";
+}
+
+// Step 3. Links whose account is not in the chart are dropped by the join.
+std::string TGlgPosting::ReadLinks() {
+  const std::string sql = "SELECT * FROM GLGTxTpLinks T0 WITH (NOLOCK) \r\n"
+                          " INNER JOIN GLGAccMaster T1 WITH (NOLOCK) \r\n"
+                          " ON T0.CO = T1.CO \r\n"
+                          " AND T0.GLAccNo = T1.GLAccNo \r\n"
+                          " WHERE T0.CO = " + Q(CO) + "\r\n" +
+                          " AND T0.TxTp = " + Q(TxTp) + "\r\n" +
+                          " ORDER BY T0.GLAccNo ";
+  zLinks.clear();
+  zDiscSide.clear();
+  zHasDiscSide = false;
+  try {
+    qdb::ResultSet rs = zDatabase->Query(sql);
+    for (; !rs.Eof(); rs.Next()) {
+      LinkRow link;
+      ToAccount(rs.FieldByName("GLAccNo"), link.GLAccNo);
+      link.AmountType = rs.FieldByName("AmountType").AsString();
+      link.DrCr = rs.FieldByName("DrCr").AsString();
+      // The discount lines take the side of the inclusive amount; of several
+      // "I" links the one with the highest account number.
+      if (link.AmountType == "I") {
+        zDiscSide = link.DrCr;
+        zHasDiscSide = true;
+      }
+      zLinks.push_back(std::move(link));
+    }
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError&) {
+    zLinks.clear();
+  }
+  if (zLinks.empty()) return Fail("80", "Linked Transaction Types NOT FOUND for : [" + CO + "] - " + TxTp);
+  return "";
+}
+
+double TGlgPosting::LinkAmount(const LinkRow& link) const {
+  const std::string& t = link.AmountType;
+  if (t == "I") return AmntIncl;
+  if (t == "E") return AmntExcl;
+  if (t == "T") return AmntTax;
+  if (t == "C") return AmntCost;
+  if (t == "X") return AmntExempt;
+  return 0;
+}
+
+// Step 4.
+std::string TGlgPosting::BalanceCheck() {
+  zPostDR = 0;
+  zPostCR = 0;
+  for (const LinkRow& link : zLinks) {
+    const double amount = LinkAmount(link);
+    if (amount != 0) (link.DrCr == "D" ? zPostDR : zPostCR) += amount;
+  }
+  if (ContraAccNo != 0) {
+    std::string error;
+    if (const Check c = AccountCheck(ContraAccNo, error); c != Check::Found)
+      return AccountCheckFailure(c, ContraAccNo, error);
+    (ContraDrCr == "D" ? zPostDR : zPostCR) += ContraAmount;
+  } else if (SplitPost) {
+    // Rows that cannot be read or whose account is missing stay out of the
+    // totals here; the lines themselves refuse them.
+    std::vector<SplitRow> rows;
+    std::string error;
+    if (ReadSplits(rows, error)) {
+      for (const SplitRow& row : rows) {
+        if (row.GLAccNo == 0) continue;
+        const Check c = AccountCheck(row.GLAccNo, error);
+        if (c == Check::Failed) return AccountCheckFailure(c, row.GLAccNo, error);
+        if (c == Check::Missing) continue;
+        (SplitDRCR == "D" ? zPostDR : zPostCR) += row.Amount;
+      }
+    }
+  }
+  if (std::string failed = ResolveDiscountAccounts(); !failed.empty()) return failed;
+
+  // The document discount (less its tax) nets against the side opposite the
+  // discount line: on a sale it reduces the credits, on a return the debits
+  // (here: adds to the credits).
+  const double discount = DocDiscount != 0 ? DocDiscount - DocDiscVAT : 0;
+  const double dr = RoundTo2(zPostDR + DocChgExcl);
+  const double cr = RoundTo2(zDiscSide == "D" ? zPostCR - discount : zPostCR + discount);
+  // Whole cents, so 0.10 is 0.10 whatever binary noise the subtraction leaves.
+  const long long cents = std::llround((dr - cr) * 100);
+  zPostVariance = static_cast<double>(cents) / 100;
+  if (cents > 10 || cents < -10) {
+    ClearStatement();
+    return Fail("999", "TxTp : " + TxTp + " - Account: " + Account + " - DocNo: " + DocNo + "\r" +
+                           "Dr/Cr Posting Mismatch. DR = " + qplat::FloatToStr(dr) +
+                           " - CR = " + qplat::FloatToStr(cr));
+  }
+  return "";
+}
+
+// The two document-discount lines post to general-ledger parameters 7 and 2
+// of the posting's company; a discount that has nowhere to go is refused
+// before a trace number is taken, never written to account 0.
+std::string TGlgPosting::ResolveDiscountAccounts() {
+  zDiscAccNo = 0;
+  zDiscVATAccNo = 0;
+  if (DocDiscount == 0) return "";
+  if (!zHasDiscSide)
+    return Fail("80", "Document Discount has no Inclusive (I) Linked Account for : [" + CO + "] - " + TxTp);
+  if (std::string failed = DiscountAccount(7, "Document Discount", zDiscAccNo); !failed.empty()) return failed;
+  if (DocDiscVAT != 0) return DiscountAccount(2, "VAT on Document Discount", zDiscVATAccNo);
+  return "";
+}
+
+std::string TGlgPosting::DiscountAccount(int paramNo, const std::string& what, int32_t& account) {
+  const std::string sql = "SELECT [ParamValue] FROM SYSParameter WITH (NOLOCK) \r\n"
+                          " WHERE [CO] = " + Q(CO) + "\r\n" +
+                          "   AND [Branch] = " + Q("") + "\r\n" +
+                          "   AND [ModCode] = " + Q("GLG") + "\r\n" +
+                          "   AND [UserCode] = " + Q("") + "\r\n" +
+                          "   AND [ParamNo] = " + QI(paramNo);
+  std::string value;
+  try {
+    for (qdb::ResultSet rs = zDatabase->Query(sql); !rs.Eof(); rs.Next())
+      value = rs.FieldByName("ParamValue").AsString();
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    return Fail("99", std::string("SQL Error Reading SYSParameter - ") + e.what());
+  }
+  const std::string missing = what + " GL Account (GLG Parameter " + std::to_string(paramNo) +
+                              ") NOT FOUND for : [" + CO + "] - '" + value + "'";
+  int64_t number = 0;
+  if (!qplat::TryStrToInt(value, number) || number <= 0 || number > std::numeric_limits<int32_t>::max())
+    return Fail("80", missing);
+  std::string error;
+  const Check c = AccountCheck(static_cast<int32_t>(number), error);
+  if (c == Check::Missing) return Fail("80", missing);
+  if (c == Check::Failed) return AccountCheckFailure(c, static_cast<int32_t>(number), error);
+  account = static_cast<int32_t>(number);
+  return "";
+}
+
+// Step 5. Taken and committed now: a later failure leaves the number used.
+std::string TGlgPosting::TakeTraceNumber() {
+  ClearStatement();
+  zGLTrace = 0;
+  const GlgTraceNumber t = TakeGlgTraceNumber(*zDatabase, CO);
+  switch (t.outcome) {
+    case GlgTraceNumber::Outcome::Taken:
+      zGLTrace = t.number;
+      return "";
+    case GlgTraceNumber::Outcome::NoRow:
+      return Fail("99", "NO Trace Numbering Record Found for Company : " + CO);
+    case GlgTraceNumber::Outcome::ReadFailed:
+      return Fail("99", "SQL Error Reading SYSNUMBERS - " + t.error);
+    case GlgTraceNumber::Outcome::UpdateFailed:
+      break;
+  }
+  return Fail("99", "SQL Error Updating SYSNUMBERS - " + t.error);
+}
+
+// Step 6.
+void TGlgPosting::LinkedAccountLines(std::string& sql) const {
+  // The rounding variance the balance check allowed lands once, on the first
+  // tax line, on whichever side makes the lines balance.
+  bool varianceApplied = false;
+  for (const LinkRow& link : zLinks) {
+    double amount = LinkAmount(link);
+    if (amount == 0) continue;
+    if (link.AmountType == "T" && !varianceApplied) {
+      varianceApplied = true;
+      if (zPostVariance != 0)
+        amount = RoundTo2(link.DrCr == "D" ? amount - zPostVariance : amount + zPostVariance);
+    }
+    sql += LinkLine(link, amount) + ";";
+  }
+  if (DocDiscount == 0) return;
+  sql += OtherLine({zDiscAccNo, DocDiscount, zDiscSide, Trim(Remarks) + " Document Discount", Details}, false) + ";";
+  if (DocDiscVAT != 0) {
+    const std::string side = zDiscSide == "D" ? "C" : "D";
+    sql += OtherLine({zDiscVATAccNo, DocDiscVAT, side, Trim(Remarks) + " VAT on Document Discount", Details}, false) +
+           ";";
+  }
+}
+
+// Step 7.
+std::string TGlgPosting::ContraOrSplitLines(std::string& sql) {
+  if (ContraAccNo != 0) {
+    std::string error;
+    if (const Check c = AccountCheck(ContraAccNo, error); c != Check::Found)
+      return AccountCheckFailure(c, ContraAccNo, error);
+    sql += OtherLine({ContraAccNo, ContraAmount, ContraDrCr, Remarks, Details}, false) + ";";
+    return "";
+  }
+  if (!SplitPost) return "";
+  std::string failed;
+  std::vector<SplitRow> rows;
+  std::string error;
+  if (!ReadSplits(rows, error)) {
+    failed = Fail("91", "SQL Error Reading : TempGLGSPlits\r" + error);
+  } else {
+    for (const SplitRow& row : rows) {
+      if (row.GLAccNo == 0) continue;
+      if (const Check c = AccountCheck(row.GLAccNo, error); c != Check::Found) {
+        failed = AccountCheckFailure(c, row.GLAccNo, error);
+        break;
+      }
+      const std::string& details = Trim(row.Details).empty() ? Details : row.Details;
+      sql += OtherLine({row.GLAccNo, row.Amount, SplitDRCR, Remarks, details}, true) + ";";
+    }
+  }
+  DeleteSplits();
+  return failed;
+}
+
+TGlgPosting::Check TGlgPosting::AccountCheck(int32_t glAccNo, std::string& error) {
+  const std::string sql = "SELECT RecID FROM GLGAccMaster WITH (NOLOCK)\r\n WHERE CO = " + Q(CO) +
+                          "\r\n AND GLAccNo = " + QI(glAccNo);
+  try {
+    return zDatabase->Query(sql).Eof() ? Check::Missing : Check::Found;
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    error = e.what();
+    return Check::Failed;
+  }
+}
+
+std::string TGlgPosting::AccountCheckFailure(Check check, int32_t glAccNo, const std::string& error) {
+  if (check == Check::Failed) return Fail("90", "SQL Error Reading Contra Account SQL : " + error);
+  return Fail("80", "Contra GL Account NOT FOUND for : [" + CO + "] - " + qplat::IntToStr(glAccNo));
+}
+
+bool TGlgPosting::ReadSplits(std::vector<SplitRow>& rows, std::string& error) {
+  rows.clear();
+  try {
+    qdb::ResultSet rs =
+        zLocalDB->Query("SELECT * FROM TempGLGSplits WITH (NOLOCK)  WHERE GLSplitNo = " + QI(GLSplitNo));
+    for (; !rs.Eof(); rs.Next()) {
+      SplitRow row;
+      ToAccount(rs.FieldByName("GLAccNo"), row.GLAccNo);
+      // The tax part of a split row is not posted.
+      row.Amount = rs.FieldByName("Amount").AsFloat() - rs.FieldByName("VATAmount").AsFloat();
+      row.Details = rs.FieldByName("Details").AsString();
+      rows.push_back(std::move(row));
+    }
+    return true;
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    rows.clear();
+    error = e.what();
+    return false;
+  }
+}
+
+// The work rows go whether or not their lines were built. A failed delete
+// changes nothing about the posting; its text is kept for the operator.
+void TGlgPosting::DeleteSplits() {
+  const std::string sql = "DELETE FROM TempGLGSplits  WHERE GLSplitNo = " + QI(GLSplitNo);
+  auto keep = [&] {
+    try {
+      zLocalDB->Rollback();
+    } catch (...) {
+    }
+    std::filesystem::path file = zCurrentDir.empty() ? std::filesystem::path(".") : std::filesystem::path(zCurrentDir);
+    file /= "SQLLocal.TXT";
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << sql;
+  };
+  try {
+    zLocalDB->BeginTransaction();
+    zLocalDB->ExecuteDirect(sql);
+    zLocalDB->Commit();
+  } catch (const qdb::DbConnectionError&) {
+    keep();
+    throw;
+  } catch (const qdb::DbError&) {
+    keep();
+  }
+}
+
+std::string TGlgPosting::LinkLine(const LinkRow& link, double amount) const {
+  const bool debit = link.DrCr == "D";
+  const bool exclusive = link.AmountType == "E";
+  return Insert(kLinkColumns,
+                {Q(CO), QI(link.GLAccNo), QI(zGLSubAccNo), QI(zGLTrace), QI(zAP), Q(TranDate), Q(TxTp), Q(Details),
+                 QF(debit ? amount : 0), QF(debit ? 0 : amount), QF(amount), Q(link.DrCr), Q(SourceBranch),
+                 Q(Remarks), Q(Account), Q(DocNo), Q(DocTxTp), Q(Ref1), Q(Ref2), Q(Ref3),
+                 Q(exclusive ? VATCode : std::string()), QF(exclusive ? AmntTax : 0), Q(CostCenter), Q(Reversal),
+                 Q(Recon), Q(ReconDate), QI(0), Q(PostingDate), QCut(DTODate, 10), QCut(DTOTime, 8), Q(DTOUser),
+                 Q(DTOMacID)});
+}
+
+std::string TGlgPosting::OtherLine(const Line& line, bool split) const {
+  const bool debit = line.DrCr == "D";
+  return Insert(std::string(split ? kSplitHead : kOtherHead) + kOtherTail,
+                {Q(CO), QI(line.GLAccNo), QI(0), QI(zGLTrace), QI(zAP), Q(TranDate), Q(TxTp), Q(line.Details),
+                 QF(debit ? line.Amount : 0), QF(debit ? 0 : line.Amount), QF(line.Amount), Q(line.DrCr),
+                 Q(SourceBranch), Q(line.Remarks), Q(Account), Q(DocNo), Q(DocTxTp), Q(Ref1), Q(Ref2), Q(Ref3),
+                 Q(VATCode), Q(CostCenter), Q(Reversal), Q(Recon), Q(ReconDate), Q(PostingDate), Q(DTODate),
+                 Q(DTOTime), Q(DTOUser), Q(DTOMacID)});
+}
+
+}  // namespace qrec
