@@ -21,7 +21,7 @@ void SeedReceipt(ServerFixture& f, double amount = 250) {
       "('01','001','DEBPMT','T1','R1','ACC1','2024/03/06','001',1,'INV8',150);"
       "INSERT INTO DOCPayments (CO, Branch, TxTp, TillNo, DocNo, PayCode, LineNo, Amount, TranDate, Account, "
       "SourceBranch) VALUES ('01','001','DEBPMT','T1','R1','CSH',1," + qplat::FloatToStr(amount) +
-      ",'1999/01/01','acc1 ','001');"
+      ",'1999/01/01','acc1 ','001 ');"
       "INSERT INTO DOCSizes (CO, Branch, TxTp, DocNo, Account, LineNo, StockCode, Seq, SizeCode, Quantity) VALUES "
       "('01','001','DEBPMT','R1','ACC1',1,'INV8',3,'XL',1.5),('01','009','DEBPMT','R1','ACC1',1,'INV8',1,'S',1);"
       "INSERT INTO DOCSerials (CO, Branch, TxTp, DocNo, LineNo, StockCode, SerialNo, NoOfBox) VALUES "
@@ -109,6 +109,21 @@ TEST(DocumentUpload, TheReceiptReachesHqBeforeTheDebtorProcessorRuns) {
             "DOCHeader:1 DOCDetails:1 DOCPayments:1 DOCSizes:1 DOCSerials:1 DOCBins:0 DOCDetLineDisp:1 "
             "DOCSignatures:1");
   EXPECT_EQ(f.HqScalar("SELECT Name FROM DOCHeader"), "Renamed");
+}
+
+TEST(DocumentUpload, HeaderLinesAndPaymentsCarryTheTriggersDocumentNumber) {
+  ServerFixture f;
+  PaymentStandIn payment(f);
+  SeedReceipt(f);
+  // The branch finds "R1" for "r1" (codes compare without letter case); HQ
+  // files the document under the trigger's number, the sub-rows as they stand.
+  const auto id = f.AddTrigger("DEBPMT", {{"DocNo", "r1"}, {"Account", "ACC1"}});
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(DocNo, ',') FROM (SELECT DocNo FROM DOCHeader UNION ALL "
+                       "SELECT DocNo FROM DOCDetails UNION ALL SELECT DocNo FROM DOCPayments)"),
+            "r1,r1,r1,r1");
+  EXPECT_EQ(f.HqScalar("SELECT DocNo FROM DOCSizes"), "R1");
 }
 
 TEST(DocumentUpload, RefusedOrFailedDocumentsEndFiveAndThePaymentIsNotPosted) {
