@@ -2100,6 +2100,7 @@ CREATE TABLE IF NOT EXISTS GSMMaster (
   StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   LinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   StockType      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   OnlineRange    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   OnlineURL      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   WooID          INTEGER NOT NULL DEFAULT 0,
@@ -2480,6 +2481,7 @@ CREATE TABLE IF NOT EXISTS STKBalance (
   Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                    INTEGER NOT NULL DEFAULT 0,
   WH                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   Onhand             REAL    NOT NULL DEFAULT 0,
   SalesOrder         REAL    NOT NULL DEFAULT 0,
@@ -2614,7 +2616,8 @@ CREATE TABLE IF NOT EXISTS STKDAILYSTATS (
   INTERQTY           REAL    NOT NULL DEFAULT 0,
   INTERLINKQTY       REAL    NOT NULL DEFAULT 0,
   INTERCOST          REAL    NOT NULL DEFAULT 0,
-  INTERSALE          REAL    NOT NULL DEFAULT 0
+  INTERSALE          REAL    NOT NULL DEFAULT 0,
+  UNITS              INTEGER NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKDAILYSTATS_Key ON STKDAILYSTATS (CO, BRANCH, STOCKCODE, LINKCODE, PERIOD, DAYNO);
 
@@ -2882,9 +2885,45 @@ CREATE TABLE IF NOT EXISTS STKKitMaster (
   Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   KitStockCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  KitLinkCode    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   KitFixedCost       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKKitMaster_Key ON STKKitMaster (CO, Branch, StockCode);
+
+-- POS sales: the kits' daily sales mirrored from the branches, and the
+-- debtors' pre-authorisations that an account sale completes.
+CREATE TABLE IF NOT EXISTS STKKitSales (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Period         INTEGER NOT NULL DEFAULT 0,
+  DayNo          INTEGER NOT NULL DEFAULT 0,
+  SaleQty        REAL    NOT NULL DEFAULT 0,
+  SaleCostex     REAL    NOT NULL DEFAULT 0,
+  SaleExcl       REAL    NOT NULL DEFAULT 0,
+  RebateExcl     REAL    NOT NULL DEFAULT 0,
+  ReturnQty      REAL    NOT NULL DEFAULT 0,
+  ReturnCostex   REAL    NOT NULL DEFAULT 0,
+  ReturnExcl     REAL    NOT NULL DEFAULT 0,
+  ReturnRebate   REAL    NOT NULL DEFAULT 0,
+  DTODate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKKitSales_Key ON STKKitSales (CO, Branch, StockCode, Period, DayNo);
+
+CREATE TABLE IF NOT EXISTS DEBPreAuth (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Amount         REAL    NOT NULL DEFAULT 0,
+  Status         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS DEBPreAuth_Key ON DEBPreAuth (CO, Branch, Account, TranDate);
 
 
 -- POS cheques, daily statistics, vouchers, batches and dispatch notes -------

@@ -1,0 +1,717 @@
+#include "sales/SysUploadSales.h"
+
+#include <set>
+#include <utility>
+
+#include "db/DbError.h"
+#include "platform/Formats.h"
+#include "records/SysDEBBalance_ReCalc.h"
+#include "records/vtDOCBins.h"
+#include "records/vtDOCDetLineDisp.h"
+#include "records/vtDOCSerials.h"
+#include "records/vtDOCSignatures.h"
+#include "records/vtDOCSizes.h"
+#include "records/vtDebTxan.h"
+#include "records/vtDocDetails.h"
+#include "records/vtDocHeader.h"
+#include "records/vtDocPayments.h"
+#include "records/vtGlgPosting.h"
+#include "records/vtStkTxan.h"
+#include "records/vtSvrTrig.h"
+#include "sales/WooStockQty.h"
+#include "shell/DataUMod.h"
+#include "shell/Dispatch.h"
+#include "shell/SysControl.h"
+#include "shell/SysGen.h"
+#include "shell/SysWriteSvrTrig.h"
+
+namespace SysUploadSales {
+
+using qplat::Q;
+using qplat::QF;
+using qplat::QI;
+using qplat::SameText;
+using qplat::Trim;
+using qshell::sg_AddSQL;
+using qshell::sg_AddSQL2;
+using qshell::sg_Log;
+using qshell::SvrContext;
+
+namespace {
+
+// Everything one upload shares between its steps; made fresh for each trigger,
+// so nothing of an earlier document leaks into the next.
+struct SalesUploadState {
+  std::string DocNo, TranDate, SourceBranch, TxTp, Account, DrCr, DocType;
+  int TranYear = 0, TranMonth = 0, TranDay = 0;
+  int64_t AP = 0;
+  std::string PostingAccount, DebtorType, InterCompany, ICCompanyCode, ICBranchCode, ICCrdAccount;
+  std::string PostDate, PostTime;
+  int64_t GLTrace = 0;
+  // Branch rows of the document.
+  qdb::ResultSet header, lines, payments, sizes, serials, bins, lineDisp, signatures;
+  // HQ copy of the header, read for the posting.
+  qdb::ResultSet hqHeader;
+  // Items whose stock transactions this upload already copied.
+  std::set<std::pair<std::string, std::string>> txanCopied;
+};
+
+struct Upload {
+  SvrContext& ctx;
+  SalesUploadState st;
+
+  // The "P" prefix of the posting's messages.
+  std::string P() const {
+    const auto& t = ctx.CurTrig;
+    return t.CO + "/" + t.Branch + "[" + t.TxTp + "] : " + t.DocNo;
+  }
+
+  bool Fail(const std::string& message, bool log = true) {
+    ctx.CurTrig.ReturnMsg = message;
+    if (log) sg_Log(ctx, message);
+    return false;
+  }
+
+  // A batch that did not commit names the step and the database's text.
+  bool BatchFailed(const std::string& step) {
+    return Fail("[SysUploadSales - " + step + "] - SQL Error: " + ctx.LastBatchError);
+  }
+
+  bool IsAccountType() const {
+    return SameText(ctx.CurTrig.TxTp, "POSASL") || SameText(ctx.CurTrig.TxTp, "POSART");
+  }
+
+  // ---- Source read and replacement of the HQ copy --------------------------
+
+  bool ReadBranch(qdb::ResultSet& out, const std::string& table, const std::string& sql) {
+    try {
+      out = ctx.vData.Branch.Query(sql);
+      return true;
+    } catch (const qdb::DbConnectionError&) {
+      throw;
+    } catch (const qdb::DbError& e) {
+      return Fail("[SysUploadSales - sud_RetrieveSourceData] - SQL Error reading " + table + ": " + e.what());
+    }
+  }
+
+  bool sud_RetrieveSourceData() {
+    const auto& t = ctx.CurTrig;
+    const std::string keyDoc = " WHERE [CO] = " + Q(t.CO) + "   AND [SourceBranch] = " + Q(t.Branch) +
+                               "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " + Q(t.DocNo) +
+                               "   AND [Account] = " + Q(t.Account);
+    const std::string keySub = " WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " + Q(ctx.SHDEB) +
+                               "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " + Q(t.DocNo);
+    if (!ReadBranch(st.header, "DOCHeader",
+                    "SELECT * FROM DOCHeader WITH (NOLOCK) WHERE [CO] = " + Q(t.CO) + "   AND [SourceBranch] = " +
+                        Q(t.Branch) + "   AND [Account] = " + Q(t.Account) + "   AND [TxTp] = " + Q(t.TxTp) +
+                        "   AND [DocNo] = " + Q(t.DocNo)) ||
+        !ReadBranch(st.lines, "DOCDetails", "SELECT * FROM DOCDetails WITH (NOLOCK)" + keyDoc + " ORDER BY [LineNo]") ||
+        !ReadBranch(st.payments, "DOCPayments", "SELECT * FROM DOCPayments WITH (NOLOCK)" + keyDoc) ||
+        !ReadBranch(st.sizes, "DOCSizes", "SELECT * FROM DOCSizes WITH (NOLOCK)" + keySub + " ORDER BY [LineNo]") ||
+        !ReadBranch(st.serials, "DOCSerials", "SELECT * FROM DOCSerials WITH (NOLOCK)" + keySub + " ORDER BY [LineNo]") ||
+        !ReadBranch(st.bins, "DOCBins", "SELECT * FROM DOCBins WITH (NOLOCK)" + keySub + " ORDER BY [LineNo]") ||
+        !ReadBranch(st.lineDisp, "DOCDetLineDisp", "SELECT * FROM DOCDetLineDisp WITH (NOLOCK)" + keySub) ||
+        !ReadBranch(st.signatures, "DOCSignatures",
+                    "SELECT * FROM DOCSignatures WITH (NOLOCK) WHERE [CO] = " + Q(t.CO) + "   AND [SourceBranch] = " +
+                        Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " + Q(t.DocNo)))
+      return false;
+    if (st.header.Eof()) return Fail("[SysUploadSales - sud_RetrieveSourceData] - Source Document not found");
+    st.TranDate = st.header["TranDate"].AsString();
+    st.SourceBranch = st.header["SourceBranch"].AsString();
+    st.Account = st.header["Account"].AsString();
+    st.TxTp = st.header["TxTp"].AsString();
+    st.DrCr = st.header["DrCr"].AsString();
+    if (SameText(st.DrCr, "D")) st.DocType = "I";
+    if (SameText(st.DrCr, "C")) st.DocType = "C";
+    return true;
+  }
+
+  bool sud_ValidateSalesData() {
+    const auto& t = ctx.CurTrig;
+    qdb::ResultSet rs;
+    try {
+      rs = ctx.vData.Quenlor.Query(std::string("SELECT [RecID], [TranDate], [SourceBranch]") +
+                                   "  FROM [DOCHeader] WITH (NOLOCK) " + " WHERE [CO] = " + Q(t.CO) +
+                                   "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) +
+                                   "   AND [DocNo] = " + Q(t.DocNo) + "   AND [Account] = " + Q(t.Account));
+    } catch (const qdb::DbConnectionError&) {
+      throw;
+    } catch (const qdb::DbError& e) {
+      return Fail(std::string("[SysUploadSales - sud_ValidateSalesData] SQL Error reading DOCHeader") + "\r" +
+                  e.what());
+    }
+    return sud_DeleteTargetData(!rs.Eof());
+  }
+
+  // The document's HQ stock transactions go even when HQ holds no header: a
+  // run that failed after the mirror left them there, and copying them again
+  // would count the movement twice.
+  bool sud_DeleteTargetData(bool hasCopy) {
+    const auto& t = ctx.CurTrig;
+    const std::string keyDoc = " WHERE [CO] = " + Q(t.CO) + "   AND [SourceBranch] = " + Q(t.Branch) +
+                               "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " + Q(t.DocNo) +
+                               "   AND [Account] = " + Q(t.Account);
+    const std::string keySub = " WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " + Q(ctx.SHDEB) +
+                               "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " + Q(t.DocNo);
+    qshell::sg_ClearSQL(ctx);
+    if (hasCopy) {
+      sg_AddSQL(ctx, "DELETE FROM DOCHeader WHERE [CO] = " + Q(t.CO) + "   AND [SourceBranch] = " + Q(t.Branch) +
+                         "   AND [Account] = " + Q(t.Account) + "   AND [TxTp] = " + Q(t.TxTp) +
+                         "   AND [DocNo] = " + Q(t.DocNo));
+      sg_AddSQL(ctx, "DELETE FROM DOCDetails" + keyDoc);
+      sg_AddSQL(ctx, "DELETE FROM DOCPayments" + keyDoc);
+      sg_AddSQL(ctx, "DELETE FROM DOCSizes" + keySub);
+      sg_AddSQL(ctx, "DELETE FROM DOCSerials" + keySub);
+      sg_AddSQL(ctx, "DELETE FROM DOCBins" + keySub);
+      sg_AddSQL(ctx, "DELETE FROM DOCDetLineDisp" + keySub);
+      // By the key the signatures are read with, so the copy is really replaced.
+      sg_AddSQL(ctx, "DELETE FROM DOCSignatures WHERE [CO] = " + Q(t.CO) + "   AND [SourceBranch] = " +
+                         Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " + Q(t.DocNo));
+    }
+    sg_AddSQL(ctx, "DELETE FROM STKTxan WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " + Q(t.Branch) +
+                       "   AND [DocNo] = " + Q(t.DocNo) + "   AND [TxTp] = " + Q(t.TxTp));
+    if (!qshell::sg_ExecSQL(ctx)) return BatchFailed("sud_DeleteTargetData");
+    return true;
+  }
+
+  // ---- Document write ------------------------------------------------------
+
+  template <class R, class Make>
+  bool WriteRows(qdb::ResultSet& rows, const std::string& routine, Make make) {
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+      R rec = make();
+      rec.Prepare();
+      qrec::CopyRow(rec, rows);
+      const std::string result = rec.GenerateSQL();
+      if (result != "0")
+        return Fail("[SysUploadDoc - " + routine + "] Error Creating SQL:" + "\r" + result);
+      sg_AddSQL(ctx, rec.ReturnSQL());
+    }
+    return true;
+  }
+
+  bool sud_WriteTargetData() {
+    if (std::sscanf(st.TranDate.c_str(), "%d/%d/%d", &st.TranYear, &st.TranMonth, &st.TranDay) != 3)
+      return Fail("[SysUploadSales - sud_WriteTargetData] - Invalid TranDate : " + st.TranDate);
+    qshell::sg_ClearSQL(ctx);
+    // Header: the current header row only.
+    {
+      qrec::TDocHeader h(ctx.vData.Quenlor);
+      h.Prepare();
+      qrec::CopyRow(h, st.header);
+      h.DocTable = "DOC";
+      const std::string result = h.GenerateSQL();
+      if (result != "0") return Fail("[SysUploadDoc - sud_WriteDOCHeader] Error Creating SQL:\r" + result);
+      sg_AddSQL(ctx, h.ReturnSQL());
+    }
+    if (!sud_WriteDOCDetails()) return false;
+    if (!WriteRows<qrec::TDocPayments>(st.payments, "sud_WriteDOCPayments", [] { return qrec::TDocPayments(); }) ||
+        !WriteRows<qrec::TDOCSizes>(st.sizes, "sud_WriteDOCSizes", [] { return qrec::TDOCSizes(); }) ||
+        !WriteRows<qrec::TDOCSerials>(st.serials, "sud_WriteDOCSerials", [] { return qrec::TDOCSerials(); }) ||
+        !WriteRows<qrec::TDOCBins>(st.bins, "sud_WriteDOCBins", [] { return qrec::TDOCBins(); }) ||
+        !WriteRows<qrec::TDOCDetLineDisp>(st.lineDisp, "sud_WriteDOCDetLineDisp",
+                                          [] { return qrec::TDOCDetLineDisp(); }) ||
+        !WriteRows<qrec::TDOCSignatures>(st.signatures, "sud_WriteDOCSignatures",
+                                         [] { return qrec::TDOCSignatures(); }))
+      return false;
+    if (!qshell::sg_ExecSQL(ctx)) return BatchFailed("sud_WriteTargetData");
+    return true;
+  }
+
+  bool sud_WriteDOCDetails() {
+    for (st.lines.First(); !st.lines.Eof(); st.lines.Next()) {
+      const std::string stockCode = st.lines["StockCode"].AsString();
+      const std::string linkCode = st.lines["LinkCode"].AsString();
+      const std::string wh = st.lines["WH"].AsString();
+      const std::string stockType = st.lines["StockType"].AsString();
+      qrec::TDocDetails d;
+      d.Prepare();
+      qrec::CopyRow(d, st.lines);
+      d.DocTable = "DOC";
+      const std::string result = d.GenerateSQL();
+      if (result != "0") return Fail("[SysUploadDoc - sud_WriteDOCDetails] Error Creating SQL:\r" + result);
+      sg_AddSQL(ctx, d.ReturnSQL());
+      if (SameText(stockType, "K")) {
+        if (!sud_KITProcess(stockCode, wh)) return false;
+      } else {
+        if (!sud_UpdateSTKBalance(stockCode, wh) || !sud_UpdateSTKDailyStats(stockCode, linkCode) ||
+            !sud_UpdateSTKTxan(stockCode, linkCode))
+          return false;
+      }
+    }
+    return true;
+  }
+
+  // ---- Stock mirror of sale lines ------------------------------------------
+
+  std::string Period() const {
+    char b[16];
+    std::snprintf(b, sizeof b, "%d%02d", st.TranYear, st.TranMonth);
+    return b;
+  }
+  std::string DayNo() const { return std::to_string(st.TranDay); }
+
+  // Reads branch rows for a mirror; on a database error sets the message and logs.
+  bool ReadMirror(qdb::ResultSet& out, const std::string& sql, const std::string& message, const std::string& logged,
+                  bool messageCarriesText) {
+    try {
+      out = ctx.vData.Branch.Query(sql);
+      return true;
+    } catch (const qdb::DbConnectionError&) {
+      throw;
+    } catch (const qdb::DbError& e) {
+      ctx.CurTrig.ReturnMsg = messageCarriesText ? message + "\r" + e.what() : message;
+      sg_Log(ctx, logged + "\r" + e.what());
+      return false;
+    }
+  }
+
+  bool RunMirror(const std::string& step) {
+    if (!qshell::sg_ExecSQL2(ctx)) return BatchFailed(step);
+    return true;
+  }
+
+  // One row as "[name] = value" pieces and as a value list, in column order.
+  struct ColumnSpec {
+    const char* name;
+    char kind;  // 't' text, 'f' float, 'i' integer, 's' server stamp
+  };
+
+  std::string ValueOf(const qdb::ResultSet& row, const ColumnSpec& c, const std::string& stampValue = "") {
+    switch (c.kind) {
+      case 'f':
+        return QF(row[c.name].AsFloat());
+      case 'i':
+        return QI(row[c.name].AsInteger());
+      case 's':
+        return Q(stampValue);
+      default:
+        return Q(row[c.name].AsString());
+    }
+  }
+
+  std::string Upsert(const std::string& existsHead, const std::string& key, const std::string& table,
+                     const std::vector<ColumnSpec>& insertCols, const std::vector<ColumnSpec>& updateCols,
+                     const qdb::ResultSet& row, const std::map<std::string, std::string>& stamps = {}) {
+    auto value = [&](const ColumnSpec& c) {
+      const auto it = stamps.find(c.name);
+      return ValueOf(row, c, it == stamps.end() ? "" : it->second);
+    };
+    std::string sql = "IF EXISTS ( " + existsHead + key + " ) " + "UPDATE " + table + " SET ";
+    for (size_t i = 0; i < updateCols.size(); ++i)
+      sql += std::string(i ? "," : "") + "[" + updateCols[i].name + "] = " + value(updateCols[i]);
+    sql += key + " ELSE " + "INSERT INTO " + table + " ( ";
+    for (size_t i = 0; i < insertCols.size(); ++i) sql += std::string(i ? ", " : "") + "[" + insertCols[i].name + "]";
+    sql += " ) VALUES ( ";
+    for (size_t i = 0; i < insertCols.size(); ++i) sql += std::string(i ? "," : "") + value(insertCols[i]);
+    return sql + ")";
+  }
+
+  static const std::vector<ColumnSpec>& BalanceColumns() {
+    static const std::vector<ColumnSpec> cols = [] {
+      std::vector<ColumnSpec> c = {{"CO", 't'},         {"Branch", 't'},        {"StockCode", 't'},
+                                   {"LinkCode", 't'},   {"AP", 'i'},            {"WH", 't'},
+                                   {"Onhand", 'f'},     {"SalesOrder", 'f'},    {"PurOrder", 'f'},
+                                   {"Laybye", 'f'},     {"Dispatch", 'f'},      {"Consignment", 'f'},
+                                   {"Unpacked", 'f'},   {"Intransit", 'f'},     {"LastSupplier", 't'},
+                                   {"LastQuantity", 'f'}, {"LastCostExcl", 'f'}, {"LastInvoiceNo", 't'},
+                                   {"LastGRVNo", 'i'},  {"BinLoc1", 't'},       {"BinLoc2", 't'},
+                                   {"BinLoc3", 't'},    {"BinLoc4", 't'},       {"BinLoc5", 't'},
+                                   {"DTODate", 's'},    {"DTOTime", 's'},       {"DTOUser", 's'},
+                                   {"DTOMacID", 's'}};
+      static const char* onhand[31] = {"Onhand01", "Onhand02", "Onhand03", "Onhand04", "Onhand05", "Onhand06",
+                                       "Onhand07", "Onhand08", "Onhand09", "Onhand10", "Onhand11", "Onhand12",
+                                       "Onhand13", "Onhand14", "Onhand15", "Onhand16", "Onhand17", "Onhand18",
+                                       "Onhand19", "Onhand20", "Onhand21", "Onhand22", "Onhand23", "Onhand24",
+                                       "Onhand25", "Onhand26", "Onhand27", "Onhand28", "Onhand29", "Onhand30",
+                                       "Onhand31"};
+      for (const char* n : onhand) c.push_back({n, 'f'});
+      c.push_back({"Damaged", 'f'});
+      c.push_back({"Cases", 'i'});
+      c.push_back({"Weight", 'f'});
+      c.push_back({"SplitQty", 'i'});
+      return c;
+    }();
+    return cols;
+  }
+
+  bool sud_UpdateSTKBalance(const std::string& stockCode, const std::string& wh) {
+    const auto& t = ctx.CurTrig;
+    const std::string key = " WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " + Q(t.Branch) +
+                            "   AND [StockCode] = " + Q(stockCode) + "   AND [WH] = " + Q(wh);
+    qdb::ResultSet rs;
+    if (!ReadMirror(rs, "SELECT * FROM STKBalance WITH (NOLOCK)" + key,
+                    "[SysUploadSales - sud_UpdateSTKBalance] SQL Error reading STKBalance",
+                    "[SysUploadSales - sud_UpdateSTKBalance] Error Reading STKBalance", false))
+      return false;
+    if (rs.Eof()) return true;
+    qshell::sg_ClearSQL2(ctx);
+    const std::map<std::string, std::string> stamps = {{"DTODate", qshell::sg_Date(ctx)},
+                                                       {"DTOTime", qshell::sg_Time()},
+                                                       {"DTOUser", ctx.SvrUser},
+                                                       {"DTOMacID", ctx.MacID}};
+    for (; !rs.Eof(); rs.Next())
+      sg_AddSQL2(ctx, Upsert("SELECT [RecID] FROM STKBalance WITH (NOLOCK) ", key, "STKBalance", BalanceColumns(),
+                             BalanceColumns(), rs, stamps));
+    return RunMirror("sud_UpdateSTKBalance");
+  }
+
+  bool sud_UpdateSTKDailyStats(const std::string& stockCode, const std::string& linkCode) {
+    const auto& t = ctx.CurTrig;
+    const std::string key = " WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " + Q(t.Branch) +
+                            "   AND [StockCode] = " + Q(stockCode) + "   AND [LinkCode] = " + Q(linkCode) +
+                            "   AND [Period] = " + Q(Period()) + "   AND [DayNo] = " + Q(DayNo());
+    qdb::ResultSet rs;
+    if (!ReadMirror(rs, "SELECT * FROM STKDailyStats WITH (NOLOCK)" + key,
+                    "[SysUploadSales - sud_UpdateSTKDailyStats] SQL Error reading STKDailyStats",
+                    "[SysUploadSales - sud_UpdateSTKDailyStats] Error Reading STKDailyStats", false))
+      return false;
+    if (rs.Eof()) return true;
+    static const std::vector<ColumnSpec> insertCols = {
+        {"CO", 't'},           {"Branch", 't'},      {"StockCode", 't'},    {"LinkCode", 't'},
+        {"Period", 'i'},       {"DayNo", 'i'},       {"SaleQty", 'f'},      {"SaleCostex", 'f'},
+        {"SaleExcl", 'f'},     {"RebateExcl", 'f'},  {"LinkQty", 'f'},      {"Onhand", 'f'},
+        {"GRVQty", 'f'},       {"GRVLinkQty", 'f'},  {"GRVTotalExcl", 'f'}, {"GRVRebAmnt", 'f'},
+        {"ReturnQty", 'f'},    {"ReturnCostex", 'f'}, {"ReturnExcl", 'f'},  {"PromoQty", 'f'},
+        {"PromoLinkQty", 'f'}, {"PromoCost", 'f'},   {"PromoSale", 'f'},    {"InterQty", 'f'},
+        {"InterLinkQty", 'f'}, {"InterCost", 'f'},   {"InterSale", 'f'},    {"Units", 'i'}};
+    static const std::vector<ColumnSpec> updateCols = {{"SaleQty", 'f'},    {"SaleCostex", 'f'}, {"SaleExcl", 'f'},
+                                                       {"RebateExcl", 'f'}, {"LinkQty", 'f'},    {"Onhand", 'f'},
+                                                       {"Units", 'i'}};
+    qshell::sg_ClearSQL2(ctx);
+    for (; !rs.Eof(); rs.Next())
+      sg_AddSQL2(ctx, Upsert("SELECT [RecID] FROM [STKDailyStats] WITH (NOLOCK)", key, "STKDailyStats", insertCols,
+                             updateCols, rs));
+    return RunMirror("sud_UpdateSTKDailyStats");
+  }
+
+  bool sud_UpdateSTKTxan(const std::string& stockCode, const std::string& linkCode) {
+    // An item on several lines (or in several kits) has its transactions of
+    // this document copied once.
+    if (!st.txanCopied.insert({stockCode, linkCode}).second) return true;
+    const auto& t = ctx.CurTrig;
+    qdb::ResultSet rs;
+    if (!ReadMirror(rs,
+                    "SELECT * FROM STKTxan WITH (NOLOCK) WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " +
+                        Q(t.Branch) + "   AND [DocNo] = " + Q(t.DocNo) + "   AND [TxTp] = " + Q(t.TxTp) +
+                        "   AND [StockCode] = " + Q(stockCode) + "   AND [LinkCode] = " + Q(linkCode),
+                    "[SysUploadSales - sud_UpdateSTKTxan] SQL Error reading STKTxan",
+                    "[SysUploadSales - sud_UpdateSTKTxan] Error Reading STKTxan", false))
+      return false;
+    if (rs.Eof()) return true;
+    qshell::sg_ClearSQL2(ctx);
+    const std::string date = qshell::sg_Date(ctx);
+    for (; !rs.Eof(); rs.Next()) {
+      qrec::TStkTxan tx(ctx.vData.Quenlor);
+      tx.Prepare();
+      qrec::CopyRow(tx, rs);
+      tx.DTODate = date;
+      tx.DTOTime = qshell::sg_Time();
+      tx.DTOUser = t.CreateUser;
+      tx.DTOMacID = t.CreateMacID;
+      tx.Version = ctx.PrgVersion;
+      const std::string result = tx.GenerateSQL();
+      if (result != "0") return Fail("[SysUploadDoc: sud_UpdateSTKTxan] Error Creating SQL:\r" + result);
+      sg_AddSQL2(ctx, tx.ReturnSQL());
+    }
+    return RunMirror("sud_UpdateSTKTxan");
+  }
+
+  bool sud_KITProcess(const std::string& stockCode, const std::string& wh) {
+    qdb::ResultSet kit;
+    if (!ReadMirror(kit,
+                    "SELECT * FROM STKKITMaster WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CO) + "   AND [Branch] = " +
+                        Q(ctx.SHSTK) + "   AND [StockCode] = " + Q(stockCode) + " ORDER BY [KitStockCode]",
+                    "[SysUploadSales - sud_KITProcess] SQL Error reading STKKitMaster",
+                    "[SysUploadSales - sud_KITProcess] SQL Error reading STKKitMaster", true))
+      return false;
+    if (kit.Eof()) return Fail("[SysUploadSales - sud_KITProcess] - KIT Item not found", false);
+    for (; !kit.Eof(); kit.Next()) {
+      const std::string comp = kit["KitStockCode"].AsString();
+      const std::string compLink = kit["KitLinkCode"].AsString();
+      if (!sud_UpdateSTKBalance(comp, wh) || !sud_UpdateSTKDailyStats(comp, compLink) ||
+          !sud_UpdateSTKTxan(comp, compLink))
+        return false;
+    }
+    return sud_WriteKitSales(stockCode);
+  }
+
+  bool sud_WriteKitSales(const std::string& stockCode) {
+    qdb::ResultSet rs;
+    if (!ReadMirror(rs,
+                    "SELECT * FROM STKKitSales WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CO) + "   AND [Branch] = " +
+                        Q(ctx.SHSTK) + "   AND [StockCode] = " + Q(stockCode) + "   AND [Period] = " + Q(Period()) +
+                        "  AND [DayNo] = " + Q(DayNo()) + " ORDER BY [StockCode]",
+                    "[SysUploadSales - sud_WriteKitSales] SQL Error reading STKKitSales",
+                    "[SysUploadSales - sud_WriteKitSales] SQL Error reading STKKitSales", true))
+      return false;
+    if (rs.Eof()) return Fail("[SysUploadSales - sud_WriteKitSales] - KIT SAles NOT FOUND", false);
+    static const std::vector<ColumnSpec> cols = {
+        {"CO", 't'},         {"Branch", 't'},       {"StockCode", 't'},    {"Period", 'i'},      {"DayNo", 'i'},
+        {"SaleQty", 'f'},    {"SaleCostex", 'f'},   {"SaleExcl", 'f'},     {"RebateExcl", 'f'},  {"ReturnQty", 'f'},
+        {"ReturnCostex", 'f'}, {"ReturnExcl", 'f'}, {"ReturnRebate", 'f'}, {"DTODate", 't'},     {"DTOTime", 't'},
+        {"DTOUser", 't'},    {"DTOMacID", 't'}};
+    qshell::sg_ClearSQL2(ctx);
+    for (; !rs.Eof(); rs.Next()) {
+      const std::string key = " WHERE [CO] = " + Q(rs["CO"].AsString()) + "   AND [Branch] = " +
+                              Q(rs["Branch"].AsString()) + "   AND [StockCode] = " + Q(rs["StockCode"].AsString()) +
+                              "   AND [Period] = " + QI(rs["Period"].AsInteger()) + "   AND [DayNo] = " +
+                              QI(rs["DayNo"].AsInteger());
+      sg_AddSQL2(ctx, Upsert("SELECT [RecID] FROM [STKKitSales] WITH (NOLOCK) ", key, "STKKitSales", cols, cols, rs));
+    }
+    return RunMirror("sud_WriteKitSales");
+  }
+
+  // ---- Debtor and ledger posting --------------------------------------------
+
+  bool sud_ReadDocument() {
+    const auto& t = ctx.CurTrig;
+    try {
+      st.hqHeader = ctx.vData.Quenlor.Query(std::string("SELECT * FROM DOCHeader WITH (NOLOCK) ") + " WHERE [CO] = " +
+                                            Q(t.CO) + "   AND [SourceBranch] = " + Q(t.Branch) +
+                                            "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " + Q(t.DocNo));
+    } catch (const qdb::DbConnectionError&) {
+      throw;
+    } catch (const qdb::DbError& e) {
+      return Fail(std::string("[SysUploadSales: sud_ReadDocument]- Error Reading DOCHEADER") + "\r" + e.what());
+    }
+    if (st.hqHeader.Eof()) {
+      ctx.CurTrig.ReturnMsg = "[SysUploadSales: sud_ReadDocument]-NO DocHeader Record Found";
+      sg_Log(ctx, P() + "... Doc.Not FOund");
+      return false;
+    }
+    const auto& h = st.hqHeader;
+    st.Account = h["Account"].AsString();
+    st.DrCr = h["DrCr"].AsString();
+    st.TranDate = h["TranDate"].AsString();
+    st.DocNo = h["DocNo"].AsString();
+    st.AP = h["AP"].AsInteger();
+    st.DocType.clear();
+    if (st.DrCr == "D") st.DocType = "I";
+    if (st.DrCr == "C") st.DocType = "C";
+    return sud_GetDEBMaster(st.Account);
+  }
+
+  bool sud_GetDEBMaster(const std::string& account) {
+    const auto& t = ctx.CurTrig;
+    qdb::ResultSet rs;
+    try {
+      rs = ctx.vData.Quenlor.Query(std::string("SELECT [Account], [MainAccount], [DebtorType], [GroupCode], ") +
+                                   "[InterCompany], [ICCompanyCode], [ICBranchCode], [ICCrdAccount] " +
+                                   "  FROM DEBMaster  WITH (NOLOCK)" + " WHERE [CO] = " + Q(t.CO) +
+                                   "   AND [Branch] = " + Q(ctx.SHDEB) + "   AND [Account] = " + Q(account));
+    } catch (const qdb::DbConnectionError&) {
+      throw;
+    } catch (const qdb::DbError& e) {
+      return Fail(std::string("[SysUploadSales : sud_GetDEBMaster] - Error Reading DEBMASTER ") + e.what());
+    }
+    if (rs.Eof()) return Fail("[SysPOSCSH : poscsh_GetDEBMaster]-Debtor NOT FOUND : " + account);
+    st.DebtorType = rs["DebtorType"].AsString();
+    const std::string main = rs["MainAccount"].AsString();
+    st.PostingAccount = Trim(main).empty() ? rs["Account"].AsString() : main;
+    st.InterCompany = rs["InterCompany"].AsString();
+    st.ICCompanyCode = rs["ICCompanyCode"].AsString();
+    st.ICBranchCode = rs["ICBranchCode"].AsString();
+    st.ICCrdAccount = rs["ICCrdAccount"].AsString();
+    return true;
+  }
+
+  // The debtor rows are written under the posting account; a re-run must find
+  // them there too, or a debtor with a main account would be posted twice.
+  bool sud_IsDocumentProcessed() {
+    const auto& t = ctx.CurTrig;
+    std::string accounts = Q(t.Account);
+    if (!st.PostingAccount.empty() && st.PostingAccount != t.Account) accounts += "," + Q(st.PostingAccount);
+    qdb::ResultSet rs;
+    try {
+      rs = ctx.vData.Quenlor.Query(std::string("SELECT [RecID] FROM DEBTxan WITH (NOLOCK)") + " WHERE [CO] = " +
+                                   Q(t.CO) + "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [Account] IN (" +
+                                   accounts + ")" + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " +
+                                   Q(t.DocNo));
+    } catch (const qdb::DbConnectionError&) {
+      throw;
+    } catch (const qdb::DbError& e) {
+      return Fail(std::string("[SysPOSCSH : sud_IsDocumentProcessed] - Error Reading DEBTXAN") + "\r" + e.what());
+    }
+    if (!rs.Eof()) return Fail(P() + "... FOUND - DEBProcess SET TO NO");
+    return true;
+  }
+
+  bool sud_PostGL() {
+    if (!ctx.vData.QuenlorTILL.Connected()) qshell::QuenlorTILLConnect(ctx);
+    const auto& h = st.hqHeader;
+    qrec::TGlgPosting gl(ctx.vData.Quenlor, ctx.vData.QuenlorTILL, ctx.CurrentDir);
+    gl.Prepare();
+    gl.CO = ctx.CO;
+    gl.TxTp = ctx.CurTrig.TxTp;
+    gl.TranDate = st.TranDate;
+    gl.Details = h["Details"].AsString();
+    gl.AmntIncl = h["TotalIncl"].AsFloat();
+    gl.AmntExcl = h["TotalExcl"].AsFloat() - h["TotalExempt"].AsFloat();
+    gl.AmntTax = h["TotalVAT"].AsFloat();
+    gl.AmntCost = h["TotalCostExcl"].AsFloat();
+    gl.DocDiscount = h["DocDiscount"].AsFloat();
+    gl.DocDiscVAT = h["DocDiscVAT"].AsFloat();
+    if (h["TotalExempt"].AsFloat() != 0) gl.AmntExempt = h["TotalExempt"].AsFloat();
+    gl.SourceBranch = ctx.BRANCH;
+    gl.DocNo = st.DocNo;
+    gl.Remarks = qshell::sg_GetTxTpDesc(ctx, ctx.CurTrig.TxTp);
+    gl.Account = st.PostingAccount;
+    if (st.Account != st.PostingAccount) gl.Ref3 = st.PostingAccount;
+    const std::string result = gl.GenerateSQL();
+    if (result != "0") {
+      sg_Log(ctx, "[SysUploadSales:sud_PostGL] - Error Writing to GLGAccTxans " + result);
+      return Fail(P() + " GL Posting FALSE: " + result);
+    }
+    sg_AddSQL(ctx, gl.ReturnSQL());
+    st.GLTrace = gl.GLTrace();
+    return true;
+  }
+
+  bool sud_DEBTXAN() {
+    const auto& h = st.hqHeader;
+    qrec::TDebTxan d;
+    d.Prepare();
+    d.CO = h["CO"].AsString();
+    d.Branch = ctx.SHDEB;
+    d.DebtorType = st.DebtorType;
+    d.Account = st.PostingAccount;
+    d.SourceBranch = ctx.CurTrig.Branch;
+    d.TranDate = st.TranDate;
+    d.AP = static_cast<int32_t>(h["AP"].AsInteger());
+    d.DocType = st.DocType;
+    d.DocNo = h["DocNo"].AsString();
+    d.TxTp = h["TxTp"].AsString();
+    d.Reference = h["Reference"].AsString();
+    d.Details = h["Details"].AsString();
+    d.Amount = h["TotalIncl"].AsFloat();
+    d.DCurr = d.Amount;
+    d.DrCr = h["DrCr"].AsString();
+    d.VATAmount = h["TotalVAT"].AsFloat();
+    d.Balance = h["Balance"].AsFloat();
+    d.PaymentDue = h["PaymentDate"].AsString();
+    d.DTODate = st.PostDate;
+    d.DTOTime = st.PostTime;
+    d.DTOUser = ctx.SvrUser;
+    d.DTOMacID = ctx.MacID;
+    d.Gltrace = static_cast<int32_t>(st.GLTrace);
+    std::string result = d.GenerateSQL();
+    if (result != "0") return Fail(P() + " DEBTxan FALSE: [SysUploadSales:sud_DEBTXAN] " + result);
+    sg_AddSQL(ctx, d.ReturnSQL());
+    if (!IsAccountType()) {
+      const std::string drCr = h["DrCr"].AsString();
+      d.TxTp = drCr == "D" ? "POSPMC" : (drCr == "C" ? "POSPCR" : d.TxTp);
+      d.Details = "PAYMENT FOR " + h["Details"].AsString();
+      d.DrCr = drCr == "D" ? "C" : (drCr == "C" ? "D" : drCr);
+      d.DTODate = st.PostDate;
+      d.DTOTime = st.PostTime;
+      d.DTOUser = ctx.SvrUser;
+      d.DTOMacID = ctx.MacID;
+      result = d.GenerateSQL();
+      if (result != "0") return Fail(P() + " DEBTxan FALSE: [SysUploadSales:sud_DEBTXAN] " + result);
+      sg_AddSQL(ctx, d.ReturnSQL());
+    }
+    return true;
+  }
+
+  void sud_UpdateDEBPreAuth() {
+    const auto& h = st.hqHeader;
+    sg_AddSQL(ctx, std::string("UPDATE DEBPreAuth SET ") + " [Status] = " + Q("C") + " WHERE [CO] = " + Q(ctx.CO) +
+                       "   AND [Branch] = " + Q(h["SourceBranch"].AsString()) + "   AND [Account] = " +
+                       Q(h["Account"].AsString()) + "   AND [TranDate] = " + Q(h["TranDate"].AsString()));
+  }
+
+  // The "GSMGRV" row for the buying company joins the posting batch, so it is
+  // queued exactly when the sale is posted: a re-run stops at the
+  // already-posted test and could never queue a lost one again.
+  bool sud_Write_InterCompany_Trigger() {
+    if (Trim(st.ICCompanyCode).empty() || Trim(st.ICBranchCode).empty()) {
+      sg_Log(ctx, "[SysUploadSales - sud_Write_InterCompany_Trigger] " + P() +
+                      " : Inter-Company Company or Branch missing on debtor " + st.Account +
+                      " - no GSMGRV trigger queued");
+      return true;
+    }
+    vtSvrTrig::TSvrTrig t(ctx.vData.Quenlor);
+    t.Prepare();
+    t.CO = st.ICCompanyCode;
+    t.Branch = st.ICBranchCode;
+    t.TxTp = "GSMGRV";
+    t.Account = st.Account;
+    t.DocNo = ctx.CurTrig.DocNo;
+    t.StockCode = st.TxTp;
+    t.Text1 = ctx.CurTrig.CO;
+    t.Text2 = st.SourceBranch;
+    t.Text3 = st.ICCrdAccount;
+    t.CreateDate = qshell::sg_Date(ctx);
+    t.CreateTime = qshell::sg_Time();
+    t.CreateUser = ctx.SvrUser;
+    t.CreateMacID = ctx.MacID;
+    const std::string result = t.GenerateSQL();
+    if (result != "0") return Fail("[sud_Write_InterCompany_Trigger] Error writing SQL - SvrTrig: " + result);
+    sg_AddSQL(ctx, t.ReturnSQL());
+    return true;
+  }
+
+  bool sud_ProcessDocument() {
+    st.GLTrace = 0;
+    sg_Log(ctx, P() + " sud_ProcessDocument... START");
+    if (!sud_ReadDocument()) return false;
+    if (!sud_IsDocumentProcessed()) return false;
+    st.PostDate = qshell::sg_Date(ctx);
+    st.PostTime = qshell::sg_Time();
+    qshell::sg_ClearSQL(ctx);
+    const bool accountType = IsAccountType();
+    if (ctx.ParamTables.par_CO[20] == "Y" && accountType && !sud_PostGL()) return false;
+    const bool onDebtor = Trim(ctx.CurTrig.Account) != Trim(ctx.DefCashAccount);
+    if (onDebtor && !sud_DEBTXAN()) return false;
+    if (accountType) sud_UpdateDEBPreAuth();
+    if (onDebtor && !qshell::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch))
+      return Fail("Error Creating SVRTrigger Records", false);
+    if (accountType && st.InterCompany == "Y" && !sud_Write_InterCompany_Trigger()) return false;
+    if (!qshell::sg_ExecSQL(ctx)) return BatchFailed("sud_ProcessDocument");
+    if (accountType) {
+      // The balances follow the posting whatever the recalculation reports;
+      // it only fails loudly in the log.
+      if (!SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, st.Account, st.AP))
+        sg_Log(ctx, P() + " : Aged balance recalculation failed for " + st.Account);
+      if (st.PostingAccount != st.Account &&
+          !SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, st.PostingAccount, st.AP))
+        sg_Log(ctx, P() + " : Aged balance recalculation failed for " + st.PostingAccount);
+    }
+    ctx.CurTrig.Status = "9";
+    ctx.CurTrig.ReturnMsg = "Transactions Successfull";
+    sg_Log(ctx, P() + " sud_ProcessDocument... DONE");
+    return true;
+  }
+};
+
+}  // namespace
+
+bool sud_ProcessSales(SvrContext& ctx) {
+  Upload u{ctx, {}};
+  const auto& t = ctx.CurTrig;
+  u.st.DocNo = t.DocNo;
+  const std::string prefix = t.CO + "/" + t.Branch + "[" + t.TxTp + "] : " + t.DocNo;
+  sg_Log(ctx, prefix + " : sud_ProcessSales...START");
+  auto failed = [&] {
+    ctx.CurTrig.Status = "5";
+    return false;
+  };
+  if (!u.sud_RetrieveSourceData()) return failed();
+  if (!u.sud_ValidateSalesData()) return failed();
+  if (!u.sud_WriteTargetData()) return failed();
+  if (SameText(Trim(ctx.AppActive), "Y") && SameText(Trim(ctx.AppType), "WC") &&
+      SameText(Trim(ctx.ParamTables.par_SYS[165]), "Y"))
+    WooStockQty::UpdateWooStockQty(ctx, u.st.lines, "SysUploadSales:sud_UpdateWooStockQty",
+                                   "SysUploadSales:sud_GetStockData");
+  if (!u.sud_ProcessDocument()) return failed();
+  sg_Log(ctx, prefix + " : sud_ProcessSales...DONE");
+  ctx.CurTrig.Status = "9";
+  return true;
+}
+
+namespace {
+const bool registered = qshell::RegisterProcessor("sud_ProcessSales", &sud_ProcessSales);
+}
+
+}  // namespace SysUploadSales

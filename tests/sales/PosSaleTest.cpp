@@ -1,0 +1,316 @@
+// The POS sale upload end to end: branch rows and a trigger, one cycle, HQ rows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Formats.h"
+#include "support/MockShop.h"
+#include "support/ServerFixture.h"
+#include "support/TestDb.h"
+
+using qplat::Q;
+using qtest::ServerFixture;
+
+namespace {
+
+struct Line {
+  std::string stockCode, linkCode, stockType;
+  double qty, sellIncl;
+  int units = 1;
+};
+
+// A company with its debtors, items, ledger chart and links; a sale is put
+// at the branch with Sale(...).
+struct PosFixture : ServerFixture {
+  PosFixture() {
+    Hq("INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType) VALUES ('01','001','CASH','Cash Sales','C');"
+       "INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType) VALUES ('01','001','D100','Debtor 100','D');"
+       "INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType, MainAccount) "
+       "VALUES ('01','001','D200','Branch of M200','D','M200');"
+       "INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType) VALUES ('01','001','M200','Main 200','D');"
+       "INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType, InterCompany, ICCompanyCode, ICBranchCode, "
+       "ICCrdAccount) VALUES ('01','001','IC1','Sister Co','D','Y','02','005','CRD01');"
+       "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, LastCostExcl, LastCostIncl, AvgCostExcl, AvgCostIncl) "
+       "VALUES ('01','001','A1','','10','11.5','10','11.5'),('01','001','B2','','20','23','20','23'),"
+       "('01','001','C1','','1','1.15','1','1.15'),('01','001','C2','','2','2.3','2','2.3');"
+       "INSERT INTO SysTxTp (TxTp, TxTpDesc, ModCode, DrCr) VALUES ('POSASL','POS Account Sale','DEB','D'),"
+       "('POSART','POS Account Return','DEB','C');"
+       // the ledger: a sale debits the debtor control, credits sales and VAT
+       "INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',1000,'Debtors Control'),"
+       "('01',4000,'Sales'),('01',2200,'VAT Output'),('01',4100,'Document Discount on Sales'),"
+       "('01',2210,'VAT on Document Discount');"
+       "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES "
+       "('01','POSASL',1000,'D','I'),('01','POSASL',4000,'C','E'),('01','POSASL',2200,'C','T'),"
+       "('01','POSART',1000,'C','I'),('01','POSART',4000,'D','E'),('01','POSART',2200,'D','T');"
+       "INSERT INTO SYSParameter (CO, Branch, ModCode, UserCode, ParamNo, ParamValue) VALUES "
+       "('01','','GLG','',7,'4100'),('01','','GLG','',2,'2210');"
+       "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',41);");
+    ctx.ParamTables.par_CO[20] = "Y";
+    // The branch's own stock rows of the items.
+    Branch("INSERT INTO STKBalance (CO, Branch, StockCode, LinkCode, AP, WH, Onhand, LastCostExcl) VALUES "
+           "('01','001','A1','',100,'01',7,'10'),('01','001','B2','',100,'01',3,'20'),"
+           "('01','001','C1','',100,'01',40,'1'),('01','001','C2','',100,'01',50,'2');"
+           "INSERT INTO STKDailyStats (CO, Branch, StockCode, LinkCode, Period, DayNo, SaleQty, SaleExcl, Units) "
+           "VALUES ('01','001','A1','',202403,7,2,'200',1),('01','001','B2','',202403,7,1,'100',1);"
+           "INSERT INTO STKKITMaster (CO, Branch, StockCode, KitStockCode, KitLinkCode, KitFixedCost) VALUES "
+           "('01','001','KIT','C1','','N'),('01','001','KIT','C2','','N');");
+  }
+
+  // A document at the branch with its lines, a payment and the stock
+  // transactions of each line.
+  int64_t Sale(const std::string& txTp, const std::string& docNo, const std::string& account,
+               const std::vector<Line>& lines, double discount = 0, double discVat = 0,
+               const std::string& drCr = "D") {
+    double incl = 0;
+    for (const auto& l : lines) incl += l.qty * l.sellIncl;
+    incl -= discount;
+    const double vat = qplat::StrToFloat(qplat::FloatToStr(incl * 15.0 / 115.0));
+    // The exclusive total is before the document discount, as the tills keep it.
+    const double excl = incl - vat + (discount - discVat);
+    Branch("INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, SourceBranch, DrCr, "
+           "Details, Reference, TotalIncl, TotalExcl, TotalVAT, TotalCostExcl, DocDiscount, DocDiscVAT, Balance, "
+           "DTODate, DTOTime, DTOUser, DTOMacID) VALUES ('01','001'," +
+           Q(txTp) + ",'T1'," + Q(docNo) + "," + Q(account) + ",'2024/03/07',100,'001'," + Q(drCr) +
+           ",'Till sale','REF'," + Q(qplat::FloatToStr(incl)) + "," + Q(qplat::FloatToStr(excl)) + "," +
+           Q(qplat::FloatToStr(vat)) + ",'50'," + Q(qplat::FloatToStr(discount)) + "," +
+           Q(qplat::FloatToStr(discVat)) + "," + Q(qplat::FloatToStr(incl)) +
+           ",'2024/03/07','09:00:00','TILLUSER','TILLMAC')");
+    int n = 0;
+    for (const auto& l : lines) {
+      ++n;
+      Branch("INSERT INTO DOCDetails (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, LineNo, StockCode, "
+             "LinkCode, StockType, Wh, Quantity, PriceIncl, Units, SourceBranch) VALUES ('01','001'," +
+             Q(txTp) + ",'T1'," + Q(docNo) + "," + Q(account) + ",'2024/03/07'," + std::to_string(n) + "," +
+             Q(l.stockCode) + "," + Q(l.linkCode) + "," + Q(l.stockType) + ",'01'," +
+             Q(qplat::FloatToStr(l.qty)) + "," + Q(qplat::FloatToStr(l.sellIncl)) + "," +
+             std::to_string(l.units) + ",'001')");
+      if (l.stockType != "K")
+        Branch("INSERT INTO STKTxan (CO, Branch, StockCode, LinkCode, TxTp, TranDate, AP, DocNo, Qty, Amount, DrCr, "
+               "WH, LastCostExcl, Onhand, Units, LineNo) VALUES ('01','001'," +
+               Q(l.stockCode) + "," + Q(l.linkCode) + "," + Q(txTp) + ",'2024/03/07',100," + Q(docNo) + "," +
+               Q(qplat::FloatToStr(l.qty)) + "," + Q(qplat::FloatToStr(l.qty * l.sellIncl)) + ",'C','01','10','5',1," +
+               std::to_string(n) + ")");
+    }
+    Branch("INSERT INTO DOCPayments (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, PayCode, Amount, "
+           "SourceBranch) VALUES ('01','001'," +
+           Q(txTp) + ",'T1'," + Q(docNo) + "," + Q(account) + ",'2024/03/07','CSH'," +
+           Q(qplat::FloatToStr(incl)) + ",'001')");
+    return AddTrigger(txTp, {{"DocNo", docNo}, {"Account", account}, {"CreateUser", "TILLUSER"},
+                             {"CreateMacID", "TILLMAC"}});
+  }
+};
+
+}  // namespace
+
+TEST(PosSale, CashSaleOnTheDefaultCashAccountCopiesDocumentAndStockOnly) {
+  PosFixture f;
+  const auto id = f.Sale("POSCSH", "1001", "CASH", {{"A1", "", "S", 2, 115}, {"B2", "", "S", 1, 230}});
+  f.RunCycle();
+  EXPECT_EQ(f.Message(id), "Transactions Successfull");
+  EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.HqCount("DOCHeader", "DocNo = '1001' AND DTOUser = 'TILLUSER'"), 1);
+  EXPECT_EQ(f.HqCount("DOCDetails", "DocNo = '1001'"), 2);
+  EXPECT_EQ(f.HqCount("DOCPayments", "DocNo = '1001'"), 1);
+  EXPECT_EQ(f.HqCount("STKBalance", "StockCode = 'A1' AND Onhand = 7 AND DTOUser = 'HQSVR' AND DTODate = '2024/03/07'"),
+            1);
+  EXPECT_EQ(f.HqCount("STKDailyStats", "StockCode = 'A1' AND Period = 202403 AND DayNo = 7 AND SaleQty = 2"), 1);
+  EXPECT_EQ(f.HqCount("STKTxan", "DocNo = '1001' AND DTOUser = 'TILLUSER' AND Version = '1.0.0'"), 2);
+  EXPECT_EQ(f.HqCount("DEBTxan"), 0);
+  EXPECT_EQ(f.HqCount("GLGAccTxans"), 0);
+  EXPECT_EQ(f.HqCount("SvrTrig"), 0);
+}
+
+TEST(PosSale, TillSalesOnADebtorGetTheirPaymentRowAndAreReBroadcast) {
+  const struct {
+    std::string txTp, drCr, payTxTp, payDrCr;
+  } cases[] = {{"POSCSH", "D", "POSPMC", "C"}, {"POSCSR", "C", "POSPCR", "D"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.txTp);
+    PosFixture f;
+    const auto id = f.Sale(c.txTp, "2001", "D100", {{"A1", "", "S", 1, 115}}, 0, 0, c.drCr);
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+    EXPECT_EQ(f.HqCount("DEBTxan", "TxTp = '" + c.txTp + "' AND DrCr = '" + c.drCr + "' AND Amount = 115"), 1);
+    EXPECT_EQ(f.HqCount("DEBTxan", "TxTp = '" + c.payTxTp + "' AND DrCr = '" + c.payDrCr +
+                                       "' AND Details = 'PAYMENT FOR Till sale' AND Amount = 115"),
+              1);
+    EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = '" + c.txTp + "' AND Branch IN ('002','003') AND DocNo = '2001'"), 2);
+    EXPECT_EQ(f.HqCount("GLGAccTxans"), 0);
+  }
+}
+
+TEST(PosSale, AccountSalePostsTheLedgerWithItsTraceNumber) {
+  PosFixture f;
+  f.Hq("INSERT INTO DEBPreAuth (CO, Branch, Account, TranDate, Status) VALUES ('01','001','D100','2024/03/07','O')");
+  const auto id = f.Sale("POSASL", "3001", "D100", {{"A1", "", "S", 1, 115}});
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(f.HqScalar("SELECT Number FROM SysNumbers WHERE ModCode = 'GLG'"), "42");
+  EXPECT_EQ(f.HqCount("GLGAccTxans", "GLTrace = 42"), 3);
+  EXPECT_EQ(f.HqCount("DEBTxan", "TxTp = 'POSASL' AND Gltrace = 42"), 1);
+  EXPECT_EQ(f.HqCount("DEBTxan", "TxTp = 'POSPMC'"), 0);
+  EXPECT_EQ(f.HqScalar("SELECT Status FROM DEBPreAuth"), "C");
+  EXPECT_GE(f.HqCount("DEBBalance", "Account = 'D100'"), 1);
+  EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'POSASL'"), 2);
+}
+
+TEST(PosSale, LedgerSwitchIsExactlyY) {
+  PosFixture f;
+  f.ctx.ParamTables.par_CO[20] = "y";
+  const auto id = f.Sale("POSASL", "3002", "D100", {{"A1", "", "S", 1, 115}});
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(f.HqCount("GLGAccTxans"), 0);
+  EXPECT_EQ(f.HqCount("DEBTxan", "TxTp = 'POSASL'"), 1);
+}
+
+TEST(PosSale, DiscountAndReturnBalance) {
+  PosFixture f;
+  const auto sale = f.Sale("POSASL", "4001", "D100", {{"A1", "", "S", 1, 115}}, 11.5, 1.5);  // 103.5 / 100 / 13.5
+  const auto ret = f.Sale("POSART", "4002", "D100", {{"A1", "", "S", 1, 115}}, 0, 0, "C");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(sale), "9") << f.Message(sale);
+  EXPECT_EQ(f.HqCount("GLGAccTxans", "DocNo = '4001' AND GLAccNo IN (4100, 2210)"), 2);
+  EXPECT_EQ(f.Status(ret), "9") << f.Message(ret);
+  for (const char* doc : {"4001", "4002"}) {
+    const double dr = qplat::StrToFloatDef(
+        f.HqScalar(std::string("SELECT SUM(Debit) FROM GLGAccTxans WHERE DocNo = '") + doc + "'"), -1);
+    const double cr = qplat::StrToFloatDef(
+        f.HqScalar(std::string("SELECT SUM(Credit) FROM GLGAccTxans WHERE DocNo = '") + doc + "'"), -2);
+    EXPECT_NEAR(dr, cr, 0.001) << doc;
+  }
+}
+
+TEST(PosSale, MainAccountPostsUnderItAndARerunPostsNothing) {
+  PosFixture f;
+  const auto id = f.Sale("POSASL", "5001", "D200", {{"A1", "", "S", 1, 115}});
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(f.HqCount("DEBTxan", "Account = 'M200'"), 1);
+  EXPECT_EQ(f.HqCount("GLGAccTxans", "Ref3 = 'M200'"), 3);
+  f.Branch("UPDATE SvrTrig SET Status = '0'");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "5");
+  EXPECT_NE(f.Message(id).find("... FOUND - DEBProcess SET TO NO"), std::string::npos);
+  EXPECT_EQ(f.HqCount("DEBTxan"), 1);
+  EXPECT_EQ(f.HqCount("GLGAccTxans"), 3);
+}
+
+TEST(PosSale, InterCompanyDebtorGetsOneGsmgrvWithThePosting) {
+  PosFixture f;
+  const auto id = f.Sale("POSART", "6001", "IC1", {{"A1", "", "S", 1, 115}}, 0, 0, "C");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'GSMGRV' AND CO = '02' AND Branch = '005' AND StockCode = 'POSART' AND "
+                                 "Account = 'IC1' AND Text1 = '01' AND Text2 = '001' AND Text3 = 'CRD01' AND "
+                                 "CreateUser = 'HQSVR'"),
+            1);
+}
+
+TEST(PosSale, RerunAfterPostingIsRefusedAndLeavesHqAsItWas) {
+  PosFixture f;
+  const auto id = f.Sale("POSCSH", "7001", "D100", {{"A1", "", "S", 2, 115}, {"A1", "", "S", 1, 115}});
+  f.RunCycle();
+  ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+  const auto snapshot = [&] {
+    return f.HqScalar("SELECT group_concat(StockCode || '/' || Qty || '/' || DTODate, ',') FROM STKTxan") + "|" +
+           f.HqScalar("SELECT group_concat(Account || '/' || TxTp || '/' || Amount, ',') FROM DEBTxan") + "|" +
+           f.HqScalar("SELECT COUNT(*) FROM DOCHeader") + f.HqScalar("SELECT COUNT(*) FROM DOCDetails");
+  };
+  const std::string before = snapshot();
+  // A1 is on two lines: its transactions are copied once.
+  EXPECT_EQ(f.HqCount("STKTxan", "StockCode = 'A1'"), 2);
+  f.Branch("UPDATE SvrTrig SET Status = '0'");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "5");
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST(PosSale, RerunAfterAFailedDocumentBatchLeavesACleanCopy) {
+  PosFixture f;
+  const auto id = f.Sale("POSCSH", "7101", "CASH", {{"A1", "", "S", 1, 115}});
+  // Sabotage the document batch once: the HQ copy of the payments cannot be written.
+  f.Hq("ALTER TABLE DOCPayments RENAME TO DOCPaymentsAway");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "5");
+  EXPECT_NE(f.Message(id).find("no such table: DOCPayments"), std::string::npos) << f.Message(id);
+  EXPECT_EQ(f.HqCount("DOCHeader"), 0);
+  EXPECT_EQ(f.HqCount("STKTxan"), 1);  // the mirror committed before the document
+  f.Hq("ALTER TABLE DOCPaymentsAway RENAME TO DOCPayments");
+  f.Branch("UPDATE SvrTrig SET Status = '0'");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(f.HqCount("STKTxan"), 1);
+  EXPECT_EQ(f.HqCount("DOCHeader"), 1);
+}
+
+TEST(PosSale, KitLinesGoThroughTheirComponents) {
+  PosFixture f;
+  const auto missing = f.Sale("POSCSH", "8001", "CASH", {{"KIT", "", "K", 1, 50}});
+  f.RunCycle();
+  EXPECT_EQ(f.Status(missing), "5");
+  EXPECT_EQ(f.Message(missing), "[SysUploadSales - sud_WriteKitSales] - KIT SAles NOT FOUND");
+  EXPECT_EQ(f.HqCount("DOCHeader"), 0);
+  EXPECT_EQ(f.HqCount("STKBalance", "StockCode IN ('C1','C2')"), 2);  // components already committed
+
+  f.Branch("INSERT INTO STKKitSales (CO, Branch, StockCode, Period, DayNo, SaleQty) "
+           "VALUES ('01','001','KIT',202403,7,1)");
+  f.Branch("UPDATE SvrTrig SET Status = '0'");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(missing), "9") << f.Message(missing);
+  EXPECT_EQ(f.HqCount("STKKitSales", "StockCode = 'KIT' AND SaleQty = 1"), 1);
+  EXPECT_EQ(f.HqCount("STKBalance", "StockCode = 'KIT'"), 0);
+}
+
+TEST(PosSale, SourceNotFoundAndUnknownDebtor) {
+  PosFixture f;
+  const auto none = f.AddTrigger("POSCSH", {{"DocNo", "9999"}, {"Account", "CASH"}});
+  const auto noDebtor = f.Sale("POSCSH", "9001", "NOBODY", {{"A1", "", "S", 1, 115}});
+  f.RunCycle();
+  EXPECT_EQ(f.Status(none), "5");
+  EXPECT_EQ(f.Message(none), "[SysUploadSales - sud_RetrieveSourceData] - Source Document not found");
+  EXPECT_EQ(f.Status(noDebtor), "5");
+  EXPECT_EQ(f.Message(noDebtor), "[SysPOSCSH : poscsh_GetDEBMaster]-Debtor NOT FOUND : NOBODY");
+}
+
+TEST(PosSale, ShopPushSendsTheAvailableQuantityPerLine) {
+  qtest::MockShop shop;
+  PosFixture f;
+  f.ctx.AppActive = "y";
+  f.ctx.AppType = "wc";
+  f.ctx.ParamTables.par_SYS[165] = "Y";
+  f.ctx.StoreURL = shop.BaseURL();
+  f.ctx.OAuthConsumerKey = qtest::MockShop::kKey;
+  f.ctx.OAuthConsumerSecret = qtest::MockShop::kSecret;
+  shop.AddProduct(nlohmann::ordered_json::parse(R"({"id": 11, "sku": "A1", "type": "simple"})"));
+  shop.AddProduct(nlohmann::ordered_json::parse(R"({"id": 22, "sku": "B2", "type": "variation", "parent_id": 20})"));
+  f.Hq("INSERT INTO GSMMaster (StockCode, LinkCode, Status, OnlineRange) VALUES ('B2','','I','N'),('X9','','A','Y');"
+       "INSERT INTO STKBalance (CO, Branch, StockCode, WH, Onhand) VALUES ('01','002','A1','01',18.7)");
+  const auto id = f.Sale("POSCSH", "9101", "CASH",
+                         {{"A1", "", "S", 1, 115, 6}, {"B2", "", "S", 1, 230}, {"X9", "", "S", 1, 1}, {"M1", "", "M", 1, 1}});
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  std::vector<qtest::RecordedRequest> updates;
+  for (const auto& r : shop.Requests())
+    if (r.method == "PUT") updates.push_back(r);
+  ASSERT_EQ(updates.size(), 2u);
+  EXPECT_EQ(updates[0].path, "/wp-json/wc/v3/products/11");
+  EXPECT_EQ(updates[0].body, R"({"stock_quantity":4,"manage_stock":true})");  // (7 + 18.7) / 6
+  EXPECT_EQ(updates[1].path, "/wp-json/wc/v3/products/20/variations/22");
+  EXPECT_EQ(updates[1].body,
+            R"({"stock_quantity":3,"manage_stock":true,"status":"private","catalog_visibility":"hidden","purchasable":false})");
+}
+
+TEST(PosSale, AShopThatIsDownNeverChangesTheOutcome) {
+  PosFixture f;
+  f.ctx.AppActive = "Y";
+  f.ctx.AppType = "WC";
+  f.ctx.ParamTables.par_SYS[165] = "Y";
+  f.ctx.StoreURL = "http://127.0.0.1:" + std::to_string(qtest::ClosedPort()) + "/";
+  const auto id = f.Sale("POSASL", "9201", "D100", {{"A1", "", "S", 1, 115}});
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_TRUE(f.ui.Logged("[SysUploadSales:sud_UpdateWooStockQty] Error retrieving product SKU: A1"));
+  EXPECT_EQ(f.HqCount("DEBTxan"), 1);
+}
