@@ -7,6 +7,7 @@
 #include "records/vtDocHeader.h"
 #include "records/vtDocPayments.h"
 #include "records/vtSvrTrig.h"
+#include "sales/DocRowWrite.h"
 #include "sales/RowCopy.h"
 #include "shell/Dispatch.h"
 #include "shell/SysControl.h"
@@ -173,15 +174,6 @@ bool sud_Validation(SvrContext& ctx) {
   return sud_DeleteTargetData(ctx);
 }
 
-// A record that refuses its row ends the write: log and message carry the
-// routine and the record's result.
-bool Refused(SvrContext& ctx, const std::string& routine, const std::string& result) {
-  const std::string text = "[SysUploadDoc - " + routine + "] Error Creating SQL:" + "\r" + result;
-  qshell::sg_Log(ctx, text);
-  ctx.CurTrig.ReturnMsg = text;
-  return false;
-}
-
 bool sud_WriteHeader(SvrContext& ctx, DocUpload& up) {
   qrec::TDocHeader h(ctx.vData.Quenlor);
   h.Prepare();
@@ -189,9 +181,7 @@ bool sud_WriteHeader(SvrContext& ctx, DocUpload& up) {
   qrec::CopyRow(h, up.header);
   h.DocTable = "DOC";
   h.DocNo = up.docNo;
-  const std::string result = h.GenerateSQL();
-  if (result != "0") return Refused(ctx, "sud_WriteHeader", result);
-  qshell::sg_AddSQL(ctx, h.ReturnSQL());
+  if (!qsales::AddDocRow(ctx, h, "sud_WriteHeader")) return false;
   return true;
 }
 
@@ -202,9 +192,7 @@ bool sud_WriteDetails(SvrContext& ctx, DocUpload& up) {
     qrec::CopyRow(d, up.lines);
     d.DocTable = "DOC";
     d.DocNo = up.docNo;
-    const std::string result = d.GenerateSQL();
-    if (result != "0") return Refused(ctx, "sud_WriteDetails", result);
-    qshell::sg_AddSQL(ctx, d.ReturnSQL());
+    if (!qsales::AddDocRow(ctx, d, "sud_WriteDetails")) return false;
   }
   return true;
 }
@@ -221,9 +209,7 @@ bool sud_WritePayments(SvrContext& ctx, DocUpload& up) {
     p.TranDate = up.sourceDate;
     p.Account = up.sourceAccount;
     p.SourceBranch = ctx.BRANCH;
-    const std::string result = p.GenerateSQL();
-    if (result != "0") return Refused(ctx, "sud_WritePayments", result);
-    qshell::sg_AddSQL(ctx, p.ReturnSQL());
+    if (!qsales::AddDocRow(ctx, p, "sud_WritePayments")) return false;
   }
   return true;
 }
@@ -246,9 +232,7 @@ bool sud_WriteDOCSignatures(SvrContext& ctx, DocUpload& up) {
   for (up.signatures.First(); !up.signatures.Eof(); up.signatures.Next()) {
     s.Prepare();
     qrec::CopyRow(s, up.signatures);
-    const std::string result = s.GenerateSQL();
-    if (result != "0") return Refused(ctx, "sud_WriteDOCSignatures", result);
-    qshell::sg_AddSQL(ctx, s.ReturnSQL());
+    if (!qsales::AddDocRow(ctx, s, "sud_WriteDOCSignatures")) return false;
   }
   return true;
 }

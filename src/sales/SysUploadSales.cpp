@@ -18,6 +18,7 @@
 #include "records/vtGlgPosting.h"
 #include "records/vtStkTxan.h"
 #include "records/vtSvrTrig.h"
+#include "sales/DocRowWrite.h"
 #include "sales/WooStockQty.h"
 #include "shell/DataUMod.h"
 #include "shell/Dispatch.h"
@@ -182,10 +183,7 @@ struct Upload {
       R rec = make();
       rec.Prepare();
       qrec::CopyRow(rec, rows);
-      const std::string result = rec.GenerateSQL();
-      if (result != "0")
-        return Fail("[SysUploadDoc - " + routine + "] Error Creating SQL:" + "\r" + result);
-      sg_AddSQL(ctx, rec.ReturnSQL());
+      if (!qsales::AddDocRow(ctx, rec, routine)) return false;
     }
     return true;
   }
@@ -200,9 +198,7 @@ struct Upload {
       h.Prepare();
       qrec::CopyRow(h, st.header);
       h.DocTable = "DOC";
-      const std::string result = h.GenerateSQL();
-      if (result != "0") return Fail("[SysUploadDoc - sud_WriteDOCHeader] Error Creating SQL:\r" + result);
-      sg_AddSQL(ctx, h.ReturnSQL());
+      if (!qsales::AddDocRow(ctx, h, "sud_WriteDOCHeader")) return false;
     }
     if (!sud_WriteDOCDetails()) return false;
     if (!WriteRows<qrec::TDocPayments>(st.payments, "sud_WriteDOCPayments", [] { return qrec::TDocPayments(); }) ||
@@ -228,9 +224,7 @@ struct Upload {
       d.Prepare();
       qrec::CopyRow(d, st.lines);
       d.DocTable = "DOC";
-      const std::string result = d.GenerateSQL();
-      if (result != "0") return Fail("[SysUploadDoc - sud_WriteDOCDetails] Error Creating SQL:\r" + result);
-      sg_AddSQL(ctx, d.ReturnSQL());
+      if (!qsales::AddDocRow(ctx, d, "sud_WriteDOCDetails")) return false;
       if (SameText(stockType, "K")) {
         if (!sud_KITProcess(stockCode, wh)) return false;
       } else {
