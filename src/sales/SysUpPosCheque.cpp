@@ -79,7 +79,8 @@ std::string UpsertSQL(SvrContext& ctx, const qdb::ResultSet& row) {
   for (const auto& c : InsertedColumns()) values += (values.empty() ? "" : ",") + qsales::CopyValue(row, c);
   return "IF EXISTS (   " + std::string("SELECT RECID FROM POSCHEQMST") + KeyCondition(ctx) + ") " +
          "UPDATE POSCHEQMST SET " + qsales::CopyAssignments(UpdatedColumns(), row) + KeyCondition(ctx) + " ELSE " +
-         "INSERT INTO POSCHEQMST ( " + "[CO], [Branch], [TranDate], [Account], [Name], [CheqDate], [Cheqno], [CheqAccNo],  " +
+         "INSERT INTO POSCHEQMST ( " +
+         "[CO], [Branch], [TranDate], [Account], [Name], [CheqDate], [Cheqno], [CheqAccNo],  " +
          "[CheqName], [Cheqbank], [Phone], [Idno], [Amount], [Supervisor], [DocTxTp],  " +
          "[Docno], [Tillno], [DepositDate], [Status], [RescheduleDate], [DTODate], [DTOTime],  " +
          "[DTOUser], [DTOMacID], [Comment], [PdcIndicator]   " + " ) VALUES ( " + values + ")";

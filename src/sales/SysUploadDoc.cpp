@@ -110,7 +110,8 @@ bool sud_ReadSourceDoc(SvrContext& ctx, DocUpload& up) {
   };
   for (size_t i = 0; i < std::size(reads); ++i) {
     const Read& r = reads[i];
-    const std::string where = i == 0 ? DocumentKey(ctx, true) : r.documentKey ? DocumentKey(ctx, false) : SubRowKey(ctx);
+    const std::string where =
+        i == 0 ? DocumentKey(ctx, true) : r.documentKey ? DocumentKey(ctx, false) : SubRowKey(ctx);
     try {
       *r.into = ctx.vData.Branch.Query(std::string("SELECT * FROM [") + r.table + "] WITH (NOLOCK) " + where + r.order);
     } catch (const qdb::DbConnectionError&) {

@@ -139,7 +139,8 @@ TEST(PosBatchReupload, MissingBatchAndReadErrorsEndFive) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"no batch header", {}, "DELETE FROM POSFcstHdr", "[SysPOSMAN - posman_Read_Batch] - Source Batch NOT FOUND : B7"},
+      {"no batch header", {}, "DELETE FROM POSFcstHdr",
+       "[SysPOSMAN - posman_Read_Batch] - Source Batch NOT FOUND : B7"},
       {"no batch dates", {}, "", "[SysPOSMAN - posman_Read_Batch] - Source Details NOT FOUND : B7"},
       {"batch header read", {"2024/03/05"}, "DROP TABLE POSFcstHdr",
        "[SysPOSMAN - posman_Read_Batch]-SQL Error Reading Source POSFcstHdr"},

@@ -37,7 +37,8 @@ TEST(PosVoucher, WritesTheVoucherItsSaleAndTheAgedBalanceOnce) {
                        "'|' || TxTp || '|' || quote(Amount) || '|' || DrCr || '|' || quote(DCurr) || '|' || DTOUser || "
                        "'|' || quote(VATAmount) FROM DEBTxan"),
             "01|001|ACC1|100|I|S55|POSVSA|100.0|D|100.0|TILL|0.0");
-  EXPECT_EQ(f.HqScalar("SELECT AP || '|' || quote(DCurr) || '|' || quote(BCurr) FROM DEBBalance WHERE Account = 'ACC1'"),
+  EXPECT_EQ(f.HqScalar("SELECT AP || '|' || quote(DCurr) || '|' || quote(BCurr) FROM DEBBalance "
+                       "WHERE Account = 'ACC1'"),
             "100|100.0|100.0");
 
   // Again, as an update: the voucher row is rewritten, the sale is not posted twice.

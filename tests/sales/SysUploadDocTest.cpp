@@ -136,7 +136,8 @@ TEST(DocumentUpload, RefusedOrFailedDocumentsEndFiveAndThePaymentIsNotPosted) {
     const char* hqAfter;
   };
   const std::vector<Case> cases = {
-      {"zero payment", 0, "", "", "[SysUploadDoc - sud_WritePayments] Error Creating SQL:\r7 - The Transaction Amount is Zero",
+      {"zero payment", 0, "", "",
+       "[SysUploadDoc - sud_WritePayments] Error Creating SQL:\r7 - The Transaction Amount is Zero",
        kNothing},
       {"line without branch", 250, "UPDATE DOCDetails SET Branch = '' WHERE LineNo = 1", "",
        "[SysUploadDoc - sud_WriteDetails] Error Creating SQL:\r2 - [vtDocDetails]-Branch Code is Blank", kNothing},
