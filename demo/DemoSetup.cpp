@@ -7,7 +7,7 @@
 //
 // Seed files are applied in name order; the name's first word says the
 // database: "common-*.sql", "hq-*.sql", "branch-*.sql". Placeholders:
-// ${TODAY} ${NOW} (local date and time), ${PREV_AP} ${PREV_FROM} ${PREV_TO},
+// ${TODAY} ${NOW} (local date and time), ${DAY} (today's day of the month), ${PREV_AP} ${PREV_FROM} ${PREV_TO},
 // ${CUR_AP} ${CUR_FROM} ${CUR_TO}, ${NEXT_AP} ${NEXT_FROM} ${NEXT_TO} (the
 // accounting periods of last, this and next month; AP numbers are yyyymm).
 #include <sys/stat.h>
@@ -52,7 +52,8 @@ struct Month {
 std::map<std::string, std::string> Placeholders() {
   const auto now = qplat::Clock::Instance().Now();
   const Month cur{now.year, now.month};
-  std::map<std::string, std::string> p = {{"TODAY", now.DateText()}, {"NOW", now.TimeText()}};
+  std::map<std::string, std::string> p = {
+      {"TODAY", now.DateText()}, {"NOW", now.TimeText()}, {"DAY", std::to_string(now.day)}};
   const std::pair<const char*, Month> months[] = {{"PREV", cur.Plus(-1)}, {"CUR", cur}, {"NEXT", cur.Plus(1)}};
   for (const auto& [name, m] : months) {
     p[std::string(name) + "_AP"] = m.Ap();
