@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the server, creates demo databases in demo/run/ and runs the server for
-# company 01, branch 001 with AUTO: in a window when a display is available,
-# else headless with the log on standard output. Ctrl-C stops it after the
-# running cycle; DEMO_SECONDS=n stops it by itself after n seconds.
+# Builds the server, creates demo databases in demo/run/ and runs the head
+# office as it is deployed: one server process a branch, both on the same HQ
+# database, here company 01 branches 001 and 002 with AUTO. Each opens its
+# window when a display is available, else runs headless with its log on
+# standard output, each line marked with its branch. Ctrl-C stops both after
+# their running cycle; DEMO_SECONDS=n stops both by themselves after n seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts/setup.sh
@@ -20,22 +22,64 @@ echo "Creating the demo databases in $RUN"
 export QUENLOR_CONFIG_DIR="$RUN"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM=offscreen
-  echo "No display: running headless, the log follows (Ctrl-C stops the server)."
+  echo "No display: running headless, the logs follow (Ctrl-C stops both servers)."
 fi
 
 SERVER="$PWD/$BUILD_DIR/quenlor-hq"
-cd "$RUN"  # branch SQL error files go to the working folder
-rc=0
-if [ -n "${DEMO_SECONDS:-}" ]; then
-  # SIGINT acts as Close: the running cycle ends first.
-  timeout --preserve-status -s INT -k 60 "$DEMO_SECONDS" "$SERVER" 01 001 AUTO || rc=$?
-else
-  "$SERVER" 01 001 AUTO || rc=$?
-fi
+BRANCHES=(001 002)
 
-echo
-echo "Triggers of branch 001 (sqlite3 $RUN/branch001.db):"
-sqlite3 -header -column branch001.db \
-  "SELECT RecID, TxTp, Status, ProcessDate, ProcessTime, ReturnMSG FROM SvrTrig ORDER BY RecID"
-echo "Server exit status: $rc"
-exit "$rc"
+# Each server runs in a process group of its own, so a Ctrl-C at the terminal
+# reaches this script only and each server gets exactly one SIGINT from here:
+# a second one would end it at once instead of after the running cycle.
+set -m
+pids=()
+stop_servers() {
+  trap '' INT TERM
+  echo
+  echo "Stopping the servers after their running cycle..."
+  for pid in "${pids[@]}"; do kill -INT "$pid" 2>/dev/null || true; done
+}
+trap stop_servers INT TERM
+
+for branch in "${BRANCHES[@]}"; do
+  # A working folder each: the branch SQL error files go there.
+  mkdir -p "$RUN/work-$branch"
+  if [ -n "${DEMO_SECONDS:-}" ]; then
+    # SIGINT acts as Close: the running cycle ends first. --foreground: the
+    # server is the only process to signal, and it gets the signal once.
+    cmd=(timeout --foreground --preserve-status -s INT -k 60 "$DEMO_SECONDS" "$SERVER" 01 "$branch" AUTO)
+  else
+    cmd=("$SERVER" 01 "$branch" AUTO)
+  fi
+  (
+    cd "$RUN/work-$branch"
+    exec "${cmd[@]}" > >(exec sed -u "s/^/[$branch] /") 2>&1
+  ) &
+  pids+=($!)
+done
+
+# A trapped signal ends wait early: wait again while the process is there;
+# bash keeps the exit status of an ended process for the last wait.
+statuses=()
+for i in "${!pids[@]}"; do
+  while kill -0 "${pids[$i]}" 2>/dev/null; do wait "${pids[$i]}" || true; done
+  rc=0
+  wait "${pids[$i]}" || rc=$?
+  statuses[i]=$rc
+done
+trap - INT TERM
+set +m
+sleep 0.5  # the log filters print the servers' last lines
+
+cd "$RUN"
+failed=0
+for i in "${!BRANCHES[@]}"; do
+  branch=${BRANCHES[$i]}
+  echo
+  echo "Triggers of branch $branch (sqlite3 $RUN/branch$branch.db):"
+  sqlite3 -header -column "branch$branch.db" \
+    "SELECT RecID, TxTp, Status, ProcessDate, ProcessTime, ReturnMSG FROM SvrTrig ORDER BY RecID"
+  echo "Server 01 $branch exit status: ${statuses[$i]}"
+  [ "${statuses[$i]}" = 0 ] || failed=1
+done
+exit "$failed"

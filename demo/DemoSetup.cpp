@@ -1,12 +1,14 @@
 // quenlor-demo-setup <run-folder> <seed-folder>
 //
-// Builds the demo's Common, HQ and branch databases from schema/ in the run
-// folder, fills them from the seed files and writes the configuration file.
+// Builds the demo's Common and HQ databases and the databases of branches 001
+// and 002 from schema/ in the run folder, fills them from the seed files and
+// writes the configuration file.
 // The databases use the server's text collation, which the sqlite3 tool does
 // not know, so they are built through the server's own driver.
 //
 // Seed files are applied in name order; the name's first word says the
-// database: "common-*.sql", "hq-*.sql", "branch-*.sql". Placeholders:
+// database: "common-*.sql", "hq-*.sql", "branch-*.sql" (branch001.db),
+// "branch002-*.sql" (branch002.db). Placeholders:
 // ${TODAY} ${NOW} (local date and time), ${DAY} (today's day of the month), ${PREV_AP} ${PREV_FROM} ${PREV_TO},
 // ${CUR_AP} ${CUR_FROM} ${CUR_TO}, ${NEXT_AP} ${NEXT_FROM} ${NEXT_TO} (the
 // accounting periods of last, this and next month; AP numbers are yyyymm).
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
         {"common", {"common.db", "common.sql"}},
         {"hq", {"hq.db", "quenlor.sql"}},
         {"branch", {"branch001.db", "quenlor.sql"}},
+        {"branch002", {"branch002.db", "quenlor.sql"}},
     };
     for (const auto& [kind, db] : databases) {
       const fs::path file = run / db.first;
