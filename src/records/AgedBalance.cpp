@@ -1,12 +1,16 @@
 #include "records/AgedBalance.h"
 
+#include <vector>
+
 #include "platform/Formats.h"
 #include "shell/SysGen.h"
+#include "shell/SysLoadData.h"
 
 namespace qrec {
 
 using qplat::Q;
 using qplat::QF;
+using qplat::QI;
 using qshell::WorkGridTable;
 
 WorkGridTable NewAgedWorkTable() { return WorkGridTable({"AP", "Age", "Debits", "Credits", "Balance"}, 2); }
@@ -101,6 +105,74 @@ std::string AgedValues(const std::array<double, 8>& amounts) {
 
 std::string AgedStampValues(const AgedStamp& s) {
   return Q(s.date) + "," + Q(s.time) + "," + Q(s.user) + "," + Q(s.macId);
+}
+
+void ShowAgedSqlError(qshell::SvrContext& ctx, const std::string& unit, const std::string& errorNo,
+                      const std::string& table, const qdb::DbError& e, const std::string& routine) {
+  qshell::sg_ShowError(ctx, errorNo, "SQL Error on Table: " + table + " :-" + "\r" + e.what(), unit, routine);
+}
+
+void WriteAgedPeriod(qshell::SvrContext& ctx, AgedRun& run, int64_t P, const std::string& upsert) {
+  if (run.Rewrites(P)) {
+    qshell::sg_AddSQL(ctx, run.PendingDelete, "NEW");
+    qshell::sg_AddSQL(ctx, upsert);
+    run.PendingDelete.clear();
+  } else {
+    qshell::sg_AddSQL(ctx, upsert, "NEW");
+  }
+  qshell::sg_ExecSQL(ctx);  // a failure is reported there; the next period goes on
+}
+
+bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const AgedDriver& d) {
+  try {
+    const qdb::ResultSet rs = ctx.vData.Quenlor.Query(d.minApSql);
+    run.MinAP = rs.Eof() ? 0 : rs.FieldByName("MinAP").AsInteger();
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    ShowAgedSqlError(ctx, d.unit, "999999", d.minApTable, e, d.routine);
+    return false;
+  }
+  // What the row keeps through its rewrite is read before it goes.
+  try {
+    const qdb::ResultSet rs = ctx.vData.Quenlor.Query(d.keptSql);
+    if (!rs.Eof()) d.keep(rs);
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    ShowAgedSqlError(ctx, d.unit, "999999", d.keptTable, e, d.routine);
+    return false;
+  }
+
+  run.FirstAP = AP;
+  run.PendingDelete = d.deleteSql;
+  // A period before the account's first transaction has nothing to write:
+  // its row just goes. A period that could not be read keeps its row.
+  if (d.calculate(AP) == AgedOutcome::NotComputed) {
+    qshell::sg_AddSQL(ctx, run.PendingDelete, "NEW");
+    qshell::sg_ExecSQL(ctx);
+  }
+  run.PendingDelete.clear();
+  if (AP == ctx.CurAP) return true;
+
+  const int64_t N = qshell::sld_GetNextAP(ctx, AP);
+  std::vector<int64_t> later;
+  try {
+    // Read whole before any of them is computed: the per-period steps
+    // have cursors of their own.
+    for (qdb::ResultSet rs = ctx.vData.Quenlor.Query(std::string("SELECT [AP] FROM SysAP WITH (NOLOCK)") +
+                                                     "\r\n WHERE [CO] = " + Q(ctx.CO) + "\r\n AND [AP] >= " + QI(N) +
+                                                     "\r\n AND [AP] <= " + QI(ctx.CurAP) + "\r\n ORDER BY [AP] ");
+         !rs.Eof(); rs.Next())
+      later.push_back(rs.FieldByName("AP").AsInteger());
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    ShowAgedSqlError(ctx, d.unit, "999999", d.periodsTable, e, d.routine);
+    return false;
+  }
+  for (const int64_t P : later) d.calculate(P);
+  return true;
 }
 
 }  // namespace qrec

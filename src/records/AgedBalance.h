@@ -1,14 +1,16 @@
 #pragma once
-// The ageing core that the debtor and creditor aged-balance recalculations
-// share. A work table (the WorkGrid layout: "AP", "Age", "Debits", "Credits",
-// "Balance"; row 0 the header) holds one data row per period from the
-// account's first period up to the period being computed; the open side of
-// the ledger is aged by the period it arose in and the other side is applied
-// to the oldest amounts first.
+// The ageing core and the driver that the debtor and creditor aged-balance
+// recalculations share. A work table (the WorkGrid layout: "AP", "Age",
+// "Debits", "Credits", "Balance"; row 0 the header) holds one data row per
+// period from the account's first period up to the period being computed; the
+// open side of the ledger is aged by the period it arose in and the other side
+// is applied to the oldest amounts first.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "db/DbError.h"
 #include "db/ResultSet.h"
 #include "shell/SvrContext.h"
 
@@ -53,5 +55,46 @@ std::string AgedAssignments(const AgedFigures& f, const AgedStamp& s);
 std::string AgedValues(const std::array<double, 8>& amounts);
 // The four stamp values quoted and joined by ",".
 std::string AgedStampValues(const AgedStamp& s);
+
+// ---- The driver both recalculations share ---------------------------------
+
+// How one period's recalculation ended.
+enum class AgedOutcome { Written, NotComputed, ReadFailed };
+
+// A call's progress. The first period's row is deleted and written again in
+// one transaction, with the figures it keeps through the rewrite.
+struct AgedRun {
+  int64_t MinAP = 0;  // the account's first period
+  int64_t FirstAP = 0;
+  std::string PendingDelete;
+  // Whether period P is the first period's rewrite, whose row keeps what it had.
+  bool Rewrites(int64_t P) const { return P == FirstAP && !PendingDelete.empty(); }
+};
+
+// What sets one recalculation apart: its statements, the names its messages
+// give, what the rewritten row keeps and the computation of one period.
+struct AgedDriver {
+  std::string unit, routine;         // the messages' program and routine
+  std::string minApSql, minApTable;  // the account's first period, as "MinAP"
+  std::string keptSql, keptTable;    // what the first period's row keeps
+  std::function<void(const qdb::ResultSet&)> keep;  // given that row when there is one
+  std::string deleteSql;             // the first period's row
+  std::string periodsTable;          // SysAP as the messages spell it
+  std::function<AgedOutcome(int64_t)> calculate;  // one period, written through WriteAgedPeriod
+};
+
+// Period AP and every later one up to ctx.CurAP. False only when the first
+// period, what its row keeps or the list of later periods cannot be read
+// (reported as "999999"). A period before the account's first transaction
+// loses its row; one that cannot be read keeps it.
+bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const AgedDriver& d);
+
+// Period P's upsert as a transaction of its own, after the pending delete
+// when P is the first period's rewrite. A failure is reported by the batch.
+void WriteAgedPeriod(qshell::SvrContext& ctx, AgedRun& run, int64_t P, const std::string& upsert);
+
+// "SQL Error on Table: <table> :-" and the database's text, for unit's routine.
+void ShowAgedSqlError(qshell::SvrContext& ctx, const std::string& unit, const std::string& errorNo,
+                      const std::string& table, const qdb::DbError& e, const std::string& routine);
 
 }  // namespace qrec

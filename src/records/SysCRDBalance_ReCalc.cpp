@@ -24,20 +24,17 @@ struct Recalc {
   Recalc(SvrContext& c, std::string account) : ctx(c), Account(std::move(account)) {}
   SvrContext& ctx;
   std::string Account;
-  int64_t MinAP = 0;
-  // The first period's row is deleted and written again in one transaction,
-  // with the PDC and DeliveryBalance it had.
-  int64_t FirstAP = 0;
-  std::string PendingDelete;
+  qrec::AgedRun run;
+  // What the first period's row keeps through its rewrite.
   double KeptPDC = 0;
   double KeptDeliveryBalance = 0;
 };
 
-enum class Outcome { Written, NotComputed, ReadFailed };
+using qrec::AgedOutcome;
 
 void ShowSqlError(Recalc& s, const std::string& errorNo, const std::string& table, const qdb::DbError& e,
                   const std::string& routine) {
-  qshell::sg_ShowError(s.ctx, errorNo, "SQL Error on Table: " + table + " :-" + "\r" + e.what(), kUnit, routine);
+  qrec::ShowAgedSqlError(s.ctx, kUnit, errorNo, table, e, routine);
 }
 
 // The delete's key, as the debtor twin writes it.
@@ -68,7 +65,7 @@ double cbal_Calc_Balance_By_Period(Recalc& s, int64_t P, const std::string& Mode
   }
 }
 
-Outcome cbal_Calc_Period_Balances(Recalc& s, int64_t P) {
+AgedOutcome cbal_Calc_Period_Balances(Recalc& s, int64_t P) {
   SvrContext& ctx = s.ctx;
   qshell::WorkGridTable& grid = ctx.WorkGrid;
   std::array<int64_t, 7> prev{P};  // P, P1 .. P6
@@ -85,7 +82,7 @@ Outcome cbal_Calc_Period_Balances(Recalc& s, int64_t P) {
     throw;
   } catch (const qdb::DbError& e) {
     ShowSqlError(s, "999999", "CRDTxans", e, "cbal_Calc_Period_Balances");
-    return Outcome::ReadFailed;
+    return AgedOutcome::ReadFailed;
   }
 
   qrec::AgedFigures f;
@@ -94,7 +91,7 @@ Outcome cbal_Calc_Period_Balances(Recalc& s, int64_t P) {
   f.balances[7] = cbal_Calc_Balance_By_Period(s, prev[6], "Y");
 
   const qrec::AgedStamp stamp = qrec::AgedStampNow(ctx);
-  const bool first = P == s.FirstAP && !s.PendingDelete.empty();
+  const bool first = s.run.Rewrites(P);
   const double pdc = first ? s.KeptPDC : 0;
   const double delivery = first ? s.KeptDeliveryBalance : 0;
   const std::string upsert =
@@ -106,26 +103,19 @@ Outcome cbal_Calc_Period_Balances(Recalc& s, int64_t P) {
       " ) VALUES ( " + Q(ctx.CO) + "," + Q(ctx.SHCRD) + "," + Q(s.Account) + "," + QI(P) + "," +
       qrec::AgedValues(f.aged) + "," + QF(pdc) + "," + QF(delivery) + "," + qrec::AgedStampValues(stamp) + "," +
       qrec::AgedValues(f.balances) + ")";
-  if (first) {
-    qshell::sg_AddSQL(ctx, s.PendingDelete, "NEW");
-    qshell::sg_AddSQL(ctx, upsert);
-    s.PendingDelete.clear();
-  } else {
-    qshell::sg_AddSQL(ctx, upsert, "NEW");
-  }
-  qshell::sg_ExecSQL(ctx);  // a failure is reported there; the next period goes on
-  return Outcome::Written;
+  qrec::WriteAgedPeriod(ctx, s.run, P, upsert);
+  return AgedOutcome::Written;
 }
 
 // The shared work table of the periods from the creditor's first up to P,
 // then P's row.
-Outcome cbal_Calculate_Balance(Recalc& s, int64_t P) {
+AgedOutcome cbal_Calculate_Balance(Recalc& s, int64_t P) {
   SvrContext& ctx = s.ctx;
   std::vector<int64_t> periods;
   try {
     for (qdb::ResultSet rs = ctx.vData.Quenlor.Query(std::string("SELECT [AP], [FromDate], [ToDate] ") +
                                                      "\r\n FROM SYSAP WITH (NOLOCK) " + "\r\n WHERE [CO] = " +
-                                                     Q(ctx.CO) + "\r\n AND [AP] BETWEEN " + QI(s.MinAP) + "AND " +
+                                                     Q(ctx.CO) + "\r\n AND [AP] BETWEEN " + QI(s.run.MinAP) + "AND " +
                                                      QI(P) + "\r\n ORDER BY [AP] ");
          !rs.Eof(); rs.Next())
       periods.push_back(rs.FieldByName("AP").AsInteger());
@@ -133,10 +123,10 @@ Outcome cbal_Calculate_Balance(Recalc& s, int64_t P) {
     throw;
   } catch (const qdb::DbError& e) {
     ShowSqlError(s, "999999", "SYSAP", e, "cbal_Calculate_Balance");
-    return Outcome::ReadFailed;
+    return AgedOutcome::ReadFailed;
   }
   qshell::sg_ResetGrid(ctx.WorkGrid, false, 0);
-  if (periods.empty()) return Outcome::NotComputed;
+  if (periods.empty()) return AgedOutcome::NotComputed;
   for (const int64_t ap : periods) qrec::AddAgedPeriod(ctx.WorkGrid, ap);
   return cbal_Calc_Period_Balances(s, P);
 }
@@ -148,60 +138,22 @@ bool Calc_OI_Aged_Balance(SvrContext& ctx, const CrdBalInputRec& CrdBalInput) {
   const std::string Account = CrdBalInput.Account;
   const int64_t StartAP = CrdBalInput.StartAP;
   Recalc s(ctx, Account);
-  try {
-    const qdb::ResultSet rs = ctx.vData.Quenlor.Query(std::string("SELECT MIN([AP]) AS MinAP ") +
-                                                      "\r\n FROM CRDTxans WITH (NOLOCK) " + "\r\n WHERE [CO] = " +
-                                                      Q(ctx.CO) + "\r\n AND [Branch] = " + Q(ctx.SHCRD) +
-                                                      "\r\n AND [Account] = " + Q(Account));
-    s.MinAP = rs.Eof() ? 0 : rs.FieldByName("MinAP").AsInteger();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    ShowSqlError(s, "999999", "CRDTxans", e, "Calc_OI_Aged_Balance");
-    return false;
-  }
-  // What the row keeps through its rewrite is read before it goes.
-  try {
-    const qdb::ResultSet rs = ctx.vData.Quenlor.Query("SELECT [PDC], [DeliveryBalance] FROM CRDBalances WITH (NOLOCK) " +
-                                                      BracketedKey(s, StartAP));
-    if (!rs.Eof()) {
-      s.KeptPDC = rs.FieldByName("PDC").AsFloat();
-      s.KeptDeliveryBalance = rs.FieldByName("DeliveryBalance").AsFloat();
-    }
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    ShowSqlError(s, "999999", "CRDBalances", e, "Calc_OI_Aged_Balance");
-    return false;
-  }
-
-  s.FirstAP = StartAP;
-  s.PendingDelete = "DELETE FROM CRDBalances " + BracketedKey(s, StartAP);
-  // A period before the creditor's first transaction has nothing to write:
-  // its row just goes. A period that could not be read keeps its row.
-  if (cbal_Calculate_Balance(s, StartAP) == Outcome::NotComputed) {
-    qshell::sg_AddSQL(ctx, s.PendingDelete, "NEW");
-    qshell::sg_ExecSQL(ctx);
-  }
-  s.PendingDelete.clear();
-  if (StartAP == ctx.CurAP) return true;
-
-  const int64_t N = qshell::sld_GetNextAP(ctx, StartAP);
-  std::vector<int64_t> later;
-  try {
-    for (qdb::ResultSet rs = ctx.vData.Quenlor.Query(std::string("SELECT [AP] FROM SysAP WITH (NOLOCK)") +
-                                                     "\r\n WHERE [CO] = " + Q(ctx.CO) + "\r\n AND [AP] >= " + QI(N) +
-                                                     "\r\n AND [AP] <= " + QI(ctx.CurAP) + "\r\n ORDER BY [AP] ");
-         !rs.Eof(); rs.Next())
-      later.push_back(rs.FieldByName("AP").AsInteger());
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    ShowSqlError(s, "999999", "SYSAP", e, "Calc_OI_Aged_Balance");
-    return false;
-  }
-  for (const int64_t P : later) cbal_Calculate_Balance(s, P);
-  return true;
+  qrec::AgedDriver d;
+  d.unit = kUnit;
+  d.routine = "Calc_OI_Aged_Balance";
+  d.minApSql = std::string("SELECT MIN([AP]) AS MinAP ") + "\r\n FROM CRDTxans WITH (NOLOCK) " + "\r\n WHERE [CO] = " +
+               Q(ctx.CO) + "\r\n AND [Branch] = " + Q(ctx.SHCRD) + "\r\n AND [Account] = " + Q(Account);
+  d.minApTable = "CRDTxans";
+  d.keptSql = "SELECT [PDC], [DeliveryBalance] FROM CRDBalances WITH (NOLOCK) " + BracketedKey(s, StartAP);
+  d.keptTable = "CRDBalances";
+  d.keep = [&s](const qdb::ResultSet& rs) {
+    s.KeptPDC = rs.FieldByName("PDC").AsFloat();
+    s.KeptDeliveryBalance = rs.FieldByName("DeliveryBalance").AsFloat();
+  };
+  d.deleteSql = "DELETE FROM CRDBalances " + BracketedKey(s, StartAP);
+  d.periodsTable = "SYSAP";
+  d.calculate = [&s](int64_t P) { return cbal_Calculate_Balance(s, P); };
+  return qrec::RecalcAgedBalances(ctx, s.run, StartAP, d);
 }
 
 }  // namespace SysCRDBalance_ReCalc

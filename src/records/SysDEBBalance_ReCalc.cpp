@@ -22,20 +22,17 @@ struct Recalc {
   Recalc(SvrContext& c, std::string account) : ctx(c), Account(std::move(account)) {}
   SvrContext& ctx;
   std::string Account;
-  int64_t MinAP = 0;
-  // The first period's row is deleted and written again in one transaction,
-  // with the PDC and DebtorType it had.
-  int64_t FirstAP = 0;
-  std::string PendingDelete;
+  qrec::AgedRun run;
+  // What the first period's row keeps through its rewrite.
   std::string KeptDebtorType = "D";
   double KeptPDC = 0;
 };
 
-enum class Outcome { Written, NotComputed, ReadFailed };
+using qrec::AgedOutcome;
 
 void ShowSqlError(Recalc& s, const std::string& errorNo, const std::string& table, const qdb::DbError& e,
                   const std::string& routine) {
-  qshell::sg_ShowError(s.ctx, errorNo, "SQL Error on Table: " + table + " :-" + "\r" + e.what(), kUnit, routine);
+  qrec::ShowAgedSqlError(s.ctx, kUnit, errorNo, table, e, routine);
 }
 
 std::string Key(const Recalc& s, int64_t ap) {
@@ -61,7 +58,7 @@ double dbal_Calc_Balance_By_Period(Recalc& s, int64_t P, const std::string& Mode
   }
 }
 
-Outcome dbal_Calc_Period_Balances(Recalc& s, qshell::WorkGridTable& grid, int64_t P) {
+AgedOutcome dbal_Calc_Period_Balances(Recalc& s, qshell::WorkGridTable& grid, int64_t P) {
   SvrContext& ctx = s.ctx;
   std::array<int64_t, 7> prev{P};  // P, P1 .. P6
   for (size_t i = 1; i < prev.size(); ++i) prev[i] = qshell::sld_GetPrevAP(ctx, prev[i - 1], 1);
@@ -77,7 +74,7 @@ Outcome dbal_Calc_Period_Balances(Recalc& s, qshell::WorkGridTable& grid, int64_
     throw;
   } catch (const qdb::DbError& e) {
     ShowSqlError(s, "DBAL-02", "DEBTxan", e, "dbal_Calc_Period_Balances");
-    return Outcome::ReadFailed;
+    return AgedOutcome::ReadFailed;
   }
 
   qrec::AgedFigures f;
@@ -86,7 +83,7 @@ Outcome dbal_Calc_Period_Balances(Recalc& s, qshell::WorkGridTable& grid, int64_
   f.balances[7] = dbal_Calc_Balance_By_Period(s, prev[6], "Y");
 
   const qrec::AgedStamp stamp = qrec::AgedStampNow(ctx);
-  const bool first = P == s.FirstAP && !s.PendingDelete.empty();
+  const bool first = s.run.Rewrites(P);
   const std::string debtorType = first ? s.KeptDebtorType : "D";
   const double pdc = first ? s.KeptPDC : 0;
   const std::string upsert =
@@ -97,33 +94,26 @@ Outcome dbal_Calc_Period_Balances(Recalc& s, qshell::WorkGridTable& grid, int64_
       "[BCurr], [B030], [B060], [B090], [B120], [B150], [B180], [BOver]   " + " ) VALUES ( " + Q(ctx.CO) + "," +
       Q(ctx.SHDEB) + "," + Q(debtorType) + "," + Q(s.Account) + "," + QI(P) + "," + qrec::AgedValues(f.aged) + "," +
       QF(pdc) + "," + qrec::AgedStampValues(stamp) + "," + qrec::AgedValues(f.balances) + ")";
-  if (first) {
-    qshell::sg_AddSQL(ctx, s.PendingDelete, "NEW");
-    qshell::sg_AddSQL(ctx, upsert);
-    s.PendingDelete.clear();
-  } else {
-    qshell::sg_AddSQL(ctx, upsert, "NEW");
-  }
-  qshell::sg_ExecSQL(ctx);  // a failure is reported there; the next period goes on
-  return Outcome::Written;
+  qrec::WriteAgedPeriod(ctx, s.run, P, upsert);
+  return AgedOutcome::Written;
 }
 
 // The work table of the periods from the debtor's first up to P, then P's row.
-Outcome dbal_Calculate_Balance(Recalc& s, int64_t P) {
+AgedOutcome dbal_Calculate_Balance(Recalc& s, int64_t P) {
   SvrContext& ctx = s.ctx;
   qshell::WorkGridTable grid = qrec::NewAgedWorkTable();
   qdb::ResultSet periods;
   try {
     periods = ctx.vData.Quenlor.Query(std::string("SELECT [AP] FROM SysAP WITH (NOLOCK)") + "\r\n WHERE [CO] = " +
-                                      Q(ctx.CO) + "\r\n AND [AP] >= " + QI(s.MinAP) + "\r\n AND [AP] <= " + QI(P) +
+                                      Q(ctx.CO) + "\r\n AND [AP] >= " + QI(s.run.MinAP) + "\r\n AND [AP] <= " + QI(P) +
                                       "\r\n ORDER BY [AP] ");
-    if (periods.Eof()) return Outcome::NotComputed;
+    if (periods.Eof()) return AgedOutcome::NotComputed;
     for (; !periods.Eof(); periods.Next()) qrec::AddAgedPeriod(grid, periods.FieldByName("AP").AsInteger());
   } catch (const qdb::DbConnectionError&) {
     throw;
   } catch (const qdb::DbError& e) {
     ShowSqlError(s, "DBAL-01", "SysAP", e, "dbal_Calculate_Balance");
-    return Outcome::ReadFailed;
+    return AgedOutcome::ReadFailed;
   }
   return dbal_Calc_Period_Balances(s, grid, P);
 }
@@ -132,62 +122,22 @@ Outcome dbal_Calculate_Balance(Recalc& s, int64_t P) {
 
 bool deb_Calc_OI_Aged_Balance(SvrContext& ctx, const std::string& Account, int64_t AP) {
   Recalc s(ctx, Account);
-  try {
-    const qdb::ResultSet rs = ctx.vData.Quenlor.Query(std::string("SELECT MIN([AP]) AS MinAP ") +
-                                                      "\r\n FROM DebTxan WITH (NOLOCK)" + "\r\n WHERE [CO] = " +
-                                                      Q(ctx.CO) + "\r\n AND [Branch] = " + Q(ctx.SHDEB) +
-                                                      "\r\n AND [Account] = " + Q(Account));
-    s.MinAP = rs.Eof() ? 0 : rs.FieldByName("MinAP").AsInteger();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    ShowSqlError(s, "999999", "DebTxan", e, "deb_Calc_OI_Aged_Balance");
-    return false;
-  }
-  // What the row keeps through its rewrite is read before it goes.
-  try {
-    const qdb::ResultSet rs =
-        ctx.vData.Quenlor.Query("SELECT [DebtorType], [PDC] FROM DEBBalance WITH (NOLOCK) " + Key(s, AP));
-    if (!rs.Eof()) {
-      s.KeptDebtorType = rs.FieldByName("DebtorType").AsString();
-      s.KeptPDC = rs.FieldByName("PDC").AsFloat();
-    }
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    ShowSqlError(s, "999999", "DEBBalance", e, "deb_Calc_OI_Aged_Balance");
-    return false;
-  }
-
-  s.FirstAP = AP;
-  s.PendingDelete = "DELETE FROM DEBBalance " + Key(s, AP);
-  // A period before the debtor's first transaction has nothing to write: its
-  // row just goes. A period that could not be read keeps its row.
-  if (dbal_Calculate_Balance(s, AP) == Outcome::NotComputed) {
-    qshell::sg_AddSQL(ctx, s.PendingDelete, "NEW");
-    qshell::sg_ExecSQL(ctx);
-  }
-  s.PendingDelete.clear();
-  if (AP == ctx.CurAP) return true;
-
-  const int64_t N = qshell::sld_GetNextAP(ctx, AP);
-  std::vector<int64_t> later;
-  try {
-    // Read whole before the first period is computed: the per-period steps
-    // have cursors of their own.
-    for (qdb::ResultSet rs = ctx.vData.Quenlor.Query(std::string("SELECT [AP] FROM SysAP WITH (NOLOCK)") +
-                                                     "\r\n WHERE [CO] = " + Q(ctx.CO) + "\r\n AND [AP] >= " + QI(N) +
-                                                     "\r\n AND [AP] <= " + QI(ctx.CurAP) + "\r\n ORDER BY [AP] ");
-         !rs.Eof(); rs.Next())
-      later.push_back(rs.FieldByName("AP").AsInteger());
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    ShowSqlError(s, "999999", "SysAP", e, "deb_Calc_OI_Aged_Balance");
-    return false;
-  }
-  for (const int64_t P : later) dbal_Calculate_Balance(s, P);
-  return true;
+  qrec::AgedDriver d;
+  d.unit = kUnit;
+  d.routine = "deb_Calc_OI_Aged_Balance";
+  d.minApSql = std::string("SELECT MIN([AP]) AS MinAP ") + "\r\n FROM DebTxan WITH (NOLOCK)" + "\r\n WHERE [CO] = " +
+               Q(ctx.CO) + "\r\n AND [Branch] = " + Q(ctx.SHDEB) + "\r\n AND [Account] = " + Q(Account);
+  d.minApTable = "DebTxan";
+  d.keptSql = "SELECT [DebtorType], [PDC] FROM DEBBalance WITH (NOLOCK) " + Key(s, AP);
+  d.keptTable = "DEBBalance";
+  d.keep = [&s](const qdb::ResultSet& rs) {
+    s.KeptDebtorType = rs.FieldByName("DebtorType").AsString();
+    s.KeptPDC = rs.FieldByName("PDC").AsFloat();
+  };
+  d.deleteSql = "DELETE FROM DEBBalance " + Key(s, AP);
+  d.periodsTable = "SysAP";
+  d.calculate = [&s](int64_t P) { return dbal_Calculate_Balance(s, P); };
+  return qrec::RecalcAgedBalances(ctx, s.run, AP, d);
 }
 
 }  // namespace SysDEBBalance_ReCalc
