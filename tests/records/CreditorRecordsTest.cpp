@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "records/HqTap.h"
 #include "records/RecordCases.h"
+#include "records/RecordFixture.h"
 #include "records/RecordValues.h"
 #include "records/vtCrdClaimHdr.h"
 #include "records/vtCrdDocBalUpdate.h"
@@ -26,19 +27,8 @@ using rectest::RunCases;
 
 namespace {
 
-class CreditorRecords : public ::testing::Test {
+class CreditorRecords : public rectest::RecordTest {
  protected:
-  void SetUp() override { qplat::Clock::Instance().SetFixed("2024/03/07", "09:05:03"); }
-  void TearDown() override { qplat::Clock::Instance().Release(); }
-
-  template <class R>
-  void Run(R& rec) {
-    ASSERT_EQ(rec.GenerateSQL(), "0");
-    qshell::sg_AddSQL(t.ctx, rec.ReturnSQL(), "NEW");
-    ASSERT_TRUE(qshell::sg_ExecSQL(t.ctx)) << (t.ui.sqlErrors.empty() ? "" : t.ui.sqlErrors.back());
-  }
-  qdb::ResultSet Rows(const std::string& sql) { return t.ctx.vData.Quenlor.Query(sql); }
-
   // A supplier invoice of 115 including 15 tax.
   TCrdTxans Invoice(const std::string& docNo = "1") {
     TCrdTxans c(t.ctx.vData.Quenlor);
@@ -59,8 +49,6 @@ class CreditorRecords : public ::testing::Test {
     c.DTOMacID = "1A2B3C4D";
     return c;
   }
-
-  qtest::HqContext t;
 };
 
 // ---- Ledger row ---------------------------------------------------------------

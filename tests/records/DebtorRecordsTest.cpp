@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "records/HqTap.h"
 #include "records/RecordCases.h"
+#include "records/RecordFixture.h"
 #include "records/RecordValues.h"
 #include "records/vtDebBalance.h"
 #include "records/vtDebContacts.h"
@@ -28,22 +29,7 @@ using rectest::RunCases;
 
 namespace {
 
-class DebtorRecords : public ::testing::Test {
- protected:
-  void SetUp() override { qplat::Clock::Instance().SetFixed("2024/03/07", "09:05:03"); }
-  void TearDown() override { qplat::Clock::Instance().Release(); }
-
-  // Runs one record's statement as a batch of its own; the record must pass.
-  template <class R>
-  void Run(R& rec) {
-    ASSERT_EQ(rec.GenerateSQL(), "0");
-    qshell::sg_AddSQL(t.ctx, rec.ReturnSQL(), "NEW");
-    ASSERT_TRUE(qshell::sg_ExecSQL(t.ctx)) << (t.ui.sqlErrors.empty() ? "" : t.ui.sqlErrors.back());
-  }
-  qdb::ResultSet Rows(const std::string& sql) { return t.ctx.vData.Quenlor.Query(sql); }
-
-  qtest::HqContext t;
-};
+class DebtorRecords : public rectest::RecordTest {};
 
 // ---- Master -------------------------------------------------------------------
 

@@ -8,7 +8,7 @@
 
 #include "db/DbError.h"
 #include "db/Driver.h"
-#include "platform/Clock.h"
+#include "records/RecordFixture.h"
 #include "records/vtDOCBins.h"
 #include "records/vtDOCDetLineDisp.h"
 #include "records/vtDOCSerials.h"
@@ -26,11 +26,8 @@ using qtest::Scalar;
 
 namespace {
 
-class Document : public ::testing::Test {
+class Document : public rectest::FixedClock<> {
  protected:
-  void SetUp() override { qplat::Clock::Instance().SetFixed("2024/03/07", "09:05:03"); }
-  void TearDown() override { qplat::Clock::Instance().Release(); }
-
   // Adds a record's statement to the batch; the record must pass.
   template <class R>
   void Add(R& rec) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/Clock.h"
+#include "records/RecordFixture.h"
 #include "records/vtDOCBins.h"
 #include "records/vtDOCDetLineDisp.h"
 #include "records/vtDOCSerials.h"
@@ -22,11 +22,8 @@ using namespace qrec;
 
 namespace {
 
-class Golden : public ::testing::Test {
+class Golden : public rectest::FixedClock<> {
  protected:
-  void SetUp() override { qplat::Clock::Instance().SetFixed("2024/03/07", "09:05:03"); }
-  void TearDown() override { qplat::Clock::Instance().Release(); }
-
   template <class R>
   static std::string Sql(R& rec) {
     const std::string result = rec.GenerateSQL();

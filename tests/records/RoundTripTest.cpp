@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "records/RecordFixture.h"
 #include "records/vtCrdClaimHdr.h"
 #include "records/vtCrdDocBalUpdate.h"
 #include "records/vtCrdTxanDetails.h"
@@ -198,11 +198,7 @@ std::vector<Param> AllTables() {
   return out;
 }
 
-class RoundTrip : public ::testing::TestWithParam<Param> {
- protected:
-  void SetUp() override { qplat::Clock::Instance().SetFixed("2024/03/07", "09:05:03"); }
-  void TearDown() override { qplat::Clock::Instance().Release(); }
-};
+class RoundTrip : public rectest::FixedClock<::testing::TestWithParam<Param>> {};
 
 TEST_P(RoundTrip, EveryColumnReadsBackAsWritten) {
   qtest::HqContext t;

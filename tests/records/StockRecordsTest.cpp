@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "records/HqTap.h"
 #include "records/RecordCases.h"
+#include "records/RecordFixture.h"
 #include "records/RecordValues.h"
 #include "records/vtStkBalance.h"
 #include "records/vtStkDailyStats.h"
@@ -25,21 +26,9 @@ using rectest::RunCases;
 
 namespace {
 
-class StockRecords : public ::testing::Test {
+class StockRecords : public rectest::RecordTest {
  protected:
   StockRecords() { t.ctx.PrgVersion = QUENLOR_VERSION; }
-  void SetUp() override { qplat::Clock::Instance().SetFixed("2024/03/07", "09:05:03"); }
-  void TearDown() override { qplat::Clock::Instance().Release(); }
-
-  template <class R>
-  void Run(R& rec) {
-    ASSERT_EQ(rec.GenerateSQL(), "0");
-    qshell::sg_AddSQL(t.ctx, rec.ReturnSQL(), "NEW");
-    ASSERT_TRUE(qshell::sg_ExecSQL(t.ctx)) << (t.ui.sqlErrors.empty() ? "" : t.ui.sqlErrors.back());
-  }
-  qdb::ResultSet Rows(const std::string& sql) { return t.ctx.vData.Quenlor.Query(sql); }
-
-  qtest::HqContext t;
 };
 
 // ---- Balance ------------------------------------------------------------------

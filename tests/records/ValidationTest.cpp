@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "records/RecordCases.h"
+#include "records/RecordFixture.h"
 #include "records/RecordValues.h"
 #include "records/vtDOCBins.h"
 #include "records/vtDOCDetLineDisp.h"
@@ -22,32 +23,13 @@
 #include "support/TestDb.h"
 
 using namespace qrec;
+using rectest::Case;
 using rectest::InsertedValue;
+using rectest::RunCases;
 
 namespace {
 
-template <class R>
-struct Case {
-  std::string name;
-  std::function<void(R&)> change;
-  std::string result;  // "0" or "code - message"
-};
-
-template <class R>
-void RunCases(const std::function<R()>& valid, const std::vector<Case<R>>& cases) {
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    R rec = valid();
-    c.change(rec);
-    EXPECT_EQ(rec.GenerateSQL(), c.result);
-  }
-}
-
-class Validation : public ::testing::Test {
- protected:
-  void SetUp() override { qplat::Clock::Instance().SetFixed("2024/03/07", "09:05:03"); }
-  void TearDown() override { qplat::Clock::Instance().Release(); }
-};
+class Validation : public rectest::FixedClock<> {};
 
 template <class R>
 void DocKey(R& r) {
