@@ -24,17 +24,9 @@ ServerFixture::ServerFixture() : procs(qshell::DefaultProcessors()) {
      "INSERT INTO SYSUser (UserCode, DefAccount) VALUES ('SYSTEM','CASH');"
      "INSERT INTO SysAP (CO, AP, FromDate, ToDate) VALUES ('01',99,'2024/02/01','2024/02/29'),"
      "('01',100,'2024/03/01','2024/03/31');");
-  ctx.Ui = &ui;
+  UseTempHq(ctx, dir, ui);
   ctx.Processors = &procs;
-  ctx.ExeDir = dir.Path().string() + "/";
-  ctx.CurrentDir = ctx.ExeDir;
-  ctx.ConfigDir = ctx.ExeDir;
-  ctx.vData.SetBaseDir(ctx.ConfigDir);
-  ctx.SvrUser = "HQSVR";
-  ctx.MacID = "1A2B3C4D";
   ctx.PrgVersion = "1.0.0";
-  ctx.RemDBConnector = "SQLITE";
-  ctx.LocDBDBase = "hq.db";
   ctx.con_DefCO = "01";
   ctx.con_DefBranch = "001";
   qshell::QuenlorConnect(ctx);

@@ -31,8 +31,7 @@ std::string Scalar(const std::string& path, const std::string& sql) {
   return rs.FieldAt(0).AsString();
 }
 
-HqContext::HqContext() {
-  hqPath = MakeDb(dir, "hq.db");
+void UseTempHq(qshell::SvrContext& ctx, const TempDir& dir, RecordingUi& ui) {
   ctx.Ui = &ui;
   ctx.ExeDir = dir.Path().string() + "/";
   ctx.CurrentDir = ctx.ExeDir;
@@ -42,6 +41,11 @@ HqContext::HqContext() {
   ctx.MacID = "1A2B3C4D";
   ctx.RemDBConnector = "SQLITE";
   ctx.LocDBDBase = "hq.db";
+}
+
+HqContext::HqContext() {
+  hqPath = MakeDb(dir, "hq.db");
+  UseTempHq(ctx, dir, ui);
   qshell::QuenlorConnect(ctx);
 }
 

@@ -21,6 +21,11 @@ void Exec(const std::string& path, const std::string& sql);
 // First column of the first row as text ("" when no row).
 std::string Scalar(const std::string& path, const std::string& sql);
 
+// Points ctx at an HQ database "hq.db" in dir, through SQLite, with ui recording
+// what it shows: its folders (error files), server user "HQSVR" and machine
+// "1A2B3C4D". Connecting is left to the caller.
+void UseTempHq(qshell::SvrContext& ctx, const TempDir& dir, RecordingUi& ui);
+
 // A server context whose HQ connection is an SQLite HQ database in a temp folder,
 // with a recording UI and its error-file folders pointed at the temp folder.
 struct HqContext {
