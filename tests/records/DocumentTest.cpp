@@ -23,6 +23,7 @@
 using namespace qrec;
 using qtest::HqContext;
 using qtest::Scalar;
+using rectest::DocKey;
 
 namespace {
 
@@ -35,19 +36,9 @@ class Document : public rectest::FixedClock<> {
     qshell::sg_AddSQL(t.ctx, rec.ReturnSQL());
   }
 
-  template <class R>
-  void Key(R& rec) {
-    rec.Prepare();
-    rec.CO = "01";
-    rec.Branch = "002";
-    rec.TxTp = "POSCSH";
-    rec.DocNo = "123";
-    rec.Account = "CASH";
-  }
-
   TDocHeader Header(const std::string& sourceBranch = "002") {
     TDocHeader h(t.ctx.vData.Quenlor);
-    Key(h);
+    DocKey(h);
     h.SourceBranch = sourceBranch;
     h.TillNo = "01";
     h.Name = "O'Neill";
@@ -65,7 +56,7 @@ TEST_F(Document, HeaderLinesPaymentAndSubRowsCommitAsOneBatch) {
   Add(header);
   for (int line = 1; line <= 2; ++line) {
     TDocDetails d;
-    Key(d);
+    DocKey(d);
     d.LineNo = line;
     d.StockCode = "ITEM" + std::to_string(line);
     d.Quantity = line == 1 ? 2 : -1;
@@ -73,33 +64,33 @@ TEST_F(Document, HeaderLinesPaymentAndSubRowsCommitAsOneBatch) {
     Add(d);
   }
   TDocPayments p;
-  Key(p);
+  DocKey(p);
   p.TillNo = "01";
   p.PayCode = "CASH";
   p.Amount = 115;
   p.CardCVC = "123";
   Add(p);
   TDOCSizes sizes;
-  Key(sizes);
+  DocKey(sizes);
   sizes.LineNo = 1;
   sizes.SizeCode = "XL";
   Add(sizes);
   TDOCSerials serials;
-  Key(serials);
+  DocKey(serials);
   serials.LineNo = 1;
   serials.SerialNo = "SN-1";
   Add(serials);
   TDOCBins bins;
-  Key(bins);
+  DocKey(bins);
   bins.LineNo = 1;
   bins.BinLoc = "A1";
   Add(bins);
   TDOCDetLineDisp disp;
-  Key(disp);
+  DocKey(disp);
   disp.DelMthd = "DEL";
   Add(disp);
   TDOCSignatures sig;
-  Key(sig);
+  DocKey(sig);
   sig.SignImage = std::string(5000, 'S');
   Add(sig);
 
@@ -120,7 +111,7 @@ TEST_F(Document, AFailingStatementLeavesNoRowOfTheDocument) {
   TDocHeader header = Header();
   Add(header);
   TDocDetails d;
-  Key(d);
+  DocKey(d);
   Add(d);
   qshell::sg_AddSQL(t.ctx, "INSERT INTO NoSuchTable (X) VALUES ('1')");
   EXPECT_FALSE(qshell::sg_ExecSQL(t.ctx));

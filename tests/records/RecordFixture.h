@@ -1,7 +1,7 @@
 #pragma once
 // The fixtures the record tests share: the clock stands at 2024/03/07
-// 09:05:03 through each test, and the ledger tests run their records'
-// statements on a real SQLite HQ database.
+// 09:05:03 through each test, the ledger tests run their records' statements
+// on a real SQLite HQ database, and the document tests key their rows alike.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,5 +35,17 @@ class RecordTest : public FixedClock<> {
 
   qtest::HqContext t;
 };
+
+// Prepares a document row (header, line, payment or sub-row) with the key the
+// document tests share: company 01, branch 002, a POSCSH sale 123 on CASH.
+template <class R>
+void DocKey(R& rec) {
+  rec.Prepare();
+  rec.CO = "01";
+  rec.Branch = "002";
+  rec.TxTp = "POSCSH";
+  rec.DocNo = "123";
+  rec.Account = "CASH";
+}
 
 }  // namespace rectest

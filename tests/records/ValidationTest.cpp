@@ -24,22 +24,13 @@
 
 using namespace qrec;
 using rectest::Case;
+using rectest::DocKey;
 using rectest::InsertedValue;
 using rectest::RunCases;
 
 namespace {
 
 class Validation : public rectest::FixedClock<> {};
-
-template <class R>
-void DocKey(R& r) {
-  r.Prepare();
-  r.CO = "01";
-  r.Branch = "002";
-  r.TxTp = "POSCSH";
-  r.DocNo = "123";
-  r.Account = "CASH";
-}
 
 // ---- Header ---------------------------------------------------------------
 
