@@ -2,6 +2,8 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
+#include "records/vtSvrTrig.h"
+#include "shell/SysControl.h"
 #include "shell/SysGen.h"
 
 namespace qsales {
@@ -95,6 +97,50 @@ std::string DispatchStkTxanInsert(qshell::SvrContext& ctx, const DispatchStkTxan
          "[BatchNo], [KitQty], [Version], [Units], [RebateAvgExcl], [LineNo], [Cases], [DTODate], [DTOTime], "
          "[DTOUser], [DTOMacID]" +
          " ) VALUES ( " + joined + ")";
+}
+
+bool QueueDispatchTrigger(qshell::SvrContext& ctx, const DispatchTrigger& d, const std::string& origin) {
+  qrec::TSvrTrig t(ctx.vData.Quenlor);
+  t.Prepare();
+  t.CO = ctx.CurTrig.CO;
+  t.Branch = d.branch;
+  t.TxTp = d.txTp;
+  t.Account = d.account;
+  t.SubAccount = d.subAccount;
+  t.DocNo = d.docNo;
+  t.Description1 = d.otherBranch;
+  t.AllBranches = "N";
+  t.StockCode = d.item;
+  t.PriceCode = qplat::IntToStr(d.lineNo);
+  t.Text1 = d.dispatchNo;
+  t.Text2 = qplat::FloatToStr(d.quantity);
+  t.Text3 = d.wh;
+  t.CreateDate = qshell::sg_Date(ctx);
+  t.CreateTime = qshell::sg_Time();
+  t.CreateUser = ctx.SvrUser;
+  t.CreateMacID = ctx.MacID;
+  const std::string result = t.GenerateSQL();
+  if (result != "0") {
+    const std::string what = origin + " Error Writing Trigger " + d.txTp;
+    qshell::sg_Log(ctx, what + "\r" + result);
+    qshell::sg_TriggerFailed(ctx, what, result);
+    return false;
+  }
+  qshell::sg_AddSQL(ctx, t.ReturnSQL());
+  return true;
+}
+
+bool ReadDispatchNumbers(qshell::SvrContext& ctx, const std::string& origin, double& quantity, int64_t& lineNo) {
+  const auto& t = ctx.CurTrig;
+  if (!qplat::TryStrToFloat(t.Text2, quantity)) {
+    qshell::sg_TriggerFailed(ctx, origin + " Invalid Quantity (Text2)", "'" + t.Text2 + "' is not a number");
+    return false;
+  }
+  if (!qplat::TryStrToInt(t.PriceCode, lineNo)) {
+    qshell::sg_TriggerFailed(ctx, origin + " Invalid Line Number (PriceCode)", "'" + t.PriceCode + "' is not an integer");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace qsales

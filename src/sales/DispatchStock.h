@@ -32,4 +32,20 @@ struct DispatchStkTxan {
 };
 std::string DispatchStkTxanInsert(qshell::SvrContext& ctx, const DispatchStkTxan& t);
 
+// The trigger one dispatch processor queues for the other branch of the
+// dispatch, in one-branch mode, stamped by the server.
+struct DispatchTrigger {
+  std::string txTp, branch, account, subAccount, docNo, otherBranch, item, dispatchNo, wh;
+  int64_t lineNo = 0;
+  double quantity = 0;
+};
+
+// Adds the trigger to SQLBatch. A refused record is logged and ends the trigger
+// "5" with "<origin> Error Writing Trigger <type>".
+bool QueueDispatchTrigger(qshell::SvrContext& ctx, const DispatchTrigger& d, const std::string& origin);
+
+// The trigger's quantity (Text2) and line number (PriceCode), which must be
+// numbers; otherwise the trigger ends "5" naming the field.
+bool ReadDispatchNumbers(qshell::SvrContext& ctx, const std::string& origin, double& quantity, int64_t& lineNo);
+
 }  // namespace qsales

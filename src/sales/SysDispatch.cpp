@@ -4,7 +4,6 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "records/vtSvrTrig.h"
 #include "sales/DispatchStock.h"
 #include "sales/RowCopy.h"
 #include "shell/Dispatch.h"
@@ -251,50 +250,10 @@ void sysd_Update_STKBalance(SvrContext& ctx, DispatchRequest& rq) {
 }
 
 bool sysd_Write_Trigger(SvrContext& ctx, DispatchRequest& rq) {
-  qrec::TSvrTrig t(ctx.vData.Quenlor);
-  t.Prepare();
-  t.CO = ctx.CurTrig.CO;
-  t.Branch = rq.dispatchingBranch;
-  t.TxTp = "DEBDSP";
-  t.Account = rq.account;
-  t.SubAccount = rq.invoiceHeaderBranch;
-  t.DocNo = rq.invoiceNo;
-  t.Description1 = rq.requestingBranch;
-  t.AllBranches = "N";
-  t.StockCode = rq.item;
-  t.PriceCode = qplat::IntToStr(rq.lineNo);
-  t.Text1 = rq.dispatchNo;
-  t.Text2 = qplat::FloatToStr(rq.quantity);
-  t.Text3 = rq.wh;
-  t.CreateDate = qshell::sg_Date(ctx);
-  t.CreateTime = qshell::sg_Time();
-  t.CreateUser = ctx.SvrUser;
-  t.CreateMacID = ctx.MacID;
-  const std::string result = t.GenerateSQL();
-  if (result != "0") {
-    const std::string what = "[SysDispatch - sysd_Write_Trigger] Error Writing Trigger DEBDSP";
-    qshell::sg_Log(ctx, what + "\r" + result);
-    qshell::sg_TriggerFailed(ctx, what, result);
-    return false;
-  }
-  qshell::sg_AddSQL(ctx, t.ReturnSQL());
-  return true;
-}
-
-// The trigger's quantity and line number, which must be numbers.
-bool ReadNumbers(SvrContext& ctx, DispatchRequest& rq) {
-  const auto& t = ctx.CurTrig;
-  if (!qplat::TryStrToFloat(t.Text2, rq.quantity)) {
-    qshell::sg_TriggerFailed(ctx, "[SysDispatch - sysd_Process] Invalid Quantity (Text2)",
-                             "'" + t.Text2 + "' is not a number");
-    return false;
-  }
-  if (!qplat::TryStrToInt(t.PriceCode, rq.lineNo)) {
-    qshell::sg_TriggerFailed(ctx, "[SysDispatch - sysd_Process] Invalid Line Number (PriceCode)",
-                             "'" + t.PriceCode + "' is not an integer");
-    return false;
-  }
-  return true;
+  return qsales::QueueDispatchTrigger(ctx,
+                                      {"DEBDSP", rq.dispatchingBranch, rq.account, rq.invoiceHeaderBranch, rq.invoiceNo,
+                                       rq.requestingBranch, rq.item, rq.dispatchNo, rq.wh, rq.lineNo, rq.quantity},
+                                      "[SysDispatch - sysd_Write_Trigger]");
 }
 
 }  // namespace
@@ -310,7 +269,7 @@ bool sysd_Process(SvrContext& ctx) {
   rq.subAccount = t.SubAccount;
   rq.dispatchNo = t.Text1;
   rq.wh = t.Text3;
-  if (!ReadNumbers(ctx, rq)) return false;
+  if (!qsales::ReadDispatchNumbers(ctx, "[SysDispatch - sysd_Process]", rq.quantity, rq.lineNo)) return false;
   qshell::sg_ClearSQL(ctx);
   if (!sysd_GetSourceData(ctx, rq)) return false;
   switch (AlreadyFiled(ctx, rq)) {

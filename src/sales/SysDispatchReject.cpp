@@ -2,7 +2,6 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "records/vtSvrTrig.h"
 #include "sales/DispatchStock.h"
 #include "sales/RowCopy.h"
 #include "shell/Dispatch.h"
@@ -205,49 +204,11 @@ void sysdr_Update_STKBalance(SvrContext& ctx, DispatchReject& rj) {
 }
 
 bool sysdr_Write_Trigger(SvrContext& ctx, DispatchReject& rj) {
-  qrec::TSvrTrig t(ctx.vData.Quenlor);
-  t.Prepare();
-  t.CO = ctx.CurTrig.CO;
-  t.Branch = rj.invoicingBranch;
-  t.TxTp = "DEBDSR";
-  t.Account = rj.account;
-  t.SubAccount = rj.invoiceHeaderBranch;
-  t.DocNo = rj.invoiceNo;
-  t.Description1 = rj.dispatchingBranch;
-  t.AllBranches = "N";
-  t.StockCode = rj.item;
-  t.PriceCode = qplat::IntToStr(rj.lineNo);
-  t.Text1 = qplat::IntToStr(rj.dispatchNo);
-  t.Text2 = qplat::FloatToStr(rj.quantity);
-  t.Text3 = rj.wh;
-  t.CreateDate = qshell::sg_Date(ctx);
-  t.CreateTime = qshell::sg_Time();
-  t.CreateUser = ctx.SvrUser;
-  t.CreateMacID = ctx.MacID;
-  const std::string result = t.GenerateSQL();
-  if (result != "0") {
-    const std::string what = "[SysDispatchReject - sysdr_Write_Trigger] Error Writing Trigger DEBDSR";
-    qshell::sg_Log(ctx, what + "\r" + result);
-    qshell::sg_TriggerFailed(ctx, what, result);
-    return false;
-  }
-  qshell::sg_AddSQL(ctx, t.ReturnSQL());
-  return true;
-}
-
-bool ReadNumbers(SvrContext& ctx, DispatchReject& rj) {
-  const auto& t = ctx.CurTrig;
-  if (!qplat::TryStrToFloat(t.Text2, rj.quantity)) {
-    qshell::sg_TriggerFailed(ctx, "[SysDispatchReject - sysdr_Process] Invalid Quantity (Text2)",
-                             "'" + t.Text2 + "' is not a number");
-    return false;
-  }
-  if (!qplat::TryStrToInt(t.PriceCode, rj.lineNo)) {
-    qshell::sg_TriggerFailed(ctx, "[SysDispatchReject - sysdr_Process] Invalid Line Number (PriceCode)",
-                             "'" + t.PriceCode + "' is not an integer");
-    return false;
-  }
-  return true;
+  return qsales::QueueDispatchTrigger(
+      ctx,
+      {"DEBDSR", rj.invoicingBranch, rj.account, rj.invoiceHeaderBranch, rj.invoiceNo, rj.dispatchingBranch, rj.item,
+       qplat::IntToStr(rj.dispatchNo), rj.wh, rj.lineNo, rj.quantity},
+      "[SysDispatchReject - sysdr_Write_Trigger]");
 }
 
 }  // namespace
@@ -264,7 +225,7 @@ bool sysdr_Process(SvrContext& ctx) {
   rj.subAccount = t.SubAccount;
   rj.brDispatchNo = t.Text1;
   rj.wh = t.Text3;
-  if (!ReadNumbers(ctx, rj)) return false;
+  if (!qsales::ReadDispatchNumbers(ctx, "[SysDispatchReject - sysdr_Process]", rj.quantity, rj.lineNo)) return false;
   qshell::sg_ClearSQL(ctx);
   if (!sysdr_GetSourceData(ctx, rj)) return false;
   // A line missing at HQ ends "5" with nothing queued.
