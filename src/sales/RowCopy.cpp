@@ -5,7 +5,8 @@
 
 namespace qsales {
 
-std::string CopyValue(const qdb::ResultSet& row, const CopyColumn& column) {
+std::string CopyValue(const qdb::ResultSet& row, const CopyColumn& column, const CopyOverrides& overrides) {
+  if (const auto it = overrides.find(column.name); it != overrides.end()) return qplat::Q(it->second);
   const qdb::Field f = row.FieldByName(std::string(column.name));
   try {
     switch (column.kind) {
@@ -19,7 +20,8 @@ std::string CopyValue(const qdb::ResultSet& row, const CopyColumn& column) {
   return qplat::Q("");
 }
 
-std::string CopyInsert(std::string_view table, const CopyColumns& columns, const qdb::ResultSet& row) {
+std::string CopyInsert(std::string_view table, const CopyColumns& columns, const qdb::ResultSet& row,
+                       const CopyOverrides& overrides) {
   std::string names, values;
   for (const auto& c : columns) {
     if (!names.empty()) {
@@ -29,7 +31,7 @@ std::string CopyInsert(std::string_view table, const CopyColumns& columns, const
     names += "[";
     names += c.name;
     names += "]";
-    values += CopyValue(row, c);
+    values += CopyValue(row, c, overrides);
   }
   std::string sql = "INSERT INTO ";
   sql += table;
@@ -37,13 +39,13 @@ std::string CopyInsert(std::string_view table, const CopyColumns& columns, const
   return sql;
 }
 
-std::string CopyAssignments(const CopyColumns& columns, const qdb::ResultSet& row) {
+std::string CopyAssignments(const CopyColumns& columns, const qdb::ResultSet& row, const CopyOverrides& overrides) {
   std::string out;
   for (const auto& c : columns) {
     if (!out.empty()) out += ",";
     out += "[";
     out += c.name;
-    out += "] = " + CopyValue(row, c);
+    out += "] = " + CopyValue(row, c, overrides);
   }
   return out;
 }

@@ -19,6 +19,7 @@
 #include "records/vtStkTxan.h"
 #include "records/vtSvrTrig.h"
 #include "sales/DocRowWrite.h"
+#include "sales/RowCopy.h"
 #include "sales/WooStockQty.h"
 #include "shell/DataUMod.h"
 #include "shell/Dispatch.h"
@@ -39,6 +40,10 @@ using qshell::sg_Log;
 using qshell::SvrContext;
 
 namespace {
+
+constexpr auto T = qsales::CopyKind::Text;
+constexpr auto F = qsales::CopyKind::Float;
+constexpr auto I = qsales::CopyKind::Integer;
 
 // Everything one upload shares between its steps; made fresh for each trigger,
 // so nothing of an earlier document leaks into the next.
@@ -265,65 +270,38 @@ struct Upload {
     return true;
   }
 
-  // One row as "[name] = value" pieces and as a value list, in column order.
-  struct ColumnSpec {
-    const char* name;
-    char kind;  // 't' text, 'f' float, 'i' integer, 's' server stamp
-  };
-
-  std::string ValueOf(const qdb::ResultSet& row, const ColumnSpec& c, const std::string& stampValue = "") {
-    switch (c.kind) {
-      case 'f':
-        return QF(row[c.name].AsFloat());
-      case 'i':
-        return QI(row[c.name].AsInteger());
-      case 's':
-        return Q(stampValue);
-      default:
-        return Q(row[c.name].AsString());
-    }
+  // The branch row as an upsert at HQ, keyed as it was read.
+  static std::string Upsert(const std::string& existsHead, const std::string& key, const std::string& table,
+                            const qsales::CopyColumns& insertCols, const qsales::CopyColumns& updateCols,
+                            const qdb::ResultSet& row, const qsales::CopyOverrides& stamps = {}) {
+    return "IF EXISTS ( " + existsHead + key + " ) " + "UPDATE " + table + " SET " +
+           qsales::CopyAssignments(updateCols, row, stamps) + key + " ELSE " +
+           qsales::CopyInsert(table, insertCols, row, stamps);
   }
 
-  std::string Upsert(const std::string& existsHead, const std::string& key, const std::string& table,
-                     const std::vector<ColumnSpec>& insertCols, const std::vector<ColumnSpec>& updateCols,
-                     const qdb::ResultSet& row, const std::map<std::string, std::string>& stamps = {}) {
-    auto value = [&](const ColumnSpec& c) {
-      const auto it = stamps.find(c.name);
-      return ValueOf(row, c, it == stamps.end() ? "" : it->second);
-    };
-    std::string sql = "IF EXISTS ( " + existsHead + key + " ) " + "UPDATE " + table + " SET ";
-    for (size_t i = 0; i < updateCols.size(); ++i)
-      sql += std::string(i ? "," : "") + "[" + updateCols[i].name + "] = " + value(updateCols[i]);
-    sql += key + " ELSE " + "INSERT INTO " + table + " ( ";
-    for (size_t i = 0; i < insertCols.size(); ++i) sql += std::string(i ? ", " : "") + "[" + insertCols[i].name + "]";
-    sql += " ) VALUES ( ";
-    for (size_t i = 0; i < insertCols.size(); ++i) sql += std::string(i ? "," : "") + value(insertCols[i]);
-    return sql + ")";
-  }
-
-  static const std::vector<ColumnSpec>& BalanceColumns() {
-    static const std::vector<ColumnSpec> cols = [] {
-      std::vector<ColumnSpec> c = {{"CO", 't'},         {"Branch", 't'},        {"StockCode", 't'},
-                                   {"LinkCode", 't'},   {"AP", 'i'},            {"WH", 't'},
-                                   {"Onhand", 'f'},     {"SalesOrder", 'f'},    {"PurOrder", 'f'},
-                                   {"Laybye", 'f'},     {"Dispatch", 'f'},      {"Consignment", 'f'},
-                                   {"Unpacked", 'f'},   {"Intransit", 'f'},     {"LastSupplier", 't'},
-                                   {"LastQuantity", 'f'}, {"LastCostExcl", 'f'}, {"LastInvoiceNo", 't'},
-                                   {"LastGRVNo", 'i'},  {"BinLoc1", 't'},       {"BinLoc2", 't'},
-                                   {"BinLoc3", 't'},    {"BinLoc4", 't'},       {"BinLoc5", 't'},
-                                   {"DTODate", 's'},    {"DTOTime", 's'},       {"DTOUser", 's'},
-                                   {"DTOMacID", 's'}};
+  static const qsales::CopyColumns& BalanceColumns() {
+    static const qsales::CopyColumns cols = [] {
+      qsales::CopyColumns c = {{"CO", T},         {"Branch", T},        {"StockCode", T},
+                                   {"LinkCode", T},   {"AP", I},            {"WH", T},
+                                   {"Onhand", F},     {"SalesOrder", F},    {"PurOrder", F},
+                                   {"Laybye", F},     {"Dispatch", F},      {"Consignment", F},
+                                   {"Unpacked", F},   {"Intransit", F},     {"LastSupplier", T},
+                                   {"LastQuantity", F}, {"LastCostExcl", F}, {"LastInvoiceNo", T},
+                                   {"LastGRVNo", I},  {"BinLoc1", T},       {"BinLoc2", T},
+                                   {"BinLoc3", T},    {"BinLoc4", T},       {"BinLoc5", T},
+                                   {"DTODate", T},    {"DTOTime", T},       {"DTOUser", T},
+                                   {"DTOMacID", T}};
       static const char* onhand[31] = {"Onhand01", "Onhand02", "Onhand03", "Onhand04", "Onhand05", "Onhand06",
                                        "Onhand07", "Onhand08", "Onhand09", "Onhand10", "Onhand11", "Onhand12",
                                        "Onhand13", "Onhand14", "Onhand15", "Onhand16", "Onhand17", "Onhand18",
                                        "Onhand19", "Onhand20", "Onhand21", "Onhand22", "Onhand23", "Onhand24",
                                        "Onhand25", "Onhand26", "Onhand27", "Onhand28", "Onhand29", "Onhand30",
                                        "Onhand31"};
-      for (const char* n : onhand) c.push_back({n, 'f'});
-      c.push_back({"Damaged", 'f'});
-      c.push_back({"Cases", 'i'});
-      c.push_back({"Weight", 'f'});
-      c.push_back({"SplitQty", 'i'});
+      for (const char* n : onhand) c.push_back({n, F});
+      c.push_back({"Damaged", F});
+      c.push_back({"Cases", I});
+      c.push_back({"Weight", F});
+      c.push_back({"SplitQty", I});
       return c;
     }();
     return cols;
@@ -340,7 +318,8 @@ struct Upload {
       return false;
     if (rs.Eof()) return true;
     qshell::sg_ClearSQL2(ctx);
-    const std::map<std::string, std::string> stamps = {{"DTODate", qshell::sg_Date(ctx)},
+    // The balance carries HQ's own stamps, not the branch's.
+    const qsales::CopyOverrides stamps = {{"DTODate", qshell::sg_Date(ctx)},
                                                        {"DTOTime", qshell::sg_Time()},
                                                        {"DTOUser", ctx.SvrUser},
                                                        {"DTOMacID", ctx.MacID}};
@@ -361,17 +340,17 @@ struct Upload {
                     "[SysUploadSales - sud_UpdateSTKDailyStats] Error Reading STKDailyStats", false))
       return false;
     if (rs.Eof()) return true;
-    static const std::vector<ColumnSpec> insertCols = {
-        {"CO", 't'},           {"Branch", 't'},      {"StockCode", 't'},    {"LinkCode", 't'},
-        {"Period", 'i'},       {"DayNo", 'i'},       {"SaleQty", 'f'},      {"SaleCostex", 'f'},
-        {"SaleExcl", 'f'},     {"RebateExcl", 'f'},  {"LinkQty", 'f'},      {"Onhand", 'f'},
-        {"GRVQty", 'f'},       {"GRVLinkQty", 'f'},  {"GRVTotalExcl", 'f'}, {"GRVRebAmnt", 'f'},
-        {"ReturnQty", 'f'},    {"ReturnCostex", 'f'}, {"ReturnExcl", 'f'},  {"PromoQty", 'f'},
-        {"PromoLinkQty", 'f'}, {"PromoCost", 'f'},   {"PromoSale", 'f'},    {"InterQty", 'f'},
-        {"InterLinkQty", 'f'}, {"InterCost", 'f'},   {"InterSale", 'f'},    {"Units", 'i'}};
-    static const std::vector<ColumnSpec> updateCols = {{"SaleQty", 'f'},    {"SaleCostex", 'f'}, {"SaleExcl", 'f'},
-                                                       {"RebateExcl", 'f'}, {"LinkQty", 'f'},    {"Onhand", 'f'},
-                                                       {"Units", 'i'}};
+    static const qsales::CopyColumns insertCols = {
+        {"CO", T},           {"Branch", T},      {"StockCode", T},    {"LinkCode", T},
+        {"Period", I},       {"DayNo", I},       {"SaleQty", F},      {"SaleCostex", F},
+        {"SaleExcl", F},     {"RebateExcl", F},  {"LinkQty", F},      {"Onhand", F},
+        {"GRVQty", F},       {"GRVLinkQty", F},  {"GRVTotalExcl", F}, {"GRVRebAmnt", F},
+        {"ReturnQty", F},    {"ReturnCostex", F}, {"ReturnExcl", F},  {"PromoQty", F},
+        {"PromoLinkQty", F}, {"PromoCost", F},   {"PromoSale", F},    {"InterQty", F},
+        {"InterLinkQty", F}, {"InterCost", F},   {"InterSale", F},    {"Units", I}};
+    static const qsales::CopyColumns updateCols = {{"SaleQty", F},    {"SaleCostex", F}, {"SaleExcl", F},
+                                                       {"RebateExcl", F}, {"LinkQty", F},    {"Onhand", F},
+                                                       {"Units", I}};
     qshell::sg_ClearSQL2(ctx);
     for (; !rs.Eof(); rs.Next())
       sg_AddSQL2(ctx, Upsert("SELECT [RecID] FROM [STKDailyStats] WITH (NOLOCK)", key, "STKDailyStats", insertCols,
@@ -440,11 +419,11 @@ struct Upload {
                     "[SysUploadSales - sud_WriteKitSales] SQL Error reading STKKitSales", true))
       return false;
     if (rs.Eof()) return Fail("[SysUploadSales - sud_WriteKitSales] - KIT SAles NOT FOUND", false);
-    static const std::vector<ColumnSpec> cols = {
-        {"CO", 't'},         {"Branch", 't'},       {"StockCode", 't'},    {"Period", 'i'},      {"DayNo", 'i'},
-        {"SaleQty", 'f'},    {"SaleCostex", 'f'},   {"SaleExcl", 'f'},     {"RebateExcl", 'f'},  {"ReturnQty", 'f'},
-        {"ReturnCostex", 'f'}, {"ReturnExcl", 'f'}, {"ReturnRebate", 'f'}, {"DTODate", 't'},     {"DTOTime", 't'},
-        {"DTOUser", 't'},    {"DTOMacID", 't'}};
+    static const qsales::CopyColumns cols = {
+        {"CO", T},         {"Branch", T},       {"StockCode", T},    {"Period", I},      {"DayNo", I},
+        {"SaleQty", F},    {"SaleCostex", F},   {"SaleExcl", F},     {"RebateExcl", F},  {"ReturnQty", F},
+        {"ReturnCostex", F}, {"ReturnExcl", F}, {"ReturnRebate", F}, {"DTODate", T},     {"DTOTime", T},
+        {"DTOUser", T},    {"DTOMacID", T}};
     qshell::sg_ClearSQL2(ctx);
     for (; !rs.Eof(); rs.Next()) {
       const std::string key = " WHERE [CO] = " + Q(rs["CO"].AsString()) + "   AND [Branch] = " +
