@@ -3635,3 +3635,61 @@ CREATE TABLE IF NOT EXISTS STKPrice (
   CCYRate        REAL    NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKPrice_Key ON STKPrice (CO, Branch, StockCode, LinkCode, PriceCode);
+
+
+-- Debtors: journals and refunds -----------------------------------------------
+
+-- Money paid out of a till (refunds to debtors, disbursements), at the branch
+-- that paid it.
+CREATE TABLE IF NOT EXISTS POSPayOuts (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TillNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CashupNo           INTEGER NOT NULL DEFAULT 0,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PayoutCode         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PayDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Paytime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Payee              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Supervisor         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Amount             REAL    NOT NULL DEFAULT 0,
+  VATAmount          REAL    NOT NULL DEFAULT 0,
+  GLAcNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SAPGLAcNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSPayOuts_Key ON POSPayOuts (CO, Branch, TxTp, DocNo, PayoutCode);
+
+-- Money paid out of the cash office, at the branch that paid it.
+CREATE TABLE IF NOT EXISTS POSCOFPayOuts (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  COFTillNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PayoutCode         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PayDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PayTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Payee              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Supervisor         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Amount             REAL    NOT NULL DEFAULT 0,
+  VATAmount          REAL    NOT NULL DEFAULT 0,
+  GLAcNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SAPGLAcNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSCOFPayOuts_Key ON POSCOFPayOuts (CO, Branch, PayDate, TxTp, PayoutCode, DocNo);
