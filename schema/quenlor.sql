@@ -1339,7 +1339,8 @@ CREATE TABLE IF NOT EXISTS POSLBDetail (
   DispatchItem       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   PORequest          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   POReqNo            INTEGER NOT NULL DEFAULT 0,
-  POReqQty           REAL    NOT NULL DEFAULT 0
+  POReqQty           REAL    NOT NULL DEFAULT 0,
+  EMail              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS POSLBDetail_Key ON POSLBDetail (CO, Branch, TxTp, DocNo, LineNo);
 
@@ -3560,7 +3561,6 @@ CREATE TABLE IF NOT EXISTS SysCompany (
 ) STRICT;
 CREATE INDEX IF NOT EXISTS SysCompany_Key ON SysCompany (CO);
 
-
 -- Stock master: ranging ------------------------------------------------------
 
 -- Selling prices of the group stock master, one row per item and price code;
@@ -3635,6 +3635,72 @@ CREATE TABLE IF NOT EXISTS STKPrice (
   CCYRate        REAL    NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKPrice_Key ON STKPrice (CO, Branch, StockCode, LinkCode, PriceCode);
+
+-- Laybyes -------------------------------------------------------------------
+
+-- The customers a branch opens laybyes for, under the branch that knows them.
+CREATE TABLE IF NOT EXISTS POSLBCust (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LBCustNo           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address1           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address2           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address3           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address4           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  HomePhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  WorkPhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CellPhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  IDNo               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSLBCust_Key ON POSLBCust (CO, Branch, LBCustNo);
+
+-- One laybye: what it came to, what is paid and still owed, its levies and its
+-- state ("E" expired, "X" expired and refunded; other values are the branch's).
+CREATE TABLE IF NOT EXISTS POSLBHead (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LBCustNo           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LBNo               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LBDate             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LBExpDate          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OpenBalance        REAL    NOT NULL DEFAULT 0,
+  Paid               REAL    NOT NULL DEFAULT 0,
+  Balance            REAL    NOT NULL DEFAULT 0,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CostExcl           REAL    NOT NULL DEFAULT 0,
+  CostIncl           REAL    NOT NULL DEFAULT 0,
+  Profit             REAL    NOT NULL DEFAULT 0,
+  TotalVAT           REAL    NOT NULL DEFAULT 0,
+  RepCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Discount           REAL    NOT NULL DEFAULT 0,
+  Levy               REAL    NOT NULL DEFAULT 0,
+  TillNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  Deposit            REAL    NOT NULL DEFAULT 0,
+  DetailLines        INTEGER NOT NULL DEFAULT 0,
+  Adjustments        REAL    NOT NULL DEFAULT 0,
+  ManualSlipNo       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PrevLaybyeName     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BackDated          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateOrdered        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateReceived       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateCollected      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DeliveryDate       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Notes              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSLBHead_Key ON POSLBHead (CO, Branch, LBCustNo, LBNo);
 
 
 -- Debtors: journals and refunds -----------------------------------------------
