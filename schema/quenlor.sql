@@ -3868,3 +3868,71 @@ CREATE TABLE IF NOT EXISTS WooOrderRefunds (
   Total              REAL    NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS WooOrderRefunds_Key ON WooOrderRefunds (CO, Branch, AppID, OrderId, ID);
+
+-- Shop customers at HQ ---------------------------------------------------------
+-- A customer fetched from the online shop, stored per shop application and the
+-- shop's customer id, with a billing and a shipping address and meta data. The
+-- customer record's SQL builders are the only writers.
+
+CREATE TABLE IF NOT EXISTS WooCustomers (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  CustomerId         INTEGER NOT NULL DEFAULT 0,
+  DateCreated        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateCreatedGmt     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateModified       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateModifiedGmt    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Email              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FirstName          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastName           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Role               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Username           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Password           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  IsPayingCustomer   INTEGER NOT NULL DEFAULT 0,
+  AvatarUrl          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooCustomers_Key ON WooCustomers (AppID, CustomerId);
+
+CREATE TABLE IF NOT EXISTS WooBillingAddress (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  CustomerId         INTEGER NOT NULL DEFAULT 0,
+  FirstName          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastName           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Company            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address1           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address2           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  City               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  State              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Country            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Email              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Phone              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooBillingAddress_Key ON WooBillingAddress (AppID, CustomerId);
+
+CREATE TABLE IF NOT EXISTS WooShippingAddress (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  CustomerId         INTEGER NOT NULL DEFAULT 0,
+  FirstName          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastName           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Company            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address1           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address2           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  City               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  State              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Country            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooShippingAddress_Key ON WooShippingAddress (AppID, CustomerId);
+
+CREATE TABLE IF NOT EXISTS WooCustomerMetaData (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId              INTEGER NOT NULL DEFAULT 0,
+  CustomerId         INTEGER NOT NULL DEFAULT 0,
+  MetaID             INTEGER NOT NULL DEFAULT 0,
+  MetaKey            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MetaValue          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooCustomerMetaData_Key ON WooCustomerMetaData (AppId, CustomerId);

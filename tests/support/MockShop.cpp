@@ -161,6 +161,17 @@ std::optional<nlohmann::ordered_json> MockShop::Product(int64_t id) const {
   return std::nullopt;
 }
 
+void MockShop::AddCustomer(const nlohmann::ordered_json& customer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& existing : customers_) {
+    if (existing.value("id", int64_t{0}) == customer.value("id", int64_t{0})) {
+      existing = customer;
+      return;
+    }
+  }
+  customers_.push_back(customer);
+}
+
 void MockShop::SetRawAnswer(const std::string& resource, std::string body, int status) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (auto& answer : rawAnswers_) {
@@ -222,6 +233,19 @@ void MockShop::Handle(const httplib::Request& req, httplib::Response& res) {
     HandleOutcome(parts[1], req, res);
   } else if (parts[0] == "products") {
     HandleProducts(parts, req, res);
+  } else if (parts[0] == "customers" && req.method == "GET" && parts.size() <= 2) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (parts.size() == 2) {
+      for (const auto& customer : customers_)
+        if (AllDigits(parts[1]) && std::to_string(customer.value("id", int64_t{0})) == parts[1])
+          return SetJson(res, 200, customer);
+      return SetJson(res, 404, ErrorBody("woocommerce_rest_invalid_id", "Invalid resource ID.", 404));
+    }
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& customer : customers_)
+      if (!req.has_param("email") || customer.value("email", std::string()) == req.get_param_value("email"))
+        list.push_back(customer);
+    SetJson(res, 200, list);
   } else if (parts[0] == "orders" && parts.size() == 2) {
     SetJson(res, 404, ErrorBody("woocommerce_rest_shop_order_invalid_id", "Invalid ID.", 404));
   } else if (parts.size() == 1 && req.method == "GET") {
