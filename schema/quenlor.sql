@@ -3173,3 +3173,58 @@ CREATE TABLE IF NOT EXISTS SysCompany (
   COGroup            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS SysCompany_Key ON SysCompany (CO);
+
+-- Cash office and sales journals --------------------------------------------
+
+-- The daily sales journals of a branch: one row per transaction type and day
+-- with its totals, tenders and cash-office adjustments. Posted "Y" with its
+-- PostDate and GLTrace once its ledger lines are written.
+CREATE TABLE IF NOT EXISTS GLGSalesPosting (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CostCenter         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  ContraGL           INTEGER NOT NULL DEFAULT 0,
+  TotalExcl          REAL    NOT NULL DEFAULT 0,
+  TotalIncl          REAL    NOT NULL DEFAULT 0,
+  TotalVAT           REAL    NOT NULL DEFAULT 0,
+  TotalCost          REAL    NOT NULL DEFAULT 0,
+  TotalExempt        REAL    NOT NULL DEFAULT 0,
+  Cash               REAL    NOT NULL DEFAULT 0,
+  Cheques            REAL    NOT NULL DEFAULT 0,
+  CreditCards        REAL    NOT NULL DEFAULT 0,
+  Vouchers           REAL    NOT NULL DEFAULT 0,
+  Transfers          REAL    NOT NULL DEFAULT 0,
+  TenderAmount1      REAL    NOT NULL DEFAULT 0,
+  TenderAmount2      REAL    NOT NULL DEFAULT 0,
+  TenderAmount3      REAL    NOT NULL DEFAULT 0,
+  TenderAmount4      REAL    NOT NULL DEFAULT 0,
+  RoundingUp         REAL    NOT NULL DEFAULT 0,
+  RoundingDown       REAL    NOT NULL DEFAULT 0,
+  Posted             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLTrace            INTEGER NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FloatVariance      REAL    NOT NULL DEFAULT 0,
+  TillShortage       REAL    NOT NULL DEFAULT 0,
+  VouchersCommission REAL    NOT NULL DEFAULT 0,
+  ContraGLSubAcc     REAL    NOT NULL DEFAULT 0,
+  RefNo1             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RefNo2             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RefNo3             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Wallets            REAL    NOT NULL DEFAULT 0,
+  SourceBranch       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocDiscount        REAL    NOT NULL DEFAULT 0,
+  DocDiscVAT         REAL    NOT NULL DEFAULT 0,
+  RefNo4             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RefNo5             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS GLGSalesPosting_Day ON GLGSalesPosting (CO, SourceBranch, TranDate);
