@@ -2685,7 +2685,9 @@ CREATE TABLE IF NOT EXISTS CRDTXANS (
   ReconNo            INTEGER NOT NULL DEFAULT 0,
   RebateNo           INTEGER NOT NULL DEFAULT 0,
   TallyClaim         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  PostingDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+  PostingDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkAccount        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AllocNo            INTEGER NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS CRDTXANS_Key ON CRDTXANS (CO, Branch, Account, TxTp, DocNo);
 
@@ -3173,6 +3175,64 @@ CREATE TABLE IF NOT EXISTS SysCompany (
   COGroup            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS SysCompany_Key ON SysCompany (CO);
+
+-- Creditor claims and contacts ---------------------------------------------
+
+-- The lines of a creditor claim (CRDClaimHdr holds its header).
+CREATE TABLE IF NOT EXISTS CRDClaimDetl (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SubAccount         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceBranch       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimNo            INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLAcNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description2       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SuppCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  Price              REAL    NOT NULL DEFAULT 0,
+  Price1             REAL    NOT NULL DEFAULT 0,
+  Price2             REAL    NOT NULL DEFAULT 0,
+  Discount           REAL    NOT NULL DEFAULT 0,
+  TotalIncl          REAL    NOT NULL DEFAULT 0,
+  TotalExcl          REAL    NOT NULL DEFAULT 0,
+  VATAmount          REAL    NOT NULL DEFAULT 0,
+  VATCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VATRate            REAL    NOT NULL DEFAULT 0,
+  Remarks            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkQty            REAL    NOT NULL DEFAULT 0,
+  Units              INTEGER NOT NULL DEFAULT 0,
+  GLSubAccNo         INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDClaimDetl_Key ON CRDClaimDetl (CO, Branch, Account, ClaimNo);
+
+-- Contact persons of a creditor.
+CREATE TABLE IF NOT EXISTS CRDCONTACTS (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ContactName        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Designation        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TelePhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CellPhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Fax                TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Email              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDCONTACTS_Key ON CRDCONTACTS (CO, Branch, Account, ContactName);
 
 -- Cash office and sales journals --------------------------------------------
 
