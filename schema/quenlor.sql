@@ -3072,7 +3072,9 @@ CREATE TABLE IF NOT EXISTS CRDTXANS (
   ReconNo            INTEGER NOT NULL DEFAULT 0,
   RebateNo           INTEGER NOT NULL DEFAULT 0,
   TallyClaim         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  PostingDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+  PostingDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkAccount        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AllocNo            INTEGER NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS CRDTXANS_Key ON CRDTXANS (CO, Branch, Account, TxTp, DocNo);
 
@@ -4060,3 +4062,116 @@ CREATE TABLE IF NOT EXISTS WooCustomerMetaData (
   MetaValue          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS WooCustomerMetaData_Key ON WooCustomerMetaData (AppId, CustomerId);
+
+-- Creditor claims and contacts ---------------------------------------------
+
+-- The lines of a creditor claim (CRDClaimHdr holds its header).
+CREATE TABLE IF NOT EXISTS CRDClaimDetl (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SubAccount         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceBranch       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimNo            INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLAcNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description2       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SuppCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  Price              REAL    NOT NULL DEFAULT 0,
+  Price1             REAL    NOT NULL DEFAULT 0,
+  Price2             REAL    NOT NULL DEFAULT 0,
+  Discount           REAL    NOT NULL DEFAULT 0,
+  TotalIncl          REAL    NOT NULL DEFAULT 0,
+  TotalExcl          REAL    NOT NULL DEFAULT 0,
+  VATAmount          REAL    NOT NULL DEFAULT 0,
+  VATCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VATRate            REAL    NOT NULL DEFAULT 0,
+  Remarks            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkQty            REAL    NOT NULL DEFAULT 0,
+  Units              INTEGER NOT NULL DEFAULT 0,
+  GLSubAccNo         INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDClaimDetl_Key ON CRDClaimDetl (CO, Branch, Account, ClaimNo);
+
+-- Contact persons of a creditor.
+CREATE TABLE IF NOT EXISTS CRDCONTACTS (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ContactName        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Designation        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TelePhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CellPhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Fax                TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Email              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDCONTACTS_Key ON CRDCONTACTS (CO, Branch, Account, ContactName);
+
+-- Cash office and sales journals --------------------------------------------
+
+-- The daily sales journals of a branch: one row per transaction type and day
+-- with its totals, tenders and cash-office adjustments. Posted "Y" with its
+-- PostDate and GLTrace once its ledger lines are written.
+CREATE TABLE IF NOT EXISTS GLGSalesPosting (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CostCenter         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  ContraGL           INTEGER NOT NULL DEFAULT 0,
+  TotalExcl          REAL    NOT NULL DEFAULT 0,
+  TotalIncl          REAL    NOT NULL DEFAULT 0,
+  TotalVAT           REAL    NOT NULL DEFAULT 0,
+  TotalCost          REAL    NOT NULL DEFAULT 0,
+  TotalExempt        REAL    NOT NULL DEFAULT 0,
+  Cash               REAL    NOT NULL DEFAULT 0,
+  Cheques            REAL    NOT NULL DEFAULT 0,
+  CreditCards        REAL    NOT NULL DEFAULT 0,
+  Vouchers           REAL    NOT NULL DEFAULT 0,
+  Transfers          REAL    NOT NULL DEFAULT 0,
+  TenderAmount1      REAL    NOT NULL DEFAULT 0,
+  TenderAmount2      REAL    NOT NULL DEFAULT 0,
+  TenderAmount3      REAL    NOT NULL DEFAULT 0,
+  TenderAmount4      REAL    NOT NULL DEFAULT 0,
+  RoundingUp         REAL    NOT NULL DEFAULT 0,
+  RoundingDown       REAL    NOT NULL DEFAULT 0,
+  Posted             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLTrace            INTEGER NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FloatVariance      REAL    NOT NULL DEFAULT 0,
+  TillShortage       REAL    NOT NULL DEFAULT 0,
+  VouchersCommission REAL    NOT NULL DEFAULT 0,
+  ContraGLSubAcc     REAL    NOT NULL DEFAULT 0,
+  RefNo1             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RefNo2             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RefNo3             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Wallets            REAL    NOT NULL DEFAULT 0,
+  SourceBranch       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocDiscount        REAL    NOT NULL DEFAULT 0,
+  DocDiscVAT         REAL    NOT NULL DEFAULT 0,
+  RefNo4             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RefNo5             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS GLGSalesPosting_Day ON GLGSalesPosting (CO, SourceBranch, TranDate);
