@@ -24,6 +24,7 @@ struct DispatchReject {
   std::string brDispStatus;
   qdb::ResultSet line;    // read 4
   qdb::ResultSet header;  // read 5
+  qdb::ResultSet hqLine;  // HQ's line of the dispatch
   qsales::DispatchItem stock;
 };
 
@@ -96,7 +97,7 @@ bool sysdr_GetLocalData(SvrContext& ctx, DispatchReject& rj) {
   const std::string line = " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(rj.dispatchingBranch) +
                            " AND [DocNo] = " + Q(rj.invoiceNo) + " AND [DispatchNo] = " + qplat::QI(rj.dispatchNo);
   Read reads[] = {
-      {"DEBBRDispDet", "DEBDispDet", "DEBDispDet", line + " AND [StockCode] = " + Q(rj.item), &scratch},
+      {"DEBBRDispDet", "DEBDispDet", "DEBDispDet", line + " AND [StockCode] = " + Q(rj.item), &rj.hqLine},
       {"DEBBRDispHdr", "DEBBRDispHdr", "DEBBRDispHdr", line, &scratch},
   };
   return RunReads(ctx, rj, ctx.vData.Quenlor, reads, std::size(reads), "sysdr_GetLocalData", [](size_t) {});
@@ -223,6 +224,11 @@ bool sysdr_Process(SvrContext& ctx) {
   // A line missing at HQ ends "5" with nothing queued.
   if (sysdr_GetLocalData(ctx, rj)) {
     if (!Get_Stock_Info(ctx, rj)) return NotFound(ctx, "Doc DocDetails - STKMaster", rj);
+    // HQ's line already holds this reject: a run again after a lost
+    // write-back must not move the stock a second time.
+    if (rj.brDispStatus == "R" && rj.hqLine["BRDispStatus"].AsString() == "R" &&
+        rj.hqLine["BRDispatchNo"].AsString() == rj.line["BRDispatchNo"].AsString())
+      return qshell::sg_TriggerDone(ctx, "Dispatch Reject already at HQ : " + rj.invoiceNo + " - not applied again");
     if (rj.brDispStatus == "R") {
       sysdr_Update_DispDet(ctx, rj);
       sysdr_Update_DispHdr(ctx, rj);

@@ -98,6 +98,8 @@ TEST(DocumentUpload, TheReceiptReachesHqBeforeTheDebtorProcessorRuns) {
   EXPECT_EQ(f.HqScalar("SELECT SignImage FROM DOCSignatures"), "iVBORw0KGgo=");
   EXPECT_TRUE(f.ui.Logged("01/001[DEBPMT] : R1 : sud_UploadDoc...START"));
   EXPECT_TRUE(f.ui.Logged("01/001[DEBPMT] : R1 : sud_UploadDoc...DONE"));
+  // The receipt again: its HQ copy replaced by the same rows.
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
 
   // Uploaded again after the branch changed it: HQ's copy is replaced whole.
   f.Branch("UPDATE DOCHeader SET Name = 'Renamed'; DELETE FROM DOCDetails WHERE LineNo = 2; DELETE FROM DOCBins");
