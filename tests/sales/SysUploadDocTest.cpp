@@ -98,8 +98,6 @@ TEST(DocumentUpload, TheReceiptReachesHqBeforeTheDebtorProcessorRuns) {
   EXPECT_EQ(f.HqScalar("SELECT SignImage FROM DOCSignatures"), "iVBORw0KGgo=");
   EXPECT_TRUE(f.ui.Logged("01/001[DEBPMT] : R1 : sud_UploadDoc...START"));
   EXPECT_TRUE(f.ui.Logged("01/001[DEBPMT] : R1 : sud_UploadDoc...DONE"));
-  // The receipt again: its HQ copy replaced by the same rows.
-  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
 
   // Uploaded again after the branch changed it: HQ's copy is replaced whole.
   f.Branch("UPDATE DOCHeader SET Name = 'Renamed'; DELETE FROM DOCDetails WHERE LineNo = 2; DELETE FROM DOCBins");
@@ -111,6 +109,9 @@ TEST(DocumentUpload, TheReceiptReachesHqBeforeTheDebtorProcessorRuns) {
             "DOCHeader:1 DOCDetails:1 DOCPayments:1 DOCSizes:1 DOCSerials:1 DOCBins:0 DOCDetLineDisp:1 "
             "DOCSignatures:1");
   EXPECT_EQ(f.HqScalar("SELECT Name FROM DOCHeader"), "Renamed");
+
+  // The last receipt again, its write-back lost: its HQ copy replaced by the same rows.
+  qtest::ExpectRedeliveryChangesNothing(f, again, {"RecID"});
 }
 
 TEST(DocumentUpload, HeaderLinesAndPaymentsCarryTheTriggersDocumentNumber) {
