@@ -66,6 +66,7 @@ struct Token {
 
 std::vector<Token> Lex(std::string_view s) {
   std::vector<Token> out;
+  out.reserve(s.size() / 4 + 8);
   size_t i = 0;
   while (i < s.size()) {
     const char c = s[i];
