@@ -782,6 +782,7 @@ CREATE TABLE IF NOT EXISTS DOCDetails (
   POReqQty           REAL    NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS DOCDetails_Key ON DOCDetails (CO, Branch, TxTp, DocNo, LineNo);
+CREATE INDEX IF NOT EXISTS DOCDetails_Source ON DOCDetails (CO, SourceBranch, TxTp, DocNo, LineNo);
 
 CREATE TABLE IF NOT EXISTS ORDDetails (
   RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -1412,6 +1413,7 @@ CREATE TABLE IF NOT EXISTS DOCPayments (
   BPNumber           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS DOCPayments_Key ON DOCPayments (CO, Branch, TxTp, DocNo);
+CREATE INDEX IF NOT EXISTS DOCPayments_Source ON DOCPayments (CO, SourceBranch, TxTp, DocNo);
 
 CREATE TABLE IF NOT EXISTS TempPayments (
   RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -1766,6 +1768,7 @@ CREATE TABLE IF NOT EXISTS DOCSignatures (
   SignImage          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS DOCSignatures_Key ON DOCSignatures (CO, Branch, TxTp, DocNo);
+CREATE INDEX IF NOT EXISTS DOCSignatures_Source ON DOCSignatures (CO, SourceBranch, TxTp, DocNo);
 
 CREATE TABLE IF NOT EXISTS TempDOCSignatures (
   RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -2794,6 +2797,8 @@ CREATE TABLE IF NOT EXISTS DEBTxan (
   GLSubAccNo         INTEGER NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS DEBTxan_Key ON DEBTxan (CO, Branch, Account, TxTp, DocNo);
+CREATE INDEX IF NOT EXISTS DEBTxan_Source ON DEBTxan (CO, SourceBranch, TxTp, DocNo);
+CREATE INDEX IF NOT EXISTS DEBTxan_Period ON DEBTxan (CO, Branch, Account, AP);
 
 -- Allocations between debtor documents, each with its mirror row.
 CREATE TABLE IF NOT EXISTS DebTxanDetail (
@@ -2973,6 +2978,7 @@ CREATE TABLE IF NOT EXISTS STKTxan (
   Cases              INTEGER NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKTxan_Key ON STKTxan (CO, Branch, StockCode, LinkCode);
+CREATE INDEX IF NOT EXISTS STKTxan_Doc ON STKTxan (CO, Branch, DocNo, TxTp, StockCode, LinkCode);
 
 -- Daily movement figures of an item per accounting period and day.
 CREATE TABLE IF NOT EXISTS STKDAILYSTATS (
