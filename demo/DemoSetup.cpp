@@ -104,9 +104,12 @@ int main(int argc, char** argv) {
   try {
     fs::create_directories(run);
     const std::map<std::string, std::pair<std::string, std::string>> databases = {
-        {"common", {"common.db", "common.sql"}},     {"hq", {"hq.db", "quenlor.sql"}},
-        {"branch", {"branch001.db", "quenlor.sql"}}, {"branch002", {"branch002.db", "quenlor.sql"}},
-        {"hqvpn", {"hqvpn.db", "vpn.sql"}},          {"brvpn", {"brvpn.db", "vpn.sql"}},
+        {"common", {"common.db", "common.sql"}},
+        {"hq", {"hq.db", "quenlor.sql"}},
+        {"branch", {"branch001.db", "quenlor.sql"}},
+        {"branch002", {"branch002.db", "quenlor.sql"}},
+        {"hqvpn", {"hqvpn.db", "vpn.sql"}},
+        {"brvpn", {"brvpn.db", "vpn.sql"}},
     };
     for (const auto& [kind, db] : databases) {
       const fs::path file = run / db.first;
