@@ -4181,3 +4181,166 @@ CREATE TABLE IF NOT EXISTS GLGSalesPosting (
   RefNo5             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS GLGSalesPosting_Day ON GLGSalesPosting (CO, SourceBranch, TranDate);
+
+
+-- Stock documents -------------------------------------------------------------
+
+-- A stock document (transfer out or in, warehouse transfer, adjustment, claim)
+-- as the branch wrote it; HQ keeps a copy per branch, type and number.
+CREATE TABLE IF NOT EXISTS STKDocHdr (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              INTEGER NOT NULL DEFAULT 0,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TotalExcl          REAL    NOT NULL DEFAULT 0,
+  TotalIncl          REAL    NOT NULL DEFAULT 0,
+  DocVAT             REAL    NOT NULL DEFAULT 0,
+  FromBranch         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToBranch           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FromWH             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToWH               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PrintPrice         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PriceCat           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SAPDocNo           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateUser         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateDate         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateTime         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateMacID        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AuthUser           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AuthDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Authtime           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AuthMacID          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AdjReason          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockTake          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseTxTp           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseDoc            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseRef            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Notes              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  DetailLines        INTEGER NOT NULL DEFAULT 0,
+  IBTRebate          REAL    NOT NULL DEFAULT 0,
+  Version            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  IBTType            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceIBT          INTEGER NOT NULL DEFAULT 0,
+  IBTReqNo           INTEGER NOT NULL DEFAULT 0,
+  Gltrace            INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKDocHdr_Key ON STKDocHdr (CO, Branch, TxTp, DocNo);
+
+-- The lines of a stock document.
+CREATE TABLE IF NOT EXISTS STKDocDet (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockType          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description2       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  Price              REAL    NOT NULL DEFAULT 0,
+  TotalExcl          REAL    NOT NULL DEFAULT 0,
+  TotalIncl          REAL    NOT NULL DEFAULT 0,
+  TotalVAT           REAL    NOT NULL DEFAULT 0,
+  VATCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VATRate            REAL    NOT NULL DEFAULT 0,
+  CaptureQty         REAL    NOT NULL DEFAULT 0,
+  CaptureType        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AdjustType         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SuppCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BarCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SizeItem           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TileItem           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TileBatchTrack     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastCostExcl       REAL    NOT NULL DEFAULT 0,
+  LastCostIncl       REAL    NOT NULL DEFAULT 0,
+  AvgCostExcl        REAL    NOT NULL DEFAULT 0,
+  AvgCostIncl        REAL    NOT NULL DEFAULT 0,
+  SellIncl           REAL    NOT NULL DEFAULT 0,
+  SellExcl           REAL    NOT NULL DEFAULT 0,
+  Onhand             REAL    NOT NULL DEFAULT 0,
+  RebAmnt            REAL    NOT NULL DEFAULT 0,
+  SqmBox             REAL    NOT NULL DEFAULT 0,
+  Cases              REAL    NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkQty            REAL    NOT NULL DEFAULT 0,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  LineIBTRebate      REAL    NOT NULL DEFAULT 0,
+  RebAvgAmnt         REAL    NOT NULL DEFAULT 0,
+  Units              INTEGER NOT NULL DEFAULT 0,
+  Onhand2            REAL    NOT NULL DEFAULT 0,
+  VirtualCard        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RecvQty            REAL    NOT NULL DEFAULT 0,
+  IBTType            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  NoOfBox            INTEGER NOT NULL DEFAULT 0,
+  SerialTrack        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKDocDet_Key ON STKDocDet (CO, Branch, TxTp, DocNo);
+
+-- Size breakdown of a stock-document line.
+CREATE TABLE IF NOT EXISTS STKDocSizes (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Seq                INTEGER NOT NULL DEFAULT 0,
+  SizeCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  OldQty             REAL    NOT NULL DEFAULT 0,
+  CostExcl           REAL    NOT NULL DEFAULT 0,
+  CostIncl           REAL    NOT NULL DEFAULT 0,
+  SellExcl           REAL    NOT NULL DEFAULT 0,
+  SellIncl           REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKDocSizes_Key ON STKDocSizes (CO, Branch, TxTp, DocNo);
+
+-- Serial numbers of a stock-document line.
+CREATE TABLE IF NOT EXISTS STKDocSerials (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SerialNo           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkedSerial       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  NoOfBox            INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKDocSerials_Key ON STKDocSerials (CO, Branch, TxTp, DocNo);
+
+-- Bin locations of a stock-document line.
+CREATE TABLE IF NOT EXISTS STKDocBins (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  WH                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BinLoc             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKDocBins_Key ON STKDocBins (CO, Branch, TxTp, DocNo);
