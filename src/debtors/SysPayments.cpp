@@ -1,6 +1,7 @@
 #include "debtors/SysPayments.h"
 
 #include "db/DbError.h"
+#include "debtors/DebFollowUp.h"
 #include "platform/Formats.h"
 #include "records/SysDEBBalance_ReCalc.h"
 #include "records/SysGLG.h"
@@ -282,17 +283,6 @@ void Recalculate(SvrContext& ctx, const Receipt& rc) {
   }
 }
 
-// A receipt posted already is queued for the branches again, unless its
-// earlier copies are still waiting: a re-delivered trigger must not double them.
-bool ReBroadcastPending(SvrContext& ctx) {
-  const auto& t = ctx.CurTrig;
-  return !ctx.vData.Quenlor
-              .Query(std::string("SELECT [RecID] FROM SvrTrig WITH (NOLOCK) ") + " WHERE [CO] = " + Q(t.CO) +
-                     " AND [TxTp] = " + Q(t.TxTp) + " AND [Account] = " + Q(t.Account) + " AND [DocNo] = " +
-                     Q(t.DocNo) + " AND [Status] = " + Q("0"))
-              .Eof();
-}
-
 bool PostReceipt(SvrContext& ctx, Receipt& rc) {
   qshell::sg_ClearSQL(ctx);
   if (!spm_ReadDoc(ctx, rc)) return false;
@@ -301,11 +291,10 @@ bool PostReceipt(SvrContext& ctx, Receipt& rc) {
     case Posted::No: break;
     case Posted::Yes:
       qshell::sg_ClearSQL(ctx);
-      if (!ReBroadcastPending(ctx)) {
-        if (!qshell::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, rc.allBranches, ctx.CurTrig.Branch))
-          return Fail(ctx, "Error Creating SVRTrigger Records");
-        qshell::sg_ExecSQL(ctx);
-      }
+      // Queued again for the branches, unless the earlier copies still wait.
+      if (!DebFollowUp::QueueOnce(ctx, ctx.CurTrig.TxTp, rc.allBranches, ctx.CurTrig.Branch))
+        return Fail(ctx, "Error Creating SVRTrigger Records");
+      qshell::sg_ExecSQL(ctx);
       qshell::sg_TriggerDone(ctx, "DebTxan Already Exists - Document Already Processed Successfully");
       return true;
   }
