@@ -64,3 +64,18 @@ INSERT INTO SvrTrig (Status, CO, Branch, TxTp, StockCode, Account, DocNo, Text1,
   ('0', '01', '001', 'POSLBC', '', 'LB0002', '', '', '', '', 'Laybye customer', '${TODAY}', '10:10:05', 'BEN', '1A2B3C4D'),
   ('0', '01', '001', 'POSLBS', '', 'LB0002', '7003', '', '', '', 'Laybye opened', '${TODAY}', '10:15:05', 'BEN', '1A2B3C4D'),
   ('0', '01', '001', 'POSLBR', '', 'LAYBYE', '60002', 'LB0002', '7003', '', 'Laybye refunded', '${TODAY}', '10:30:05', 'BEN', '1A2B3C4D');
+
+-- Later the same day: 20 of laybye 7001's payments reversed with a levy of
+-- 5 on the header, and the expired laybye 7002 refunded (30 paid less its
+-- levy of 15).
+UPDATE POSLBHead SET Levy = 5 WHERE LBNo = '7001';
+INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, SourceBranch, Name, Reference, Details,
+                       TotalIncl, TotalExcl, Balance, BaseRef, DTODate, DTOTime, DTOUser, DTOMacID) VALUES
+  ('01', '000', 'POSLPR', 'T02', '60003', 'LAYBYE', '${TODAY}', ${CUR_AP}, '001', 'Thandi O''Neill', '7001', 'Laybye payment reversal',
+   20, 20, 215, '7001', '${TODAY}', '11:00:00', 'ANNA', '1A2B3C4D'),
+  ('01', '000', 'POSLER', 'T02', '60004', 'LAYBYE', '${TODAY}', ${CUR_AP}, '001', 'Thandi O''Neill', '7002', 'Expired laybye refund',
+   15, 15, 0, '7002', '${TODAY}', '11:10:00', 'ANNA', '1A2B3C4D');
+
+INSERT INTO SvrTrig (Status, CO, Branch, TxTp, StockCode, Account, DocNo, Text1, Text2, Text3, Description1, CreateDate, CreateTime, CreateUser, CreateMacID) VALUES
+  ('0', '01', '001', 'POSLPR', '', 'LAYBYE', '60003', 'LB0001', '7001', '', 'Laybye payment reversed', '${TODAY}', '11:00:05', 'ANNA', '1A2B3C4D'),
+  ('0', '01', '001', 'POSLER', '', 'LAYBYE', '60004', 'LB0001', '7002', '', 'Expired laybye refunded', '${TODAY}', '11:10:05', 'ANNA', '1A2B3C4D');

@@ -3,13 +3,71 @@
 #include <type_traits>
 #include <variant>
 
+#include "debtors/LaybyeRecords.h"
+#include "platform/Formats.h"
 #include "records/vtDebTxan.h"
+#include "shell/SysControl.h"
 #include "records/vtDocHeader.h"
 #include "shell/SysGen.h"
 
 namespace LaybyeRefund {
 
+using qplat::Q;
 using qshell::SvrContext;
+
+int DocumentAtHq(SvrContext& ctx, const std::string& prgName) {
+  const auto& t = ctx.CurTrig;
+  qdb::ResultSet rs;
+  std::string error;
+  if (!LaybyeRecords::ReadHq(ctx, rs, "DOCHeader",
+                             "SELECT [RecID] FROM DOCHeader WITH (NOLOCK)  WHERE [CO] = " + Q(t.CO) +
+                                 "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) +
+                                 "   AND [DocNo] = " + Q(t.DocNo) + "   AND [Account] = " + Q(t.Account),
+                             error, prgName, "DocumentAtHq")) {
+    qshell::sg_TriggerFailed(ctx, "SQL Error Reading HQ DOCHeader", error);
+    return -1;
+  }
+  return rs.Eof() ? 0 : 1;
+}
+
+bool ReadHeaderAndDocument(SvrContext& ctx, const std::string& LBNo, qdb::ResultSet& head, qdb::ResultSet& doc,
+                           const std::string& prgName) {
+  const auto& t = ctx.CurTrig;
+  try {
+    head = ctx.vData.Branch.Query("SELECT [RecID], [LBCustNo], [Balance], [OpenBalance], [Levy]  FROM POSLBHead WITH "
+                                  "(NOLOCK)  WHERE CO = " + Q(ctx.CO) + "   AND Branch = " + Q(ctx.BRANCH) +
+                                  "   AND LBNo = " + Q(LBNo));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_ShowError(ctx, "100236", std::string("SQL Error on Table: POSLBHEAD") + "\r" + e.what(), prgName,
+                         "ReadHeaderAndDocument");
+    qshell::sg_TriggerFailed(ctx, "SQL Error Reading POSLBHead", e.what());
+    return false;
+  }
+  if (head.Eof()) {
+    const std::string message = "System Error : Laybye Header not found for : " + LBNo;
+    qshell::sg_ShowError(ctx, "100254", message, prgName, "ReadHeaderAndDocument");
+    ctx.CurTrig.Status = "5";
+    ctx.CurTrig.ReturnMsg = message;
+    return false;
+  }
+  std::string error;
+  if (!LaybyeRecords::ReadBranch(ctx, doc, "DOCHeader",
+                                 "SELECT * FROM DOCHeader WITH (NOLOCK)  WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " +
+                                     Q(ctx.SHDEB) + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " +
+                                     Q(t.DocNo) + "   AND [Account] = " + Q(t.Account),
+                                 error, prgName, "ReadHeaderAndDocument")) {
+    qshell::sg_TriggerFailed(ctx, "SQL Error Reading DOCHeader", error);
+    return false;
+  }
+  if (doc.Eof()) {
+    ctx.CurTrig.Status = "5";
+    ctx.CurTrig.ReturnMsg = "DOCHeader NOT FOUND : [" + t.TxTp + "] - " + t.DocNo;
+    return false;
+  }
+  return true;
+}
 
 bool AddRefundDocument(SvrContext& ctx, const qdb::ResultSet& doc, std::string& error, const std::string& prgName) {
   qrec::TDocHeader fresh(ctx.vData.Quenlor);

@@ -9,6 +9,18 @@
 
 namespace LaybyeRefund {
 
+// The trigger's document at HQ (company, source branch, type, number and
+// account of the trigger): 1 held, 0 not, -1 unreadable (dialog "999999"
+// shown; the trigger has failed "5").
+int DocumentAtHq(qshell::SvrContext& ctx, const std::string& prgName);
+
+// The branch's laybye header (context company and branch, LBNo) and the
+// trigger's document filed under SHDEB. False when either is missing or
+// unreadable: its dialog shown ("100254" / "100236" for the header, "999999"
+// for a document that cannot be read) and the trigger failed "5".
+bool ReadHeaderAndDocument(qshell::SvrContext& ctx, const std::string& LBNo, qdb::ResultSet& head,
+                           qdb::ResultSet& doc, const std::string& prgName);
+
 // The current row of `doc` through TDocHeader, filed under SHDEB; the
 // branch's processing columns (end of day, supervisor, server and scan
 // stamps, manual totals, in-use flags, origin) keep the record's defaults.

@@ -61,22 +61,6 @@ bool ReadSource(SvrContext& ctx, Refund& r) {
   return true;
 }
 
-// 1 when HQ holds the refund document, 0 when not, -1 when that cannot be told.
-int IsProcessed(SvrContext& ctx) {
-  const auto& t = ctx.CurTrig;
-  qdb::ResultSet rs;
-  std::string error;
-  if (!LaybyeRecords::ReadHq(ctx, rs, "DOCHeader",
-                             "SELECT [RecID] FROM DOCHeader WITH (NOLOCK)  WHERE [CO] = " + Q(t.CO) +
-                                 "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) +
-                                 "   AND [DocNo] = " + Q(t.DocNo) + "   AND [Account] = " + Q(t.Account),
-                             error, kUnit, "slbr_Process")) {
-    qshell::sg_TriggerFailed(ctx, "SQL Error Reading HQ DOCHeader", error);
-    return -1;
-  }
-  return rs.Eof() ? 0 : 1;
-}
-
 bool LedgerRows(SvrContext& ctx, Refund& r) {
   qrec::TPosLBTxan record(ctx.vData.Quenlor);
   LaybyeRecords::LedgerRow row;
@@ -144,7 +128,7 @@ bool Run(SvrContext& ctx, Refund& r) {
     return false;
   }
   if (!ReadSource(ctx, r)) return false;
-  const int processed = IsProcessed(ctx);
+  const int processed = LaybyeRefund::DocumentAtHq(ctx, kUnit);
   if (processed < 0) return false;
   if (processed == 1) {
     qshell::sg_TriggerDone(ctx, "Laybye Refund Already Processed");

@@ -16,7 +16,8 @@ struct LaybyeFixture : qtest::ServerFixture {
   LaybyeFixture() {
     Hq("INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',1100,'Laybye Debtors Control'),"
        "('01',8400,'Cash on Hand');"
-       "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES ('01','DEBPMT',1100,'C','I');"
+       "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES ('01','DEBPMT',1100,'C','I'),"
+       "('01','DEBPMR',1100,'D','I'),('01','DEBPMR',8400,'C','E');"
        "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',70);");
     ctx.ParamTables.par_GLG[6] = "8400";
   }
