@@ -1339,7 +1339,8 @@ CREATE TABLE IF NOT EXISTS POSLBDetail (
   DispatchItem       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   PORequest          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   POReqNo            INTEGER NOT NULL DEFAULT 0,
-  POReqQty           REAL    NOT NULL DEFAULT 0
+  POReqQty           REAL    NOT NULL DEFAULT 0,
+  EMail              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS POSLBDetail_Key ON POSLBDetail (CO, Branch, TxTp, DocNo, LineNo);
 
@@ -3562,7 +3563,6 @@ CREATE TABLE IF NOT EXISTS SysCompany (
 ) STRICT;
 CREATE INDEX IF NOT EXISTS SysCompany_Key ON SysCompany (CO);
 
-
 -- Stock master: ranging ------------------------------------------------------
 
 -- Selling prices of the group stock master, one row per item and price code;
@@ -3637,6 +3637,431 @@ CREATE TABLE IF NOT EXISTS STKPrice (
   CCYRate        REAL    NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKPrice_Key ON STKPrice (CO, Branch, StockCode, LinkCode, PriceCode);
+
+-- Laybyes -------------------------------------------------------------------
+
+-- The customers a branch opens laybyes for, under the branch that knows them.
+CREATE TABLE IF NOT EXISTS POSLBCust (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LBCustNo           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address1           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address2           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address3           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address4           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  HomePhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  WorkPhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CellPhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  IDNo               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSLBCust_Key ON POSLBCust (CO, Branch, LBCustNo);
+
+-- One laybye: what it came to, what is paid and still owed, its levies and its
+-- state ("E" expired, "X" expired and refunded; other values are the branch's).
+CREATE TABLE IF NOT EXISTS POSLBHead (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LBCustNo           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LBNo               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LBDate             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LBExpDate          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OpenBalance        REAL    NOT NULL DEFAULT 0,
+  Paid               REAL    NOT NULL DEFAULT 0,
+  Balance            REAL    NOT NULL DEFAULT 0,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CostExcl           REAL    NOT NULL DEFAULT 0,
+  CostIncl           REAL    NOT NULL DEFAULT 0,
+  Profit             REAL    NOT NULL DEFAULT 0,
+  TotalVAT           REAL    NOT NULL DEFAULT 0,
+  RepCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Discount           REAL    NOT NULL DEFAULT 0,
+  Levy               REAL    NOT NULL DEFAULT 0,
+  TillNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  Deposit            REAL    NOT NULL DEFAULT 0,
+  DetailLines        INTEGER NOT NULL DEFAULT 0,
+  Adjustments        REAL    NOT NULL DEFAULT 0,
+  ManualSlipNo       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PrevLaybyeName     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BackDated          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateOrdered        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateReceived       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateCollected      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DeliveryDate       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Notes              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSLBHead_Key ON POSLBHead (CO, Branch, LBCustNo, LBNo);
+
+
+-- Debtors: journals and refunds -----------------------------------------------
+
+-- Money paid out of a till (refunds to debtors, disbursements), at the branch
+-- that paid it.
+CREATE TABLE IF NOT EXISTS POSPayOuts (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TillNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CashupNo           INTEGER NOT NULL DEFAULT 0,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PayoutCode         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PayDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Paytime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Payee              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Supervisor         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Amount             REAL    NOT NULL DEFAULT 0,
+  VATAmount          REAL    NOT NULL DEFAULT 0,
+  GLAcNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SAPGLAcNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSPayOuts_Key ON POSPayOuts (CO, Branch, TxTp, DocNo, PayoutCode);
+
+-- Money paid out of the cash office, at the branch that paid it.
+CREATE TABLE IF NOT EXISTS POSCOFPayOuts (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  COFTillNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PayoutCode         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PayDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PayTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Payee              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Supervisor         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Amount             REAL    NOT NULL DEFAULT 0,
+  VATAmount          REAL    NOT NULL DEFAULT 0,
+  GLAcNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SAPGLAcNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSCOFPayOuts_Key ON POSCOFPayOuts (CO, Branch, PayDate, TxTp, PayoutCode, DocNo);
+-- Shop orders at HQ ------------------------------------------------------------
+-- An order fetched from the online shop, stored per company, branch, shop
+-- application and the shop's order id, with its lines, taxes, meta data,
+-- shipping, fee and coupon lines and refunds. The order record's SQL builders
+-- are the only writers. Amounts arrive as texts and are stored as numbers; a
+-- tax's Compound flag is -1 or 0.
+
+CREATE TABLE IF NOT EXISTS WooOrders (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  OrderId            INTEGER NOT NULL DEFAULT 0,
+  ParentID           INTEGER NOT NULL DEFAULT 0,
+  OrderNo            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrderKey           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreatedVia         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Version            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Currency           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateCreated        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateCreatedGMT     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateModified       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateModifiedGMT    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DiscountTotal      REAL    NOT NULL DEFAULT 0,
+  DiscountTax        REAL    NOT NULL DEFAULT 0,
+  ShippingTotal      REAL    NOT NULL DEFAULT 0,
+  ShippingTax        REAL    NOT NULL DEFAULT 0,
+  CartTax            REAL    NOT NULL DEFAULT 0,
+  Total              REAL    NOT NULL DEFAULT 0,
+  TotalTax           REAL    NOT NULL DEFAULT 0,
+  PricesIncludeTax   INTEGER NOT NULL DEFAULT 0,
+  CustomerID         INTEGER NOT NULL DEFAULT 0,
+  CustomerIPAddress  TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CustomerUserAgent  TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CustomerNote       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PaymentMethod      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PaymentMethodTitle TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TransactionID      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DatePaid           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DatePaidGMT        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateCompleted      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateCompletedGMT   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CartHash           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BillingFirstName   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BillingLastName    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BillingCompany     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BillingAddress1    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BillingAddress2    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BillingCity        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BillingState       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BillingPostcode    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BillingCountry     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BillingEmail       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BillingPhone       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ShippingFirstName  TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ShippingLastName   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ShippingCompany    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ShippingAddress1   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ShippingAddress2   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ShippingCity       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ShippingState      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ShippingPostcode   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ShippingCountry    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooOrders_Key ON WooOrders (CO, Branch, AppID, OrderId);
+CREATE TABLE IF NOT EXISTS WooOrderMetaData (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  OrderId            INTEGER NOT NULL DEFAULT 0,
+  ID                 INTEGER NOT NULL DEFAULT 0,
+  MetaKey            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MetaValue          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooOrderMetaData_Key ON WooOrderMetaData (CO, Branch, AppID, OrderId, ID);
+CREATE TABLE IF NOT EXISTS WooOrderLineItems (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  OrderId            INTEGER NOT NULL DEFAULT 0,
+  ID                 INTEGER NOT NULL DEFAULT 0,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductID          INTEGER NOT NULL DEFAULT 0,
+  VariationID        INTEGER NOT NULL DEFAULT 0,
+  Quantity           INTEGER NOT NULL DEFAULT 0,
+  TaxClass           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SubTotal           REAL    NOT NULL DEFAULT 0,
+  SubTotalTax        REAL    NOT NULL DEFAULT 0,
+  Total              REAL    NOT NULL DEFAULT 0,
+  TotalTax           REAL    NOT NULL DEFAULT 0,
+  SKU                TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Price              REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooOrderLineItems_Key ON WooOrderLineItems (CO, Branch, AppID, OrderId, ID);
+-- Taxes and meta data of line items and of fee lines alike, by the line's id.
+CREATE TABLE IF NOT EXISTS WooOrderLineTaxes (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  OrderId            INTEGER NOT NULL DEFAULT 0,
+  LineID             INTEGER NOT NULL DEFAULT 0,
+  TaxID              INTEGER NOT NULL DEFAULT 0,
+  RateCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RateID             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Label              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Compound           INTEGER NOT NULL DEFAULT 0,
+  TaxTotal           REAL    NOT NULL DEFAULT 0,
+  ShippingTaxTotal   REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooOrderLineTaxes_Key ON WooOrderLineTaxes (CO, Branch, AppID, OrderId, LineID);
+CREATE TABLE IF NOT EXISTS WooOrderLineMetaData (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  OrderId            INTEGER NOT NULL DEFAULT 0,
+  LineID             INTEGER NOT NULL DEFAULT 0,
+  MetaId             INTEGER NOT NULL DEFAULT 0,
+  MetaKey            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MetaValue          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooOrderLineMetaData_Key ON WooOrderLineMetaData (CO, Branch, AppID, OrderId, LineID);
+CREATE TABLE IF NOT EXISTS WooOrderTaxLines (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  OrderId            INTEGER NOT NULL DEFAULT 0,
+  ID                 INTEGER NOT NULL DEFAULT 0,
+  RateCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RateID             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Label              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Compound           INTEGER NOT NULL DEFAULT 0,
+  TaxTotal           REAL    NOT NULL DEFAULT 0,
+  ShippingTaxTotal   REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooOrderTaxLines_Key ON WooOrderTaxLines (CO, Branch, AppID, OrderId, ID);
+CREATE TABLE IF NOT EXISTS WooOrderShippingLines (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  OrderId            INTEGER NOT NULL DEFAULT 0,
+  ID                 INTEGER NOT NULL DEFAULT 0,
+  MethodTitle        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MethodID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Total              REAL    NOT NULL DEFAULT 0,
+  TotalTax           REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooOrderShippingLines_Key ON WooOrderShippingLines (CO, Branch, AppID, OrderId, ID);
+CREATE TABLE IF NOT EXISTS WooOrderShippingTaxes (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  OrderId            INTEGER NOT NULL DEFAULT 0,
+  ShippingId         INTEGER NOT NULL DEFAULT 0,
+  TaxID              INTEGER NOT NULL DEFAULT 0,
+  RateCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RateID             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Label              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Compound           INTEGER NOT NULL DEFAULT 0,
+  TaxTotal           REAL    NOT NULL DEFAULT 0,
+  ShippingTaxTotal   REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooOrderShippingTaxes_Key ON WooOrderShippingTaxes (CO, Branch, AppID, OrderId, ShippingId);
+CREATE TABLE IF NOT EXISTS WooOrderShippingMetaData (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  OrderId            INTEGER NOT NULL DEFAULT 0,
+  ShippingId         INTEGER NOT NULL DEFAULT 0,
+  MetaId             INTEGER NOT NULL DEFAULT 0,
+  MetaKey            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MetaValue          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooOrderShippingMetaData_Key ON WooOrderShippingMetaData (CO, Branch, AppID, OrderId, ShippingId);
+CREATE TABLE IF NOT EXISTS WooOrderFeeLines (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  OrderId            INTEGER NOT NULL DEFAULT 0,
+  ID                 INTEGER NOT NULL DEFAULT 0,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TaxClass           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TaxStatus          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Total              REAL    NOT NULL DEFAULT 0,
+  TotalTax           REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooOrderFeeLines_Key ON WooOrderFeeLines (CO, Branch, AppID, OrderId, ID);
+CREATE TABLE IF NOT EXISTS WooOrderCouponLines (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  OrderId            INTEGER NOT NULL DEFAULT 0,
+  ID                 INTEGER NOT NULL DEFAULT 0,
+  Code               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Discount           REAL    NOT NULL DEFAULT 0,
+  DiscountTax        REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooOrderCouponLines_Key ON WooOrderCouponLines (CO, Branch, AppID, OrderId, ID);
+-- ItemId is the coupon line's id.
+CREATE TABLE IF NOT EXISTS WooOrderCouponMetaData (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  OrderId            INTEGER NOT NULL DEFAULT 0,
+  ItemId             INTEGER NOT NULL DEFAULT 0,
+  CouponCode         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MetaId             INTEGER NOT NULL DEFAULT 0,
+  MetaKey            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MetaValue          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooOrderCouponMetaData_Key ON WooOrderCouponMetaData (CO, Branch, AppID, OrderId, ItemId);
+CREATE TABLE IF NOT EXISTS WooOrderRefunds (
+  RecID          INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  OrderId            INTEGER NOT NULL DEFAULT 0,
+  ID                 INTEGER NOT NULL DEFAULT 0,
+  Reason             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Total              REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooOrderRefunds_Key ON WooOrderRefunds (CO, Branch, AppID, OrderId, ID);
+
+-- Shop customers at HQ ---------------------------------------------------------
+-- A customer fetched from the online shop, stored per shop application and the
+-- shop's customer id, with a billing and a shipping address and meta data. The
+-- customer record's SQL builders are the only writers.
+
+CREATE TABLE IF NOT EXISTS WooCustomers (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  CustomerId         INTEGER NOT NULL DEFAULT 0,
+  DateCreated        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateCreatedGmt     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateModified       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateModifiedGmt    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Email              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FirstName          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastName           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Role               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Username           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Password           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  IsPayingCustomer   INTEGER NOT NULL DEFAULT 0,
+  AvatarUrl          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooCustomers_Key ON WooCustomers (AppID, CustomerId);
+
+CREATE TABLE IF NOT EXISTS WooBillingAddress (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  CustomerId         INTEGER NOT NULL DEFAULT 0,
+  FirstName          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastName           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Company            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address1           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address2           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  City               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  State              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Country            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Email              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Phone              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooBillingAddress_Key ON WooBillingAddress (AppID, CustomerId);
+
+CREATE TABLE IF NOT EXISTS WooShippingAddress (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  CustomerId         INTEGER NOT NULL DEFAULT 0,
+  FirstName          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastName           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Company            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address1           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address2           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  City               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  State              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Country            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooShippingAddress_Key ON WooShippingAddress (AppID, CustomerId);
+
+CREATE TABLE IF NOT EXISTS WooCustomerMetaData (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppId              INTEGER NOT NULL DEFAULT 0,
+  CustomerId         INTEGER NOT NULL DEFAULT 0,
+  MetaID             INTEGER NOT NULL DEFAULT 0,
+  MetaKey            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MetaValue          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooCustomerMetaData_Key ON WooCustomerMetaData (AppId, CustomerId);
 
 -- Creditor claims and contacts ---------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "platform/Formats.h"
 #include "shell/SvrContext.h"
 #include "shell/SysGen.h"
+#include "shopclient/ShopJson.h"
 
 namespace WooProducts {
 
@@ -98,72 +99,6 @@ void ReadIdArray(const json& object, const char* name, std::vector<int64_t>& ids
   }
 }
 
-void AppendEscaped(std::string& out, uint32_t unit) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(unit & 0xFFFF));
-  out += buf;
-}
-
-// Decodes one UTF-8 sequence at text[i]; an invalid byte reads as U+FFFD.
-uint32_t NextCodePoint(const std::string& text, size_t& i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char c = byte(i);
-  size_t length = 0;
-  uint32_t cp = 0;
-  if (c < 0x80) {
-    ++i;
-    return c;
-  } else if ((c & 0xE0) == 0xC0) {
-    length = 2;
-    cp = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    length = 3;
-    cp = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    length = 4;
-    cp = c & 0x07;
-  } else {
-    ++i;
-    return 0xFFFD;
-  }
-  if (i + length > text.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  i += length;
-  return cp;
-}
-
-void AppendString(std::string& out, const std::string& text) {
-  out.push_back('"');
-  for (size_t i = 0; i < text.size();) {
-    const uint32_t cp = NextCodePoint(text, i);
-    if (cp == '"') {
-      out += "\\\"";
-    } else if (cp == '\\') {
-      out += "\\\\";
-    } else if (cp < 0x20 || cp == 0x7F) {
-      AppendEscaped(out, cp);
-    } else if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp <= 0xFFFF) {
-      AppendEscaped(out, cp);
-    } else {
-      const uint32_t v = cp - 0x10000;
-      AppendEscaped(out, 0xD800 + (v >> 10));
-      AppendEscaped(out, 0xDC00 + (v & 0x3FF));
-    }
-  }
-  out.push_back('"');
-}
-
 // Compact JSON with every character outside printable ASCII escaped, so the
 // stored text is plain ASCII whatever the shop sent.
 void AppendCompact(std::string& out, const json& value) {
@@ -174,7 +109,7 @@ void AppendCompact(std::string& out, const json& value) {
       for (const auto& [key, item] : value.items()) {
         if (!first) out.push_back(',');
         first = false;
-        AppendString(out, key);
+        ShopJson::AppendEscapedString(out, key);
         out.push_back(':');
         AppendCompact(out, item);
       }
@@ -192,7 +127,7 @@ void AppendCompact(std::string& out, const json& value) {
       out.push_back(']');
       break;
     }
-    case json::value_t::string: AppendString(out, value.get_ref<const std::string&>()); break;
+    case json::value_t::string: ShopJson::AppendEscapedString(out, value.get_ref<const std::string&>()); break;
     default: out += value.dump(); break;
   }
 }

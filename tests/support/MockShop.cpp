@@ -161,6 +161,28 @@ std::optional<nlohmann::ordered_json> MockShop::Product(int64_t id) const {
   return std::nullopt;
 }
 
+void MockShop::AddCustomer(const nlohmann::ordered_json& customer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& existing : customers_) {
+    if (existing.value("id", int64_t{0}) == customer.value("id", int64_t{0})) {
+      existing = customer;
+      return;
+    }
+  }
+  customers_.push_back(customer);
+}
+
+void MockShop::SetRawAnswer(const std::string& resource, std::string body, int status) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& answer : rawAnswers_) {
+    if (std::get<0>(answer) == resource) {
+      answer = {resource, std::move(body), status};
+      return;
+    }
+  }
+  rawAnswers_.emplace_back(resource, std::move(body), status);
+}
+
 std::vector<RecordedRequest> MockShop::Requests() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return requests_;
@@ -195,11 +217,37 @@ void MockShop::Handle(const httplib::Request& req, httplib::Response& res) {
     SetJson(res, 401, ErrorBody("woocommerce_rest_cannot_view", "Sorry, you cannot list resources.", 401));
     return;
   }
-  const std::vector<std::string> parts = Split(req.path.substr(std::char_traits<char>::length(kRoot)), '/');
+  const std::string resource = req.path.substr(std::char_traits<char>::length(kRoot));
+  if (req.method == "GET") {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [name, body, status] : rawAnswers_) {
+      if (name == resource) {
+        res.status = status;
+        res.set_content(body, kJsonType);
+        return;
+      }
+    }
+  }
+  const std::vector<std::string> parts = Split(resource, '/');
   if (parts[0] == "outcome" && parts.size() >= 2) {
     HandleOutcome(parts[1], req, res);
   } else if (parts[0] == "products") {
     HandleProducts(parts, req, res);
+  } else if (parts[0] == "customers" && req.method == "GET" && parts.size() <= 2) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (parts.size() == 2) {
+      for (const auto& customer : customers_)
+        if (AllDigits(parts[1]) && std::to_string(customer.value("id", int64_t{0})) == parts[1])
+          return SetJson(res, 200, customer);
+      return SetJson(res, 404, ErrorBody("woocommerce_rest_invalid_id", "Invalid resource ID.", 404));
+    }
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& customer : customers_)
+      if (!req.has_param("email") || customer.value("email", std::string()) == req.get_param_value("email"))
+        list.push_back(customer);
+    SetJson(res, 200, list);
+  } else if (parts[0] == "orders" && parts.size() == 2) {
+    SetJson(res, 404, ErrorBody("woocommerce_rest_shop_order_invalid_id", "Invalid ID.", 404));
   } else if (parts.size() == 1 && req.method == "GET") {
     SetJson(res, 200, nlohmann::ordered_json::array());  // other collections: empty
   } else {

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -89,6 +90,15 @@ class MockShop {
   void AddProduct(const nlohmann::ordered_json& product);
   std::optional<nlohmann::ordered_json> Product(int64_t id) const;
 
+  // Adds or replaces a customer by its "id"; found by id ("customers/<id>")
+  // and by "email" ("customers?email=", every customer of that address).
+  void AddCustomer(const nlohmann::ordered_json& customer);
+
+  // Answers a GET of the resource (the path below the API root, such as
+  // "orders/1234") with exactly this body and status, so a test controls every
+  // byte. An order without a stored answer is "Invalid ID." with 404.
+  void SetRawAnswer(const std::string& resource, std::string body, int status = 200);
+
   std::vector<RecordedRequest> Requests() const;
   void ClearRequests();
 
@@ -109,6 +119,8 @@ class MockShop {
   bool stopping_ = false;
   std::vector<RecordedRequest> requests_;
   std::vector<nlohmann::ordered_json> products_;
+  std::vector<nlohmann::ordered_json> customers_;
+  std::vector<std::tuple<std::string, std::string, int>> rawAnswers_;  // resource, body, status
   int64_t nextId_ = 9000;
 };
 
