@@ -60,3 +60,8 @@ INSERT INTO GLGSalesPosting (CO, Branch, SourceBranch, TranDate, TxTp, Details, 
 INSERT INTO SvrTrig (Status, CO, Branch, TxTp, StockCode, Description1, CreateDate, CreateTime, CreateUser,
                      CreateMacID) VALUES
   ('0', '01', '001', 'POSCOF', '${TODAY}', 'Cash office day closed', '${TODAY}', '18:07:00', 'CARL', '1A2B3C4D');
+
+-- After the day reached HQ: post its refund to Harbour Hardware to the debtor.
+INSERT INTO SvrTrig (Status, CO, Branch, TxTp, StockCode, LinkCode, Description1, CreateDate, CreateTime, CreateUser,
+                     CreateMacID) VALUES
+  ('0', '01', '001', 'POSCDR', 'DEBRFD', 'DEBREF', '${TODAY}', '${TODAY}', '18:08:00', 'CARL', '1A2B3C4D');

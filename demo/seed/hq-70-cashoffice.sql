@@ -24,3 +24,7 @@ INSERT INTO SYSParameter (CO, Branch, ModCode, UserCode, ParamNo, ParamName, Par
   ('01', '', 'GLG', '', 25, 'Float variance account', '6250000'),
   ('01', '', 'GLG', '', 26, 'Till shortage account', '6260000'),
   ('01', '', 'GLG', '', 27, 'Voucher commission account', '6270000');
+-- The debtor refund paid from the cash office: the debtor's account debited,
+-- cash on hand credited.
+INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES
+  ('01', 'POSCDR', 1100000, 'D', 'I'), ('01', 'POSCDR', 8400000, 'C', 'I');

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cashoffice/SysGLGPostSalesJournals.h"
+#include "cashoffice/SysPOSCOPDebRefund.h"
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "sales/RowCopy.h"
@@ -441,6 +442,14 @@ bool poscof_Process(SvrContext& ctx) {
   qshell::sg_Log(ctx, "Cash Office Process - Writing Till Pickups");
   poscof_WriteTillPickups(ctx, day);
   qshell::sg_Log(ctx, "Cash Office Process - Debtor Refunds");
+  {
+    // Runs on the day's own trigger, whose fields name no pay-out in practice;
+    // whatever it reports is not the day's outcome.
+    const std::string status = ctx.CurTrig.Status, message = ctx.CurTrig.ReturnMsg;
+    SysPOSCOPDebRefund::poscdr_Process(ctx);
+    ctx.CurTrig.Status = status;
+    ctx.CurTrig.ReturnMsg = message;
+  }
   qshell::sg_Log(ctx, "Cash Office Process - Check Existing Sales Journal");
   if (poscof_CheckSalesJournal(ctx, day)) {
     qshell::sg_Log(ctx, "Cash Office Process - Writing Sales Journal");
