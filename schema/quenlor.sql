@@ -3936,3 +3936,76 @@ CREATE TABLE IF NOT EXISTS WooCustomerMetaData (
   MetaValue          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS WooCustomerMetaData_Key ON WooCustomerMetaData (AppId, CustomerId);
+
+-- Shop taxonomies and store meta data --------------------------------------------
+-- The shop's attributes, categories, tags and shipping classes per shop
+-- application, kept at the branch and copied to HQ whole or row by row (the
+-- attribute terms and product reviews are in the shop products block). Store
+-- meta data per company and branch.
+
+CREATE TABLE IF NOT EXISTS WooAttributes (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  AttributeId        INTEGER NOT NULL DEFAULT 0,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Slug               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Type               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrderBy            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  HasArchives        INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooAttributes_Key ON WooAttributes (AppID, AttributeId);
+
+CREATE TABLE IF NOT EXISTS WooCategories (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  CategoryId         INTEGER NOT NULL DEFAULT 0,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Slug               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Parent             INTEGER NOT NULL DEFAULT 0,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Display            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ImgID              INTEGER NOT NULL DEFAULT 0,
+  ImgSrc             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ImgName            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ImgAlt             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MenuOrder          INTEGER NOT NULL DEFAULT 0,
+  Count              INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooCategories_Key ON WooCategories (AppID, CategoryId);
+
+CREATE TABLE IF NOT EXISTS WooTags (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  TagId              INTEGER NOT NULL DEFAULT 0,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Slug               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Count              INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooTags_Key ON WooTags (AppID, TagId);
+
+CREATE TABLE IF NOT EXISTS WooShippingClasses (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  ShippingId         INTEGER NOT NULL DEFAULT 0,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Slug               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Count              INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooShippingClasses_Key ON WooShippingClasses (AppID, ShippingId);
+
+CREATE TABLE IF NOT EXISTS SysMetaData (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TableName          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FieldName          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MetaType           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MetaField          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MetaDescription    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LocSlug            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LocName            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DefaultValue       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS SysMetaData_Key ON SysMetaData (CO, Branch);
