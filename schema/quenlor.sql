@@ -1339,7 +1339,8 @@ CREATE TABLE IF NOT EXISTS POSLBDetail (
   DispatchItem       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   PORequest          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   POReqNo            INTEGER NOT NULL DEFAULT 0,
-  POReqQty           REAL    NOT NULL DEFAULT 0
+  POReqQty           REAL    NOT NULL DEFAULT 0,
+  EMail              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS POSLBDetail_Key ON POSLBDetail (CO, Branch, TxTp, DocNo, LineNo);
 
@@ -3071,7 +3072,9 @@ CREATE TABLE IF NOT EXISTS CRDTXANS (
   ReconNo            INTEGER NOT NULL DEFAULT 0,
   RebateNo           INTEGER NOT NULL DEFAULT 0,
   TallyClaim         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  PostingDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+  PostingDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkAccount        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AllocNo            INTEGER NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS CRDTXANS_Key ON CRDTXANS (CO, Branch, Account, TxTp, DocNo);
 
@@ -3560,7 +3563,6 @@ CREATE TABLE IF NOT EXISTS SysCompany (
 ) STRICT;
 CREATE INDEX IF NOT EXISTS SysCompany_Key ON SysCompany (CO);
 
-
 -- Stock master: ranging ------------------------------------------------------
 
 -- Selling prices of the group stock master, one row per item and price code;
@@ -3635,6 +3637,130 @@ CREATE TABLE IF NOT EXISTS STKPrice (
   CCYRate        REAL    NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKPrice_Key ON STKPrice (CO, Branch, StockCode, LinkCode, PriceCode);
+
+-- Laybyes -------------------------------------------------------------------
+
+-- The customers a branch opens laybyes for, under the branch that knows them.
+CREATE TABLE IF NOT EXISTS POSLBCust (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LBCustNo           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address1           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address2           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address3           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address4           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  HomePhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  WorkPhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CellPhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  IDNo               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSLBCust_Key ON POSLBCust (CO, Branch, LBCustNo);
+
+-- One laybye: what it came to, what is paid and still owed, its levies and its
+-- state ("E" expired, "X" expired and refunded; other values are the branch's).
+CREATE TABLE IF NOT EXISTS POSLBHead (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LBCustNo           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LBNo               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LBDate             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LBExpDate          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OpenBalance        REAL    NOT NULL DEFAULT 0,
+  Paid               REAL    NOT NULL DEFAULT 0,
+  Balance            REAL    NOT NULL DEFAULT 0,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CostExcl           REAL    NOT NULL DEFAULT 0,
+  CostIncl           REAL    NOT NULL DEFAULT 0,
+  Profit             REAL    NOT NULL DEFAULT 0,
+  TotalVAT           REAL    NOT NULL DEFAULT 0,
+  RepCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Discount           REAL    NOT NULL DEFAULT 0,
+  Levy               REAL    NOT NULL DEFAULT 0,
+  TillNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  Deposit            REAL    NOT NULL DEFAULT 0,
+  DetailLines        INTEGER NOT NULL DEFAULT 0,
+  Adjustments        REAL    NOT NULL DEFAULT 0,
+  ManualSlipNo       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PrevLaybyeName     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BackDated          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateOrdered        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateReceived       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DateCollected      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DeliveryDate       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Notes              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSLBHead_Key ON POSLBHead (CO, Branch, LBCustNo, LBNo);
+
+
+-- Debtors: journals and refunds -----------------------------------------------
+
+-- Money paid out of a till (refunds to debtors, disbursements), at the branch
+-- that paid it.
+CREATE TABLE IF NOT EXISTS POSPayOuts (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TillNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CashupNo           INTEGER NOT NULL DEFAULT 0,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PayoutCode         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PayDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Paytime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Payee              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Supervisor         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Amount             REAL    NOT NULL DEFAULT 0,
+  VATAmount          REAL    NOT NULL DEFAULT 0,
+  GLAcNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SAPGLAcNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSPayOuts_Key ON POSPayOuts (CO, Branch, TxTp, DocNo, PayoutCode);
+
+-- Money paid out of the cash office, at the branch that paid it.
+CREATE TABLE IF NOT EXISTS POSCOFPayOuts (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  COFTillNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PayoutCode         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PayDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PayTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Payee              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Supervisor         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Amount             REAL    NOT NULL DEFAULT 0,
+  VATAmount          REAL    NOT NULL DEFAULT 0,
+  GLAcNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SAPGLAcNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSCOFPayOuts_Key ON POSCOFPayOuts (CO, Branch, PayDate, TxTp, PayoutCode, DocNo);
 -- Shop orders at HQ ------------------------------------------------------------
 -- An order fetched from the online shop, stored per company, branch, shop
 -- application and the shop's order id, with its lines, taxes, meta data,
@@ -3937,6 +4063,118 @@ CREATE TABLE IF NOT EXISTS WooCustomerMetaData (
 ) STRICT;
 CREATE INDEX IF NOT EXISTS WooCustomerMetaData_Key ON WooCustomerMetaData (AppId, CustomerId);
 
+-- Creditor claims and contacts ---------------------------------------------
+
+-- The lines of a creditor claim (CRDClaimHdr holds its header).
+CREATE TABLE IF NOT EXISTS CRDClaimDetl (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SubAccount         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceBranch       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimNo            INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLAcNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description2       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SuppCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  Price              REAL    NOT NULL DEFAULT 0,
+  Price1             REAL    NOT NULL DEFAULT 0,
+  Price2             REAL    NOT NULL DEFAULT 0,
+  Discount           REAL    NOT NULL DEFAULT 0,
+  TotalIncl          REAL    NOT NULL DEFAULT 0,
+  TotalExcl          REAL    NOT NULL DEFAULT 0,
+  VATAmount          REAL    NOT NULL DEFAULT 0,
+  VATCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VATRate            REAL    NOT NULL DEFAULT 0,
+  Remarks            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkQty            REAL    NOT NULL DEFAULT 0,
+  Units              INTEGER NOT NULL DEFAULT 0,
+  GLSubAccNo         INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDClaimDetl_Key ON CRDClaimDetl (CO, Branch, Account, ClaimNo);
+
+-- Contact persons of a creditor.
+CREATE TABLE IF NOT EXISTS CRDCONTACTS (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ContactName        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Designation        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TelePhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CellPhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Fax                TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Email              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDCONTACTS_Key ON CRDCONTACTS (CO, Branch, Account, ContactName);
+
+-- Cash office and sales journals --------------------------------------------
+
+-- The daily sales journals of a branch: one row per transaction type and day
+-- with its totals, tenders and cash-office adjustments. Posted "Y" with its
+-- PostDate and GLTrace once its ledger lines are written.
+CREATE TABLE IF NOT EXISTS GLGSalesPosting (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CostCenter         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  ContraGL           INTEGER NOT NULL DEFAULT 0,
+  TotalExcl          REAL    NOT NULL DEFAULT 0,
+  TotalIncl          REAL    NOT NULL DEFAULT 0,
+  TotalVAT           REAL    NOT NULL DEFAULT 0,
+  TotalCost          REAL    NOT NULL DEFAULT 0,
+  TotalExempt        REAL    NOT NULL DEFAULT 0,
+  Cash               REAL    NOT NULL DEFAULT 0,
+  Cheques            REAL    NOT NULL DEFAULT 0,
+  CreditCards        REAL    NOT NULL DEFAULT 0,
+  Vouchers           REAL    NOT NULL DEFAULT 0,
+  Transfers          REAL    NOT NULL DEFAULT 0,
+  TenderAmount1      REAL    NOT NULL DEFAULT 0,
+  TenderAmount2      REAL    NOT NULL DEFAULT 0,
+  TenderAmount3      REAL    NOT NULL DEFAULT 0,
+  TenderAmount4      REAL    NOT NULL DEFAULT 0,
+  RoundingUp         REAL    NOT NULL DEFAULT 0,
+  RoundingDown       REAL    NOT NULL DEFAULT 0,
+  Posted             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLTrace            INTEGER NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FloatVariance      REAL    NOT NULL DEFAULT 0,
+  TillShortage       REAL    NOT NULL DEFAULT 0,
+  VouchersCommission REAL    NOT NULL DEFAULT 0,
+  ContraGLSubAcc     REAL    NOT NULL DEFAULT 0,
+  RefNo1             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RefNo2             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RefNo3             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Wallets            REAL    NOT NULL DEFAULT 0,
+  SourceBranch       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocDiscount        REAL    NOT NULL DEFAULT 0,
+  DocDiscVAT         REAL    NOT NULL DEFAULT 0,
+  RefNo4             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RefNo5             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS GLGSalesPosting_Day ON GLGSalesPosting (CO, SourceBranch, TranDate);
 -- Shop taxonomies and store meta data --------------------------------------------
 -- The shop's attributes, categories, tags and shipping classes per shop
 -- application, kept at the branch and copied to HQ whole or row by row (the

@@ -1,0 +1,38 @@
+#include "creditors/CrdClaimCopy.h"
+
+#include "platform/Formats.h"
+#include "records/vtCrdClaimHdr.h"
+
+namespace CrdClaimCopy {
+
+using qplat::Q;
+using qsales::CopyKind;
+
+const qsales::CopyColumns& HeaderColumns() {
+  static const qsales::CopyColumns cols = qsales::ColumnsOf<qrec::TCrdClaimHdr>();
+  return cols;
+}
+
+const qsales::CopyColumns& LineColumns() {
+  static const qsales::CopyColumns cols = {
+      {"CO", CopyKind::Text},           {"Branch", CopyKind::Text},       {"Account", CopyKind::Text},
+      {"SubAccount", CopyKind::Text},   {"SourceBranch", CopyKind::Text}, {"ClaimNo", CopyKind::Integer},
+      {"StockCode", CopyKind::Text},    {"LinkCode", CopyKind::Text},     {"GLAcNo", CopyKind::Text},
+      {"Description1", CopyKind::Text}, {"Description2", CopyKind::Text}, {"SuppCode", CopyKind::Text},
+      {"ClaimCode", CopyKind::Text},    {"Quantity", CopyKind::Float},    {"Price", CopyKind::Float},
+      {"Price1", CopyKind::Float},      {"Price2", CopyKind::Float},      {"Discount", CopyKind::Float},
+      {"TotalIncl", CopyKind::Float},   {"TotalExcl", CopyKind::Float},   {"VATAmount", CopyKind::Float},
+      {"VATCode", CopyKind::Text},      {"VATRate", CopyKind::Float},     {"Remarks", CopyKind::Text},
+      {"DTODate", CopyKind::Text},      {"DTOTime", CopyKind::Text},      {"DTOUser", CopyKind::Text},
+      {"DTOMacID", CopyKind::Text},     {"LinkQty", CopyKind::Float},     {"Units", CopyKind::Integer},
+      {"GLSubAccNo", CopyKind::Integer}};
+  return cols;
+}
+
+std::string KeyCondition(const qshell::SvrContext& ctx, const std::string& gap) {
+  const auto& t = ctx.CurTrig;
+  return " WHERE [CO] = " + Q(t.CO) + gap + "AND [Branch] = " + Q(ctx.SHCRD) + gap + "AND [Account] = " +
+         Q(t.Account) + gap + "AND [ClaimNo] = " + Q(t.DocNo);
+}
+
+}  // namespace CrdClaimCopy

@@ -1,0 +1,254 @@
+#include "creditors/SysUpClaimCLI.h"
+
+#include <array>
+
+#include "creditors/CrdClaimCopy.h"
+#include "db/DbError.h"
+#include "platform/Formats.h"
+#include "records/SysCRDBalance_ReCalc.h"
+#include "shell/Dispatch.h"
+#include "shell/SysControl.h"
+#include "shell/SysGen.h"
+#include "shell/SysLoadData.h"
+
+namespace SysUpClaimCLI {
+
+using qplat::Q;
+using qsales::CopyKind;
+using qshell::SvrContext;
+
+namespace {
+
+constexpr CopyKind T = CopyKind::Text;
+constexpr CopyKind F = CopyKind::Float;
+constexpr CopyKind I = CopyKind::Integer;
+
+const qsales::CopyColumns& CrdTxansColumns() {
+  static const qsales::CopyColumns cols = {
+      {"CO", T},           {"Branch", T},        {"Account", T},       {"SubAccount", T},    {"SourceBranch", T},
+      {"TxNo", I},         {"TranDate", T},      {"TxTp", T},          {"DocNo", T},         {"BasedocType", T},
+      {"BaseDocNo", T},    {"BasedocDate", T},   {"AP", I},            {"GRVNo", I},         {"GrvDate", T},
+      {"Reference", T},    {"Details", T},       {"Amount", F},        {"DrCr", T},          {"VATAmount", F},
+      {"VATCode", T},      {"VATRate", F},       {"Discount", F},      {"DiscVATRate", F},   {"DiscVATAmount", F},
+      {"TermCode", T},     {"Paymentdue", T},    {"PaymentMethod", T}, {"Paymentref", T},    {"DCurr", F},
+      {"D030", F},         {"D060", F},          {"D090", F},          {"D120", F},          {"D150", F},
+      {"D180", F},         {"Dover", F},         {"Balance", F},       {"PaidAmount", F},    {"Paymentstatus", T},
+      {"Previouspost", T}, {"Gltrace", I},       {"TargetdocType", T}, {"TargetDocNo", T},   {"DTODate", T},
+      {"DTOTime", T},      {"DTOUser", T},       {"DTOMacID", T},      {"Notepad", T},       {"RebateCode", T},
+      {"Rebateperc", F},   {"ClaimCode", T},     {"OtherIncome", T},   {"OrigpayDate", T},   {"Reconno", I},
+      {"Rebateno", I},     {"Tallyclaim", T},    {"Paymentbank", T},   {"PostingDate", T},   {"LinkAccount", T},
+      {"Allocno", I}};
+  return cols;
+}
+
+const qsales::CopyColumns& CrdTxanDetailsColumns() {
+  static const qsales::CopyColumns cols = {
+      {"CO", T},         {"Branch", T},       {"Account", T},     {"SubAccount", T},  {"SourceBranch", T},
+      {"SourceTxTp", T}, {"SourceDocNo", T},  {"SourceTxNo", I},  {"TranDate", T},    {"TxNo", I},
+      {"TxTp", T},       {"DocNo", T},        {"Reference", T},   {"Details", T},     {"Amount", F},
+      {"VATAmount", F},  {"Discount", F},     {"DiscVATAmount", F}, {"DrCr", T},      {"PayType", T},
+      {"Status", T},     {"Gltrace", I},      {"DTODate", T},     {"DTOTime", T},     {"DTOUser", T},
+      {"DTOMacID", T},   {"DocDate", T},      {"SuppDocNo", T}};
+  return cols;
+}
+
+const qsales::CopyColumns& StkTxanColumns() {
+  static const qsales::CopyColumns cols = {
+      {"CO", T},           {"Branch", T},        {"StockCode", T},    {"LinkCode", T},     {"TxTp", T},
+      {"TranDate", T},     {"AP", I},            {"DocNo", T},        {"Refno", T},        {"Qty", F},
+      {"LinkQty", F},      {"Price", F},         {"Amount", F},       {"DrCr", T},         {"TaxAmount", F},
+      {"TaxRate", F},      {"TaxIndicator", T},  {"LastCostExcl", F}, {"LastCostIncl", F}, {"AvgCostExcl", F},
+      {"AvgCostIncl", F},  {"Adjustment", T},    {"Details", T},      {"Onhand", F},       {"Wh", T},
+      {"Rebateamnt", F},   {"Supervisor", T},    {"Batchno", T},      {"DTODate", T},      {"DTOTime", T},
+      {"DTOUser", T},      {"DTOMacID", T},      {"KitQty", F},       {"Version", T},      {"Units", I},
+      {"RebateavgExcl", F}, {"LineNo", I},       {"Cases", I}};
+  return cols;
+}
+
+const qsales::CopyColumns& GlgAccTxansColumns() {
+  static const qsales::CopyColumns cols = {
+      {"CO", T},          {"GLAccNo", I},     {"GlsubAccNo", I},  {"Gltrace", I},     {"AP", I},
+      {"TranDate", T},    {"TxTp", T},        {"Details", T},     {"Debit", F},       {"Credit", F},
+      {"Amount", F},      {"DrCr", T},        {"SourceBranch", T}, {"Remarks", T},    {"Account", T},
+      {"DocNo", T},       {"Ref1", T},        {"Ref2", T},        {"Ref3", T},        {"DTODate", T},
+      {"DTOTime", T},     {"DTOUser", T},     {"DTOMacID", T},    {"DocTxTp", T},     {"Costcenter", T},
+      {"Reversal", T},    {"Recon", T},       {"ReconDate", T},   {"PostingDate", T}, {"VATCode", T},
+      {"VATAmount", F},   {"Reconno", I}};
+  return cols;
+}
+
+// One of the claim's four further sets: where it is read at the branch, and
+// where HQ is asked whether it holds it already.
+struct ClaimSet {
+  const char* table;        // as the branch query spells it
+  const char* target;       // as the INSERT spells it
+  const qsales::CopyColumns& (*columns)();
+  std::string condition;    // the same at the branch and at HQ
+  qdb::ResultSet rows;
+  bool atHq = false;
+};
+
+struct PostedClaim {
+  qdb::ResultSet header, lines;
+  std::array<ClaimSet, 4> sets;
+  std::string postDate;
+  bool headerAtHq = false;
+};
+
+std::array<ClaimSet, 4> ClaimSets(const SvrContext& ctx) {
+  const auto& t = ctx.CurTrig;
+  const std::string txans = " WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " + Q(ctx.SHCRD) +
+                            "   AND [Account] = " + Q(t.Account) + "   AND [DocNo] = " + Q(t.DocNo);
+  return {ClaimSet{"CRDTxans", "CRDTxans", &CrdTxansColumns, txans},
+          ClaimSet{"CRDTxanDetails", "CrdTxanDetails", &CrdTxanDetailsColumns, txans},
+          ClaimSet{"STKTxan", "STKTxan", &StkTxanColumns,
+                   " WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " + Q(ctx.BRANCH) + "   AND [TxTp] = " +
+                       Q("STKCPV") + "   AND [DocNo] = " + Q(t.DocNo)},
+          ClaimSet{"GLGAccTxans", "GLGAccTxans", &GlgAccTxansColumns,
+                   " WHERE [CO] = " + Q(t.CO) + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [GLTrace] = " + Q(t.Text1)}};
+}
+
+bool ReadFailed(SvrContext& ctx, const std::string& what, const qdb::DbError& e) {
+  qshell::sg_Log(ctx, what + "\r" + e.what());
+  qshell::sg_TriggerFailed(ctx, what, e.what());
+  return false;
+}
+
+bool sudCLI_ReadSourceClaim(SvrContext& ctx, PostedClaim& pc) {
+  const std::string key = CrdClaimCopy::KeyCondition(ctx, "   ");
+  try {
+    pc.header = ctx.vData.Branch.Query("SELECT * FROM CRDClaimHdr WITH (NOLOCK) " + key);
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    return ReadFailed(ctx, "[SysUpClaimCLI : sudCLI_ReadSourceClaim] Error Reading CRDClaimHdr", e);
+  }
+  if (pc.header.Eof()) {
+    ctx.CurTrig.Status = "5";
+    ctx.CurTrig.ReturnMsg = "[SysUpClaimCLI : sudCLI_ReadSourceClaim]-NO ClaimHeader Record Found";
+    return false;
+  }
+  pc.postDate = pc.header["PostDate"].AsString();
+  const std::string prefix = "[SysUpClaimCLI - sudCLI_ReadSourceClaim] Error Reading ";
+  try {
+    pc.lines = ctx.vData.Branch.Query("SELECT * FROM CRDClaimDetl WITH (NOLOCK)" + key);
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    return ReadFailed(ctx, prefix + "CRDClaimDetl", e);
+  }
+  pc.sets = ClaimSets(ctx);
+  for (auto& set : pc.sets) {
+    try {
+      set.rows = ctx.vData.Branch.Query(std::string("SELECT * FROM ") + set.table + " WITH (NOLOCK)" + set.condition +
+                                        (std::string(set.table) == "GLGAccTxans" ? " ORDER BY [RecId]" : ""));
+    } catch (const qdb::DbConnectionError&) {
+      throw;
+    } catch (const qdb::DbError& e) {
+      return ReadFailed(ctx, prefix + set.table, e);
+    }
+  }
+  return true;
+}
+
+// What HQ holds already: the header, and each further set. The Part looks at
+// the header alone, so a claim first uploaded without its postings would never
+// get them; each set is looked for on its own.
+bool sudCLI_CheckExisting(SvrContext& ctx, PostedClaim& pc) {
+  const std::string what = "[SysUpClaimCLI - sudCLI_CheckExisting] Error Reading ";
+  try {
+    pc.headerAtHq = !ctx.vData.Quenlor
+                         .Query("SELECT [RecID] FROM CRDClaimHdr WITH (NOLOCK) " +
+                                CrdClaimCopy::KeyCondition(ctx, "   "))
+                         .Eof();
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    return ReadFailed(ctx, what + "CRDClaimHdr", e);
+  }
+  for (auto& set : pc.sets) {
+    try {
+      set.atHq = !ctx.vData.Quenlor
+                      .Query(std::string("SELECT TOP 1 [RecID] FROM ") + set.target + " WITH (NOLOCK)" + set.condition)
+                      .Eof();
+    } catch (const qdb::DbConnectionError&) {
+      throw;
+    } catch (const qdb::DbError& e) {
+      return ReadFailed(ctx, what + set.target, e);
+    }
+  }
+  // The allocations travel with their transactions.
+  pc.sets[1].atHq = pc.sets[0].atHq;
+  return true;
+}
+
+bool NothingMissing(const PostedClaim& pc) {
+  if (!pc.headerAtHq) return false;
+  for (const auto& set : pc.sets)
+    if (!set.atHq && !set.rows.IsEmpty()) return false;
+  return true;
+}
+
+// The header and lines replace HQ's; each further set HQ lacks is added; all in
+// one transaction.
+bool sudCLI_WriteClaim(SvrContext& ctx, PostedClaim& pc) {
+  qshell::sg_ClearSQL(ctx);
+  const std::string key = CrdClaimCopy::KeyCondition(ctx);
+  qshell::sg_AddSQL(ctx, "DELETE FROM CRDClaimHdr " + key);
+  qshell::sg_AddSQL(ctx, "DELETE FROM CRDClaimDetl " + key);
+  pc.header.First();
+  qshell::sg_AddSQL(ctx, qsales::CopyInsert("CRDClaimHdr", CrdClaimCopy::HeaderColumns(), pc.header));
+  for (pc.lines.First(); !pc.lines.Eof(); pc.lines.Next())
+    qshell::sg_AddSQL(ctx, qsales::CopyInsert("CRDClaimDetl", CrdClaimCopy::LineColumns(), pc.lines));
+  for (auto& set : pc.sets) {
+    if (set.atHq) continue;
+    for (set.rows.First(); !set.rows.Eof(); set.rows.Next())
+      qshell::sg_AddSQL(ctx, qsales::CopyInsert(set.target, set.columns(), set.rows));
+  }
+  if (!qshell::sg_ExecSQL(ctx)) {
+    qshell::sg_TriggerFailed(ctx, "[SysUpClaimCLI - sudCLI_WriteClaim] Error Writing Claim", ctx.LastBatchError);
+    return false;
+  }
+  return true;
+}
+
+std::string sudCLI_GetMainAccount(SvrContext& ctx) {
+  std::string account = ctx.CurTrig.Account;
+  try {
+    const qdb::ResultSet rs = ctx.vData.Quenlor.Query(
+        std::string("SELECT [MainAccount] FROM CRDMaster WITH (NOLOCK)") + " WHERE [CO] = " + Q(ctx.CO) +
+        "   AND [Branch] = " + Q(ctx.SHCRD) + "   AND [Account] = " + Q(ctx.CurTrig.Account));
+    if (!rs.Eof() && !qplat::Trim(rs["MainAccount"].AsString()).empty()) account = rs["MainAccount"].AsString();
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_Log(ctx, std::string("[SysUpClaimCLI - sudCLI_GetMainAccount] Error Reading CRDMaster") + "\r" +
+                            e.what());
+  }
+  return account;
+}
+
+}  // namespace
+
+bool sudCLI_Process(SvrContext& ctx) {
+  PostedClaim pc;
+  if (!sudCLI_ReadSourceClaim(ctx, pc)) return false;
+  if (!sudCLI_CheckExisting(ctx, pc)) return true;
+  if (NothingMissing(pc)) {
+    qshell::sg_TriggerDone(ctx, "Claim Details Already Exists For Claim No: " + ctx.CurTrig.Account + " - " +
+                                    ctx.CurTrig.DocNo);
+    return true;
+  }
+  if (!sudCLI_WriteClaim(ctx, pc)) return true;
+  SysCRDBalance_ReCalc::CrdBalInputRec input;
+  input.Account = sudCLI_GetMainAccount(ctx);
+  input.StartAP = qshell::sld_GetAPForDate(ctx, pc.postDate);
+  SysCRDBalance_ReCalc::Calc_OI_Aged_Balance(ctx, input);
+  return true;
+}
+
+namespace {
+const bool registered = qshell::RegisterProcessor("sudCLI_Process", &sudCLI_Process);
+}  // namespace
+
+}  // namespace SysUpClaimCLI

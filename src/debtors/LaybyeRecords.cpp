@@ -1,0 +1,226 @@
+#include "debtors/LaybyeRecords.h"
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "db/DbError.h"
+#include "platform/Formats.h"
+#include "records/vtDocDetails.h"
+#include "records/vtDocHeader.h"
+#include "records/vtDocPayments.h"
+#include "shell/SysGen.h"
+
+namespace LaybyeRecords {
+
+using qsales::CopyColumns;
+using qsales::CopyKind;
+
+namespace {
+
+// Columns named in one text, blank-separated; those in `floats` or `integers`
+// are numbers, the rest text.
+CopyColumns Columns(const char* names, const char* floats, const char* integers) {
+  auto words = [](const char* text) {
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+  };
+  // The names must outlive the list: keep them in one never-freed store.
+  static std::vector<std::unique_ptr<std::string>> store;
+  const auto fl = words(floats), in = words(integers);
+  CopyColumns out;
+  for (const auto& w : words(names)) {
+    store.push_back(std::make_unique<std::string>(w));
+    CopyKind kind = CopyKind::Text;
+    if (std::find(fl.begin(), fl.end(), w) != fl.end()) kind = CopyKind::Float;
+    if (std::find(in.begin(), in.end(), w) != in.end()) kind = CopyKind::Integer;
+    out.push_back({*store.back(), kind});
+  }
+  return out;
+}
+
+CopyColumns Tail(const CopyColumns& all, size_t from) { return CopyColumns(all.begin() + from, all.end()); }
+
+const char* kHeadFloats = "OpenBalance Paid Balance CostExcl CostIncl Profit TotalVAT Discount Levy Deposit Adjustments";
+const char* kHeadIntegers = "AP DetailLines";
+
+}  // namespace
+
+const CopyColumns& CustomerColumns() {
+  static const CopyColumns cols =
+      Columns("CO Branch LBCustNo Name Address1 Address2 Address3 Address4 HomePhone WorkPhone CellPhone IDNo "
+              "DTODate DTOTime DTOUser DTOMacID",
+              "", "");
+  return cols;
+}
+
+const CopyColumns& CustomerDataColumns() {
+  static const CopyColumns cols = Tail(CustomerColumns(), 3);
+  return cols;
+}
+
+const CopyColumns& HeadColumns() {
+  static const CopyColumns cols =
+      Columns("CO Branch LBCustNo LBNo LBDate LBExpDate OpenBalance Paid Balance Status CostExcl CostIncl Profit "
+              "TotalVAT RepCode Discount Levy TillNo DocNo AP Deposit DetailLines Adjustments ManualSlipNo "
+              "PrevLaybyeName BackDated DateOrdered DateReceived DateCollected DeliveryDate Notes DTODate DTOTime "
+              "DTOUser DTOMacID",
+              kHeadFloats, kHeadIntegers);
+  return cols;
+}
+
+const CopyColumns& HeadDataColumns() {
+  static const CopyColumns cols = Tail(HeadColumns(), 4);
+  return cols;
+}
+
+const CopyColumns& SaleLineColumns() {
+  static const CopyColumns cols = [] {
+    // The kinds are those of the full line.
+    const CopyColumns& all = LineColumns();
+    CopyColumns out;
+    std::istringstream in(
+        "CO Branch TxTp TillNo DocNo Account TranDate LineNo StockCode LinkCode Description1 Description2 Quantity "
+        "Price PriceExcl PriceIncl DiscountType DiscountValue LineDiscount LineVAT LineTotal LineTotalExcl "
+        "LineTotalIncl LinkQty SplitCode SplitQty SplitUnits SplitPriceExcl SplitPriceIncl VATCode VATRate "
+        "VATIndicator CostExcl CostIncl AvgCostExcl AvgCostIncl TotalCostExcl TotalCostIncl Profit OldPrice "
+        "PriceChange Supervisor Supervisor2 WH SalesRep Dept SubDept StockType SaleGroup Units AP Weight Text1 Text2 "
+        "PriceCode Promotion PromotionType PromotionCode AuthoriseCode PackSize SerialTrack SerialCount SqmBox "
+        "TileSize TileGrade NoOfBox Cases Palettes DispatchQty DispatchBox DispatchReturns DispatchBalance "
+        "DispatchBranch PickQty PickBox Status RebAmnt FreeLineInd CreditNoteReason BarCode EODDate SAPDocNo "
+        "Dimensions QtyInvoice QtyReturned QtyBalance BaseType BaseRef BaseLine BaseDocAmnt BaseDocBal BasePayAmnt "
+        "BasePayDisc BasePrice BasePriceCode DrCr TotalDiscount FinalTotal ManQty ManPrice ManProfit ManDiscount "
+        "ManVAT ManTotal Onhand AvgWeekSale RebAvgAmnt LoyaltyPnts Variant DelMthd FabricItem SizeItem SizeCode "
+        "SourceBranch CCYCode CCYRateDate CCYRate CCYPriceExcl CCYPriceIncl CCYTotalExcl CCYTotalIncl CCYTax");
+    for (std::string w; in >> w;) {
+      const auto it = std::find_if(all.begin(), all.end(), [&](const auto& c) { return qplat::SameText(c.name, w); });
+      if (it == all.end()) throw std::logic_error("laybye sale line column not in POSLBDetail: " + w);
+      out.push_back(*it);
+    }
+    return out;
+  }();
+  return cols;
+}
+
+const CopyColumns& LineColumns() {
+  static const CopyColumns cols = [] {
+    CopyColumns out = qsales::ColumnsOf<qrec::TDocDetails>();
+    out.push_back({"EMail", CopyKind::Text});
+    return out;
+  }();
+  return cols;
+}
+
+const CopyColumns& TxanColumns() {
+  static const CopyColumns cols =
+      Columns("CO Branch LBCustNo LBNo TxTp TxanDate Details Reference Amount DrCr AP DTODate DTOTime DTOUser DTOMacID",
+              "Amount", "AP");
+  return cols;
+}
+
+const CopyColumns& DocumentHeaderColumns() {
+  static const CopyColumns cols = [] {
+    CopyColumns all = qsales::ColumnsOf<qrec::TDocHeader>();
+    all.resize(126);  // the columns up to CCYSale; the later ones are HQ's own
+    return all;
+  }();
+  return cols;
+}
+
+const CopyColumns& DocumentPaymentColumns() {
+  static const CopyColumns cols = qsales::ColumnsOf<qrec::TDocPayments>();
+  return cols;
+}
+
+const qsales::CopyOverrides& DocumentPaymentOverrides() {
+  static const qsales::CopyOverrides o = {{"CardCVC", ""}};
+  return o;
+}
+
+std::string ColumnNames(const CopyColumns& columns) {
+  std::string out;
+  for (const auto& c : columns) out += (out.empty() ? "[" : ", [") + std::string(c.name) + "]";
+  return out;
+}
+
+std::string RowValues(const CopyColumns& columns, const qdb::ResultSet& row, const qsales::CopyOverrides& overrides) {
+  std::string out;
+  for (const auto& c : columns) out += (out.empty() ? "" : ",") + qsales::CopyValue(row, c, overrides);
+  return out;
+}
+
+std::string Upsert(const std::string& table, const std::string& where, const CopyColumns& updated,
+                   const CopyColumns& inserted, const qdb::ResultSet& row, const qsales::CopyOverrides& overrides) {
+  return "IF EXISTS ( " + ("SELECT [RecID] FROM " + table) + where + " ) " + "UPDATE " + table + " SET " +
+         qsales::CopyAssignments(updated, row, overrides) + where + " ELSE " + "INSERT INTO " + table + " ( " +
+         ColumnNames(inserted) + " ) VALUES ( " + RowValues(inserted, row, overrides) + ")";
+}
+
+bool AddLedgerRow(qshell::SvrContext& ctx, qrec::TPosLBTxan& record, const LedgerRow& row, std::string& error,
+                  const std::string& prgName, const std::string& routine) {
+  if (!MakeLedgerRow(ctx, record, row, error, prgName, routine)) return false;
+  qshell::sg_AddSQL(ctx, record.ReturnSQL());
+  return true;
+}
+
+bool MakeLedgerRow(qshell::SvrContext& ctx, qrec::TPosLBTxan& record, const LedgerRow& row, std::string& error,
+                   const std::string& prgName, const std::string& routine) {
+  const std::string today = qshell::sg_Date(ctx, 0);
+  record.Prepare();
+  record.CO = ctx.CO;
+  record.Branch = ctx.BRANCH;
+  record.LBCustNo = row.LBCustNo;
+  record.LBNo = row.LBNo;
+  record.TxTp = row.TxTp;
+  record.TxanDate = today;
+  record.Details = row.Details;
+  record.Reference = row.Reference;
+  record.Amount = row.Amount;
+  record.DrCr = row.DrCr;
+  record.AP = static_cast<int32_t>(ctx.CurAP);
+  record.DTODate = today;
+  record.DTOTime = qshell::sg_Time();
+  record.DTOUser = ctx.SvrUser;
+  record.DTOMacID = ctx.MacID;
+  const std::string result = record.GenerateSQL();
+  if (result != "0") {
+    qshell::sg_ShowError(ctx, "LBR-005", result, prgName, routine);
+    error = result;
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool Read(qshell::SvrContext& ctx, qdb::DbConnection& con, qdb::ResultSet& out, const std::string& table,
+          const std::string& sql, std::string& error, const std::string& prgName, const std::string& routine) {
+  try {
+    out = con.Query(sql);
+    return true;
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_ShowError(ctx, "999999", "SQL Error on Table: " + table + " :-" + "\r" + e.what(), prgName, routine);
+    error = e.what();
+    return false;
+  }
+}
+
+}  // namespace
+
+bool ReadBranch(qshell::SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
+                std::string& error, const std::string& prgName, const std::string& routine) {
+  return Read(ctx, ctx.vData.Branch, out, table, sql, error, prgName, routine);
+}
+
+bool ReadHq(qshell::SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
+            std::string& error, const std::string& prgName, const std::string& routine) {
+  return Read(ctx, ctx.vData.Quenlor, out, table, sql, error, prgName, routine);
+}
+
+}  // namespace LaybyeRecords

@@ -1,0 +1,70 @@
+#pragma once
+// What the laybye processors share: the column lists of the four laybye tables
+// and of the documents they copy, the ledger row HQ adds of its own, and the
+// branch read that reports a database error the same way in every processor.
+#include <string>
+
+#include "db/ResultSet.h"
+#include "records/vtPosLBTxan.h"
+#include "sales/RowCopy.h"
+#include "shell/SvrContext.h"
+
+namespace LaybyeRecords {
+
+// POSLBCust, all 16 columns in table order.
+const qsales::CopyColumns& CustomerColumns();
+// The 13 columns of POSLBCust after its key (CO, Branch, LBCustNo).
+const qsales::CopyColumns& CustomerDataColumns();
+// POSLBHead, all 35 columns in table order.
+const qsales::CopyColumns& HeadColumns();
+// The 31 columns of POSLBHead after its key (CO, Branch, LBCustNo, LBNo).
+const qsales::CopyColumns& HeadDataColumns();
+// The 122 POSLBDetail columns a laybye sale carries, in the sale's order.
+const qsales::CopyColumns& SaleLineColumns();
+// POSLBDetail, all 136 columns: a document line's columns and the e-mail.
+const qsales::CopyColumns& LineColumns();
+// POSLBTxan, all 15 columns in table order.
+const qsales::CopyColumns& TxanColumns();
+// The 126 DOCHeader columns a laybye document copy writes.
+const qsales::CopyColumns& DocumentHeaderColumns();
+// The 63 DOCPayments columns; the card's security code is never copied.
+const qsales::CopyColumns& DocumentPaymentColumns();
+const qsales::CopyOverrides& DocumentPaymentOverrides();
+
+// "[A], [B]" and "'a','b'" of the current row.
+std::string ColumnNames(const qsales::CopyColumns& columns);
+std::string RowValues(const qsales::CopyColumns& columns, const qdb::ResultSet& row,
+                      const qsales::CopyOverrides& overrides = {});
+// One statement: "IF EXISTS ( SELECT [RecID] FROM <table><where> ) UPDATE
+// <table> SET <updated><where> ELSE INSERT INTO <table> ( <inserted> ) VALUES
+// ( .. )", every value from the current row unless overridden.
+std::string Upsert(const std::string& table, const std::string& where, const qsales::CopyColumns& updated,
+                   const qsales::CopyColumns& inserted, const qdb::ResultSet& row,
+                   const qsales::CopyOverrides& overrides = {});
+
+// One ledger row HQ adds to a laybye: the context company and branch, the
+// laybye's customer and number, today's HQ date for the transaction and its
+// stamps, the current period. Appends the statement to SQLBatch; a row the
+// record refuses shows dialog "LBR-005" and gives false with the record's
+// result in `error`.
+struct LedgerRow {
+  std::string LBCustNo, LBNo, TxTp, Details, DrCr, Reference;
+  double Amount = 0;
+};
+bool AddLedgerRow(qshell::SvrContext& ctx, qrec::TPosLBTxan& record, const LedgerRow& row, std::string& error,
+                  const std::string& prgName, const std::string& routine);
+// The same without appending: on true the statement is record.ReturnSQL().
+bool MakeLedgerRow(qshell::SvrContext& ctx, qrec::TPosLBTxan& record, const LedgerRow& row, std::string& error,
+                   const std::string& prgName, const std::string& routine);
+
+// Opens `sql` on the branch connection. A database error shows dialog
+// "999999" "SQL Error on Table: <table> :-" and the database's text, gives
+// false and leaves that text in `error`; an error of the connection itself is
+// raised.
+bool ReadBranch(qshell::SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
+                std::string& error, const std::string& prgName, const std::string& routine);
+// The same on the HQ connection.
+bool ReadHq(qshell::SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
+            std::string& error, const std::string& prgName, const std::string& routine);
+
+}  // namespace LaybyeRecords

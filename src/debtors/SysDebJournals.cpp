@@ -1,0 +1,191 @@
+#include "debtors/SysDebJournals.h"
+
+#include "db/DbError.h"
+#include "platform/Formats.h"
+#include "records/vtDebBalance.h"
+#include "records/vtDebTxan.h"
+#include "records/vtGlgPosting.h"
+#include "sales/RowCopy.h"
+#include "shell/Dispatch.h"
+#include "shell/SysControl.h"
+#include "shell/SysGen.h"
+#include "shell/SysLoadData.h"
+#include "shell/SysWriteSvrTrig.h"
+
+namespace SysDebJournals {
+
+using qplat::Q;
+using qplat::Trim;
+using qshell::SvrContext;
+
+namespace {
+
+struct Journal {
+  qdb::ResultSet row;        // the branch's DEBTxan row
+  std::string allBranches;   // re-broadcast scope
+  int32_t glTrace = 0;       // 0 without a ledger posting
+};
+
+std::string Tag(const SvrContext& ctx) { return "[" + ctx.CurTrig.TxTp + "]"; }
+
+// The journal's key, at the branch and at HQ alike.
+std::string JournalWhere(const SvrContext& ctx) {
+  const auto& t = ctx.CurTrig;
+  return " WHERE CO = " + Q(t.CO) + " AND BRANCH = " + Q(ctx.SHDEB) + " AND ACCOUNT = " + Q(t.Account) +
+         " AND TXTP = " + Q(t.TxTp) + " AND DOCNO = " + Q(t.DocNo);
+}
+
+bool debjnl_ReadSourceJournal(SvrContext& ctx, Journal& jnl) {
+  try {
+    jnl.row = ctx.vData.Branch.Query("SELECT * FROM DEBTxan " + JournalWhere(ctx));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    // Not "not found": the operator must see that the branch could not be read.
+    qshell::sg_Log(ctx, "SQL Error Reading DEBTXAN : " + ctx.CurTrig.DocNo + "\r" + e.what());
+    qshell::sg_TriggerFailed(ctx, Tag(ctx) + " - SQL Error Reading Source DEBTXAN : " + ctx.CurTrig.DocNo, e.what());
+    return false;
+  }
+  if (jnl.row.Eof()) {
+    const std::string msg = Tag(ctx) + " - Source Journal not Found : " + ctx.CurTrig.DocNo;
+    qshell::sg_Log(ctx, msg);
+    ctx.CurTrig.Status = "5";
+    ctx.CurTrig.ReturnMsg = msg;
+    return false;
+  }
+  return true;
+}
+
+// True when HQ has no such journal; a journal HQ holds, or a failed look-up,
+// ends the trigger.
+bool debjnl_IsProcessed(SvrContext& ctx) {
+  try {
+    if (ctx.vData.Quenlor.Query("SELECT RecID FROM DEBTXAN " + JournalWhere(ctx)).Eof()) return true;
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_Log(ctx, std::string("SQL Error Reading : DEBTXAN") + "\r" + e.what());
+    ctx.CurTrig.Status = "5";
+    ctx.CurTrig.ReturnMsg =
+        "[" + ctx.CurTrig.TxTp + "-" + ctx.CurTrig.DocNo + "] : SQL Error Target DEBTXAN: " + e.what();
+    return false;
+  }
+  ctx.CurTrig.Status = "5";
+  ctx.CurTrig.ReturnMsg = Tag(ctx) + " - Journal Already Processed : " + ctx.CurTrig.DocNo;
+  return false;
+}
+
+bool debjnl_PostGL(SvrContext& ctx, Journal& jnl) {
+  const qdb::ResultSet& r = jnl.row;
+  qrec::TGlgPosting gl(ctx.vData.Quenlor, ctx.vData.Quenlor, ctx.CurrentDir);
+  gl.Prepare();
+  const double amount = r["Amount"].AsFloat();
+  const double vat = r["VATAmount"].AsFloat();
+  gl.CO = ctx.CO;
+  gl.TxTp = r["TxTp"].AsString();
+  gl.TranDate = r["TranDate"].AsString();
+  gl.Details = r["Details"].AsString();
+  gl.AmntIncl = amount;
+  gl.AmntExcl = amount - vat;
+  gl.AmntTax = vat;
+  gl.AmntCost = amount;
+  gl.SourceBranch = r["SourceBranch"].AsString();
+  gl.Account = r["Account"].AsString();
+  gl.DocNo = r["DocNo"].AsString();
+  gl.Remarks = r["Reference"].AsString();
+  gl.ContraAccNo = static_cast<int32_t>(r["GLAccNo"].AsInteger());
+  gl.ContraAmount = amount - vat;
+  gl.ContraDrCr = r["TxTp"].AsString() == "DEBJDR" ? "C" : "D";
+  const std::string result = gl.GenerateSQL();
+  if (result != "0") {
+    ctx.CurTrig.Status = "5";
+    ctx.CurTrig.ReturnMsg = "GL Posting Class Error : " + result;
+    return false;
+  }
+  jnl.glTrace = gl.GLTrace();
+  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
+  return true;
+}
+
+bool debjnl_WriteDEBTxan(SvrContext& ctx, Journal& jnl) {
+  qshell::sg_AddSQL(ctx, qsales::CopyInsert("DEBTxan", qsales::ColumnsOf<qrec::TDebTxan>(), jnl.row,
+                                            {{"Gltrace", std::to_string(jnl.glTrace)}}));
+  return true;
+}
+
+// The journal changes the one aged bucket of its date, in the current period.
+bool debjnl_UpdateDEBBalance(SvrContext& ctx, Journal& jnl) {
+  const qdb::ResultSet& r = jnl.row;
+  qrec::TDebBalance bal(ctx.vData.Quenlor);
+  bal.Prepare();
+  bal.CO = r["CO"].AsString();
+  bal.Branch = ctx.SHDEB;
+  bal.Account = r["ACCOUNT"].AsString();
+  bal.AP = static_cast<int32_t>(ctx.CurAP);
+  double amount = r["AMOUNT"].AsFloat();
+  if (r["DRCR"].AsString() == "C") amount = -amount;
+  switch (qshell::sld_GetAPAge(ctx, r["TRANDATE"].AsString(), 0)) {
+    case 0: bal.DCurr = amount; break;
+    case 1: bal.D030 = amount; break;
+    case 2: bal.D060 = amount; break;
+    case 3: bal.D090 = amount; break;
+    case 4: bal.D120 = amount; break;
+    case 5: bal.D150 = amount; break;
+    case 6: bal.D180 = amount; break;
+    case 7: bal.DOver = amount; break;
+    default: break;  // no period for the date: no bucket
+  }
+  const std::string result = bal.GenerateSQL();
+  if (result != "0") {
+    ctx.CurTrig.Status = "5";
+    ctx.CurTrig.ReturnMsg = result;
+    return false;
+  }
+  qshell::sg_AddSQL(ctx, bal.ReturnSQL());
+  return true;
+}
+
+bool PostJournal(SvrContext& ctx, Journal& jnl) {
+  if (!debjnl_ReadSourceJournal(ctx, jnl)) return false;
+  qshell::sg_ClearSQL(ctx);
+  if (!debjnl_IsProcessed(ctx)) return false;
+  if (ctx.ParamTables.par_CO[20] == "Y" && !debjnl_PostGL(ctx, jnl)) return false;
+  if (!debjnl_WriteDEBTxan(ctx, jnl)) return false;
+  if (!debjnl_UpdateDEBBalance(ctx, jnl)) return false;
+  if (!qshell::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, jnl.allBranches, ctx.CurTrig.Branch)) {
+    ctx.CurTrig.Status = "5";
+    ctx.CurTrig.ReturnMsg = "Error Creating SVRTrigger Records";
+    return false;
+  }
+  if (!qshell::sg_ExecSQL(ctx)) {
+    qshell::sg_TriggerFailed(ctx, Tag(ctx) + " - Error Committing Journal : " + ctx.CurTrig.DocNo,
+                             ctx.LastBatchError);
+    return false;
+  }
+  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
+  return true;
+}
+
+}  // namespace
+
+bool debjnl_Process(SvrContext& ctx) {
+  Journal jnl;
+  jnl.allBranches = Trim(ctx.ParamTables.par_CO[68]) == "N" ? "N" : "Y";
+  try {
+    PostJournal(ctx, jnl);
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    // A value of the journal that is not what its column holds, or a look-up
+    // that failed: nothing of the batch was run.
+    qshell::sg_ClearSQL(ctx);
+    qshell::sg_TriggerFailed(ctx, Tag(ctx) + " - Error Posting Journal : " + ctx.CurTrig.DocNo, e.what());
+  }
+  return true;
+}
+
+namespace {
+const bool registered = qshell::RegisterProcessor("debjnl_Process", &debjnl_Process);
+}  // namespace
+
+}  // namespace SysDebJournals

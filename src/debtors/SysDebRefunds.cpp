@@ -1,0 +1,336 @@
+#include "debtors/SysDebRefunds.h"
+
+#include "db/DbError.h"
+#include "platform/Formats.h"
+#include "records/DebRefundPosted.h"
+#include "records/SysDEBBalance_ReCalc.h"
+#include "records/SysGLG.h"
+#include "records/vtDebTxan.h"
+#include "records/vtGlgAccTxans.h"
+#include "records/vtGlgPosting.h"
+#include "sales/RowCopy.h"
+#include "shell/DataUMod.h"
+#include "shell/Dispatch.h"
+#include "shell/SysControl.h"
+#include "shell/SysGen.h"
+#include "shell/SysLoadData.h"
+#include "shell/SysWriteSvrTrig.h"
+
+namespace SysDebRefunds {
+
+using qplat::Q;
+using qplat::Trim;
+using qsales::CopyKind;
+using qshell::SvrContext;
+
+namespace {
+
+// The till's pay-out as HQ keeps it, in the order it is written.
+const qsales::CopyColumns& TillPayoutColumns() {
+  static const qsales::CopyColumns cols = {
+      {"CO", CopyKind::Text},         {"Branch", CopyKind::Text},    {"TillNo", CopyKind::Text},
+      {"CashupNo", CopyKind::Integer}, {"DocNo", CopyKind::Text},    {"TxTp", CopyKind::Text},
+      {"PayoutCode", CopyKind::Text}, {"PayDate", CopyKind::Text},   {"Paytime", CopyKind::Text},
+      {"Payee", CopyKind::Text},      {"Details", CopyKind::Text},   {"Reference", CopyKind::Text},
+      {"Supervisor", CopyKind::Text}, {"Amount", CopyKind::Float},   {"VATAmount", CopyKind::Float},
+      {"GLAcNo", CopyKind::Text},     {"SAPGLAcNo", CopyKind::Text}, {"DTODate", CopyKind::Text},
+      {"DTOTime", CopyKind::Text},    {"DTOUser", CopyKind::Text},   {"DTOMacID", CopyKind::Text}};
+  return cols;
+}
+
+// The cash office's pay-out as HQ keeps it, in the order it is written.
+const qsales::CopyColumns& CashOfficePayoutColumns() {
+  static const qsales::CopyColumns cols = {
+      {"CO", CopyKind::Text},        {"Branch", CopyKind::Text},     {"COFTillNo", CopyKind::Text},
+      {"DocNo", CopyKind::Text},     {"TxTp", CopyKind::Text},       {"PayoutCode", CopyKind::Text},
+      {"PayDate", CopyKind::Text},   {"PayTime", CopyKind::Text},    {"Payee", CopyKind::Text},
+      {"Details", CopyKind::Text},   {"Reference", CopyKind::Text},  {"Supervisor", CopyKind::Text},
+      {"Amount", CopyKind::Float},   {"VATAmount", CopyKind::Float}, {"GLAcNo", CopyKind::Text},
+      {"SAPGLAcNo", CopyKind::Text}, {"DTODate", CopyKind::Text},    {"DTOTime", CopyKind::Text},
+      {"DTOUser", CopyKind::Text},   {"DTOMacID", CopyKind::Text},   {"CCYCode", CopyKind::Text}};
+  return cols;
+}
+
+struct Refund {
+  std::string docNo;       // the refund's document number (the trigger's)
+  int32_t glTrace = 0;     // of a linked-account posting; 0 otherwise
+  int64_t ap = 0;          // CurAP, then the period of the pay date
+  std::string glParam4;    // the refund account of the two-line posting
+  std::string cohAccount;  // the paying branch's cash-on-hand account
+  bool cashOffice = false; // Text1 "COF"
+  qdb::ResultSet payout;   // the branch's pay-out row
+  std::string debtor, payDate;
+  // The whole numbers the rows need.
+  int64_t txNo = 0, refundAccNo = 0, cohAccNo = 0;
+
+  const char* Table() const { return cashOffice ? "POSCOFPayouts" : "POSPayOuts"; }
+};
+
+bool Fail(SvrContext& ctx, const std::string& message) {
+  ctx.CurTrig.Status = "5";
+  ctx.CurTrig.ReturnMsg = message;
+  return false;
+}
+
+// The debtor transaction's type: the till's pay-out code, or the trigger's
+// type for the cash office ("DEBRFN" both in practice).
+std::string DebTxTp(const SvrContext& ctx, const Refund& rf) {
+  return rf.cashOffice ? ctx.CurTrig.TxTp : rf.payout["PayoutCode"].AsString();
+}
+
+bool debrfn_Read_SourceData(SvrContext& ctx, Refund& rf) {
+  const auto& t = ctx.CurTrig;
+  const std::string source = Trim(t.Text1);
+  if (source == "COF") {
+    rf.cashOffice = true;
+  } else if (!source.empty() && source != "TILL") {
+    return Fail(ctx, "[debrfn_Read_SourceData] Unknown Pay-out Source in Text1 : \"" + t.Text1 +
+                         "\" (TILL, COF or empty expected)");
+  }
+  const std::string payoutCode = rf.cashOffice ? t.LinkCode : t.TxTp;
+  try {
+    rf.payout = ctx.vData.Branch.Query(std::string("SELECT * FROM ") + rf.Table() + " WITH (NOLOCK) " +
+                                       " WHERE [CO] = " + Q(t.CO) + " AND [Branch] = " + Q(t.Branch) +
+                                       " AND [TxTp] = " + Q("POSCOP") + " AND [DocNo] = " + Q(rf.docNo) +
+                                       " AND [PayoutCode] = " + Q(payoutCode) + " AND [GLAcNo] = " + Q("DEBPAY"));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    const std::string msg = std::string("SQL Error on Table: POSPayouts :-") + "\r" + e.what();
+    qshell::sg_ShowError(ctx, "DEFRFN-01", msg, "SysDebRefunds", "debrfn_Read_SourceData");
+    return Fail(ctx, msg);
+  }
+  if (rf.payout.Eof()) return Fail(ctx, "POSPayOuts Record NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
+  rf.debtor = rf.payout["SAPGLAcNo"].AsString();
+  rf.payDate = rf.payout["PayDate"].AsString();
+  return true;
+}
+
+// False when HQ holds the refund already (the trigger then ends "9") or the
+// look-up failed.
+bool IsNotPosted(SvrContext& ctx, const Refund& rf) {
+  const qrec::DebRefundKey key{ctx.CurTrig.CO, ctx.SHDEB,          rf.debtor, ctx.CurTrig.Branch,
+                               DebTxTp(ctx, rf), rf.payout["DocNo"].AsString()};
+  std::string error;
+  switch (qrec::DebRefundPosted(ctx.vData.Quenlor, key, error)) {
+    case qrec::RefundPosted::No: return true;
+    case qrec::RefundPosted::Yes:
+      qshell::sg_TriggerDone(ctx, "DebTxan Already Exists - Document Already Processed Successfully");
+      return false;
+    case qrec::RefundPosted::ReadFailed: break;
+  }
+  qshell::sg_TriggerFailed(ctx, "[debrfn_Process] SQL Error Reading DEBTxan", error);
+  return false;
+}
+
+bool debrfn_Read_DEBMaster(SvrContext& ctx, const Refund& rf) {
+  try {
+    if (!ctx.vData.Quenlor
+             .Query(std::string("SELECT [Account], [Name] FROM DEBMaster WITH (NOLOCK) ") + " WHERE [CO] = " +
+                    Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(rf.debtor))
+             .Eof())
+      return true;
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    const std::string msg = std::string("SQL Error on Table: DEBMaster :-") + "\r" + e.what();
+    qshell::sg_ShowError(ctx, "999999", msg, "SysDebRefunds", "debrfn_Read_DEBMaster");
+    return Fail(ctx, msg);
+  }
+  return Fail(ctx, "Debtor Account DOES NOT EXISTS at Head Office: " + rf.debtor);
+}
+
+// The document number and the ledger accounts are texts that the rows need
+// as whole numbers: one that is not ends the trigger before anything is taken.
+bool ConvertNumbers(SvrContext& ctx, Refund& rf, bool twoLinePosting) {
+  const std::string docNo = rf.payout["DocNo"].AsString();
+  if (!qplat::TryStrToInt(docNo, rf.txNo))
+    return Fail(ctx, "[debrfn_PostRefund] Document Number is not a whole number : \"" + docNo + "\"");
+  if (!qplat::TryStrToInt(rf.cohAccount, rf.cohAccNo))
+    return Fail(ctx, "[debrfn_PostRefund] Cash-on-Hand GL Account of Branch " + ctx.CurTrig.Branch +
+                         " is not a whole number : \"" + rf.cohAccount + "\"");
+  if (twoLinePosting && !qplat::TryStrToInt(rf.glParam4, rf.refundAccNo))
+    return Fail(ctx, "[debrfn_PostRefund] GL Parameter 4 (Refund Account) is not a whole number : \"" +
+                         rf.glParam4 + "\"");
+  return true;
+}
+
+void debrfn_CopyPayout(SvrContext& ctx, const Refund& rf) {
+  if (rf.cashOffice)
+    qshell::sg_AddSQL(ctx, qsales::CopyInsert("[POSCOFPayOuts]", CashOfficePayoutColumns(), rf.payout));
+  else
+    qshell::sg_AddSQL(ctx, qsales::CopyInsert("[POSPayOuts]", TillPayoutColumns(), rf.payout));
+}
+
+// One posting by the links of the trigger's type.
+bool debrfn_PostGL(SvrContext& ctx, Refund& rf) {
+  if (!ctx.vData.QuenlorTILL.Connected()) qshell::QuenlorTILLConnect(ctx);
+  const qdb::ResultSet& p = rf.payout;
+  qrec::TGlgPosting gl(ctx.vData.Quenlor, ctx.vData.QuenlorTILL, ctx.CurrentDir);
+  gl.Prepare();
+  const double amount = p["Amount"].AsFloat();
+  gl.CO = ctx.CO;
+  gl.TxTp = ctx.CurTrig.TxTp;
+  gl.TranDate = rf.payDate;
+  gl.Details = p["Details"].AsString();
+  gl.AmntIncl = amount;
+  gl.AmntExcl = amount;
+  gl.AmntCost = amount;
+  gl.AmntTax = 0;
+  gl.SourceBranch = ctx.CurTrig.Branch;
+  gl.Account = rf.debtor;
+  gl.DocNo = p["DocNo"].AsString();
+  gl.DocTxTp = p["TxTp"].AsString();
+  gl.Remarks = p["Reference"].AsString();
+  const std::string result = gl.GenerateSQL();
+  if (result != "0") return Fail(ctx, "Error Posting GL : " + result);
+  rf.glTrace = gl.GLTrace();
+  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
+  return true;
+}
+
+// The refund account debited and the branch's cash on hand credited, under
+// the trace number taken before the batch was started.
+bool debrfn_PostGLTxans(SvrContext& ctx, const Refund& rf, int32_t trace) {
+  const qdb::ResultSet& p = rf.payout;
+  const double amount = p["Amount"].AsFloat();
+  qrec::TGlgAccTxans line;
+  for (const bool debit : {true, false}) {
+    line.Prepare();
+    line.CO = ctx.CO;
+    line.GLAccNo = static_cast<int32_t>(debit ? rf.refundAccNo : rf.cohAccNo);
+    line.GLSubAccNo = 0;
+    line.GLTrace = trace;
+    line.AP = static_cast<int32_t>(rf.ap);
+    line.TranDate = rf.payDate;
+    line.TxTp = "DEBRFN";
+    line.Details = p["Details"].AsString();
+    line.Debit = debit ? amount : 0;
+    line.Credit = debit ? 0 : amount;
+    line.Amount = amount;
+    line.DrCr = debit ? "D" : "C";
+    line.SourceBranch = ctx.CurTrig.Branch;
+    line.Remarks = p["Reference"].AsString();
+    line.Account = rf.debtor;
+    line.DocNo = rf.docNo;
+    line.Ref1 = rf.docNo;
+    line.VATAmount = 0;
+    line.ReconNo = 0;
+    line.DTODate = p["DTODate"].AsString();
+    line.DTOTime = p["DTOTime"].AsString();
+    line.DTOUser = p["DTOUser"].AsString();
+    line.DTOMacID = p["DTOMacID"].AsString();
+    line.DocTxTp = p["TxTp"].AsString();
+    const std::string result = line.GenerateSQL();
+    if (result != "0") return Fail(ctx, (debit ? "Error Posting GL (Debit) : " : "Error Posting GL (Credit) : ") + result);
+    qshell::sg_AddSQL(ctx, line.ReturnSQL());
+  }
+  return true;
+}
+
+bool debrfn_WriteDEBTxan(SvrContext& ctx, const Refund& rf) {
+  const qdb::ResultSet& p = rf.payout;
+  const double amount = p["Amount"].AsFloat();
+  qrec::TDebTxan d;
+  d.Prepare();
+  d.CO = ctx.CurTrig.CO;
+  d.Branch = ctx.SHDEB;
+  d.Account = rf.debtor;
+  d.DebtorType = "D";
+  d.SourceBranch = ctx.CurTrig.Branch;
+  d.TxNo = static_cast<int32_t>(rf.txNo);
+  d.TranDate = rf.payDate;
+  d.AP = static_cast<int32_t>(rf.ap);
+  d.DocType = "R";
+  d.DocNo = p["DocNo"].AsString();
+  d.Reference = p["Reference"].AsString();
+  d.Details = p["Details"].AsString();
+  d.Amount = amount;
+  d.Balance = amount;
+  d.PaidAmount = amount;
+  d.DrCr = "D";
+  d.VATRate = 0;
+  d.VATCode = "Z";
+  d.TxTp = DebTxTp(ctx, rf);
+  d.BaseDocType = rf.cashOffice ? "COF" : "TIL";
+  d.BaseDocNo = p[rf.cashOffice ? "COFTillNo" : "TillNo"].AsString();
+  d.PaymentDue = rf.payDate;
+  d.Gltrace = rf.glTrace;
+  d.DTODate = qshell::sg_Date(ctx);
+  d.DTOTime = qshell::sg_Time();
+  d.DTOUser = ctx.SvrUser;
+  d.DTOMacID = ctx.MacID;
+  d.GLAccNo = static_cast<int32_t>(rf.cohAccNo);
+  const std::string result = d.GenerateSQL();
+  if (result != "0") return Fail(ctx, "Error Generating DEBTxan Class : " + result);
+  qshell::sg_AddSQL(ctx, d.ReturnSQL());
+  return true;
+}
+
+// The pay-out copy, the ledger lines, the debtor transaction and the
+// re-broadcast commit together: a refund re-sent after this commit finds its
+// debtor transaction and changes nothing.
+bool debrfn_PostRefund(SvrContext& ctx, Refund& rf) {
+  if (!debrfn_Read_DEBMaster(ctx, rf)) return false;
+  const bool ledger = ctx.ParamTables.par_CO[20] == "Y";
+  const bool twoLines = ledger && ctx.ParamTables.par_CO[91] == "Y";
+  if (!ConvertNumbers(ctx, rf, twoLines)) return false;
+  rf.ap = qshell::sld_GetAPForDate(ctx, rf.payDate);
+  int32_t trace = 0;
+  if (twoLines) {
+    ctx.LastBatchError.clear();
+    trace = SysGLG::glg_GetNextTraceNo(ctx);
+    if (trace == 0)
+      return Fail(ctx, "[debrfn_PostRefund] No GL Trace Number could be taken for Company " + ctx.CO +
+                           (ctx.LastBatchError.empty() ? std::string() : " - " + ctx.LastBatchError));
+  }
+  qshell::sg_ClearSQL(ctx);
+  debrfn_CopyPayout(ctx, rf);
+  if (ledger && !(twoLines ? debrfn_PostGLTxans(ctx, rf, trace) : debrfn_PostGL(ctx, rf))) return false;
+  if (!debrfn_WriteDEBTxan(ctx, rf)) return false;
+  if (!qshell::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch))
+    return Fail(ctx, "[debrfn_Process] Error Creating SVRTrig Records");
+  if (!qshell::sg_ExecSQL(ctx)) {
+    qshell::sg_TriggerFailed(ctx, "Failed to Commit SQL Updates", ctx.LastBatchError);
+    return false;
+  }
+  // The refund stands whatever the recalculation reports; a failure is logged.
+  if (!SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, rf.debtor, rf.ap))
+    qshell::sg_Log(ctx, "[SysDebRefunds - debrfn_PostRefund] Aged balance recalculation failed for " + rf.debtor);
+  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
+  return true;
+}
+
+void Run(SvrContext& ctx, Refund& rf) {
+  ctx.CurTrig.ReturnMsg.clear();
+  rf.docNo = ctx.CurTrig.DocNo;
+  rf.ap = ctx.CurAP;
+  rf.glParam4 = qshell::sg_GetParam(ctx, ctx.CO, "", "GLG", "", "4");
+  SysGLG::glg_Get_Branch_COH_Account(ctx, ctx.CurTrig.Branch, rf.cohAccount);
+  if (!debrfn_Read_SourceData(ctx, rf)) return;
+  if (!IsNotPosted(ctx, rf)) return;
+  debrfn_PostRefund(ctx, rf);
+}
+
+}  // namespace
+
+bool debrfn_Process(SvrContext& ctx) {
+  Refund rf;
+  try {
+    Run(ctx, rf);
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    // A pay-out value that is not what its column holds, or a look-up that
+    // failed: the batch was not run.
+    qshell::sg_ClearSQL(ctx);
+    qshell::sg_TriggerFailed(ctx, "[debrfn_Process] Error Posting Refund : " + ctx.CurTrig.DocNo, e.what());
+  }
+  return true;
+}
+
+namespace {
+const bool registered = qshell::RegisterProcessor("debrfn_Process", &debrfn_Process);
+}  // namespace
+
+}  // namespace SysDebRefunds

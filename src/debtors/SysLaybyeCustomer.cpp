@@ -1,0 +1,74 @@
+#include "debtors/SysLaybyeCustomer.h"
+
+#include "debtors/LaybyeRecords.h"
+#include "platform/Formats.h"
+#include "shell/Dispatch.h"
+#include "shell/SysControl.h"
+#include "shell/SysGen.h"
+
+namespace SysLaybyeCustomer {
+
+using qplat::Q;
+using qshell::SvrContext;
+
+namespace {
+
+const char* kUnit = "SysLaybyeCustomer";
+
+struct CustomerCopy {
+  std::string LBCustNo;
+  qdb::ResultSet source;
+};
+
+std::string KeyTest(const SvrContext& ctx, const CustomerCopy& c) {
+  return " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch) +
+         " AND [LBCustNo] = " + Q(c.LBCustNo);
+}
+
+bool slbc_ReadSourceData(SvrContext& ctx, CustomerCopy& c) {
+  std::string error;
+  if (!LaybyeRecords::ReadBranch(ctx, c.source, "POSLBCust",
+                                 std::string("SELECT * FROM POSLBCust WITH (NOLOCK) ") + KeyTest(ctx, c), error, kUnit,
+                                 "slbc_ReadSourceData")) {
+    qshell::sg_TriggerFailed(ctx, "SQL Error Reading Source POSLBCust", error);
+    return false;
+  }
+  if (c.source.Eof()) {
+    ctx.CurTrig.Status = "5";
+    ctx.CurTrig.ReturnMsg = "Laybye Customer NOT FOUND at Branch : " + c.LBCustNo;
+    return false;
+  }
+  return true;
+}
+
+bool slbc_UpdateCustomer(SvrContext& ctx, CustomerCopy& c) {
+  const auto& t = ctx.CurTrig;
+  // The key written is the trigger's, whatever the branch row's key columns hold.
+  const qsales::CopyOverrides key = {{"CO", t.CO}, {"Branch", t.Branch}, {"LBCustNo", c.LBCustNo}};
+  const std::string sql = LaybyeRecords::Upsert("POSLBCust", KeyTest(ctx, c), LaybyeRecords::CustomerDataColumns(),
+                                                LaybyeRecords::CustomerColumns(), c.source, key);
+  qshell::sg_AddSQL(ctx, sql, "NEW");
+  if (!qshell::sg_ExecSQL(ctx)) {
+    qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Customer : " + c.LBCustNo, ctx.LastBatchError);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool slbc_Process(SvrContext& ctx) {
+  CustomerCopy c;
+  c.LBCustNo = ctx.CurTrig.Account;
+  ctx.CurTrig.ReturnMsg.clear();
+  if (!slbc_ReadSourceData(ctx, c)) return false;
+  if (!slbc_UpdateCustomer(ctx, c)) return false;
+  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
+  return true;
+}
+
+namespace {
+const bool registered = qshell::RegisterProcessor("slbc_Process", &slbc_Process);
+}  // namespace
+
+}  // namespace SysLaybyeCustomer

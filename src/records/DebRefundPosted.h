@@ -1,0 +1,28 @@
+#pragma once
+// Whether HQ already holds the debtor transaction of a refund paid out to a
+// debtor at a branch (from a till or from the cash office). The refund
+// processors ask it before posting, so a pay-out re-sent after HQ committed
+// it is never posted to the debtor, the ledger or the branches twice; every
+// processor that posts such a pay-out asks this one test.
+#include <string>
+
+#include "db/DbConnection.h"
+
+namespace qrec {
+
+struct DebRefundKey {
+  std::string CO;
+  std::string Branch;        // the debtor-sharing branch
+  std::string Account;       // the debtor
+  std::string SourceBranch;  // the branch that paid
+  std::string TxTp;          // the debtor transaction's type
+  std::string DocNo;         // the pay-out's document number
+};
+
+enum class RefundPosted { No, Yes, ReadFailed };
+
+// ReadFailed leaves the database's text in error: a look-up that fails never
+// counts as "not posted". An error of the connection itself is raised.
+RefundPosted DebRefundPosted(qdb::DbConnection& hq, const DebRefundKey& key, std::string& error);
+
+}  // namespace qrec

@@ -1,0 +1,239 @@
+#include "stockmaster/SysGSMRanging.h"
+
+#include <cstdint>
+
+#include "db/DbError.h"
+#include "platform/Formats.h"
+#include "records/StockMasterColumns.h"
+#include "records/vtSvrTrig.h"
+#include "records/vtSysAudit.h"
+#include "sales/RowCopy.h"
+#include "shell/SysGen.h"
+
+namespace SysGSMRanging {
+
+using qplat::Q;
+using qshell::SvrContext;
+
+namespace {
+
+const std::string kPriceCode = "01";
+
+// One call's working values.
+struct Ranging {
+  RangingInputRec input;
+  std::string StockType, Description1;  // of the item's first GSMMaster row
+  int64_t RecID = 0;                    // of the STKMaster row found
+};
+
+enum class FindResult { Found, NotFound, Failed };
+
+// A read that the database refuses fails the step that asked; a lost
+// connection goes up to the cycle, which leaves the trigger for the next one.
+template <class F>
+bool TryRead(F&& read) {
+  try {
+    read();
+    return true;
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError&) {
+    return false;
+  }
+}
+
+// Every row of the StockCode, in the order they were created: the first is
+// the item's own row, and a parent's rows are ranged in that order.
+std::string GSMMasterSQL(const std::string& stockCode) {
+  return std::string("SELECT * FROM GSMMaster") + " WHERE [StockCode] = " + Q(stockCode) + " ORDER BY [RecID]";
+}
+
+bool gsmrg_ReadGSMMaster(SvrContext& ctx, Ranging& rg, qdb::ResultSet& rows) {
+  const bool read = TryRead([&] {
+    rows = ctx.vData.Quenlor.Query(GSMMasterSQL(rg.input.StockCode));
+    if (!rows.Eof()) {
+      rg.StockType = rows["StockType"].AsString();
+      rg.Description1 = rows["Description1"].AsString();
+    }
+  });
+  return read && !rows.Eof();
+}
+
+FindResult gsmrg_FindStockItem(SvrContext& ctx, Ranging& rg, const std::string& branch, const std::string& stockCode,
+                               const std::string& linkCode) {
+  qdb::ResultSet rs;
+  const bool read = TryRead([&] {
+    rs = ctx.vData.Quenlor.Query(std::string("SELECT [RecID] FROM STKMaster") + " WHERE [CO] = " + Q(ctx.CO) +
+                                 "   AND [Branch] = " + Q(branch) + "   AND [StockCode] = " + Q(stockCode) +
+                                 "   AND [LinkCode] = " + Q(linkCode) + " ORDER BY [RecID]");
+    if (!rs.Eof()) rg.RecID = rs["RecID"].AsInteger();
+  });
+  if (!read) return FindResult::Failed;
+  return rs.Eof() ? FindResult::NotFound : FindResult::Found;
+}
+
+bool gsmrg_WriteTrigger(SvrContext& ctx, const std::string& branch, const std::string& txTp,
+                        const std::string& stockCode, const std::string& linkCode, const std::string& description1,
+                        const std::string& priceCode) {
+  qrec::TSvrTrig trig(ctx.vData.Quenlor);
+  trig.Prepare();
+  trig.CO = ctx.CO;
+  trig.Branch = branch;
+  trig.TxTp = txTp;
+  trig.StockCode = stockCode;
+  trig.LinkCode = linkCode;
+  trig.Description1 = description1;
+  trig.PriceCode = priceCode;
+  if (trig.GenerateSQL() != "0") return false;
+  return qshell::sg_AddSQL(ctx, trig.ReturnSQL());
+}
+
+// The audit rows of one call all name the item asked for and its first row's
+// description, also when a variant row is written.
+bool gsmrg_WriteAudit(SvrContext& ctx, const Ranging& rg, const std::string& formCode, const std::string& fieldName,
+                      const std::string& newText) {
+  qrec::TSysAudit audit;
+  audit.Prepare();
+  audit.CO = ctx.CO;
+  audit.Branch = rg.input.Branch;
+  audit.MODCode = "GSM";
+  audit.FormCode = formCode;
+  audit.StockCode = rg.input.StockCode;
+  audit.LinkCode = rg.input.LinkCode;
+  audit.Description1 = rg.Description1;
+  audit.FieldName = fieldName;
+  audit.FieldDesc = fieldName;
+  audit.NewText = newText;
+  audit.DTODate = qshell::sg_Date(ctx);
+  audit.DTOTime = qshell::sg_Time();
+  audit.DTOUser = ctx.SvrUser;
+  audit.DTOMACID = ctx.MacID;
+  if (audit.GenerateSQL() != "0") return false;
+  return qshell::sg_AddSQL(ctx, audit.ReturnSQL());
+}
+
+bool gsmrg_AddPrice(SvrContext& ctx, const Ranging& rg, const std::string& branch, const std::string& stockCode,
+                    const std::string& linkCode) {
+  qdb::ResultSet price;
+  if (!TryRead([&] {
+        price = ctx.vData.Quenlor.Query(std::string("SELECT * FROM GSMPrice") + " WHERE [StockCode] = " + Q(stockCode) +
+                                        "   AND [LinkCode] = " + Q(linkCode) + "   AND [PriceCode] = " + Q(kPriceCode) +
+                                        " ORDER BY [RecID]");
+      }))
+    return false;
+  if (price.Eof()) return false;
+  qshell::sg_AddSQL(
+      ctx, qsales::CopyInsert("STKPrice", qrec::STKPriceColumns(), price, {{"CO", ctx.CO}, {"Branch", branch}}));
+  return gsmrg_WriteAudit(ctx, rg, "GSMSPA", "RANGE", "Range Price to Branch : " + branch);
+}
+
+// Builds one row's statements into an emptied SQLBatch and runs them as one
+// transaction; a row that cannot be built leaves the batch empty.
+template <class F>
+bool RunRowBatch(SvrContext& ctx, F&& build) {
+  qshell::sg_ClearSQL(ctx);
+  bool built = false;
+  try {
+    built = build();
+  } catch (const qdb::DbConnectionError&) {
+    qshell::sg_ClearSQL(ctx);
+    throw;
+  } catch (const qdb::DbError&) {
+    built = false;  // a group value that is not of its column's kind
+  }
+  if (!built) {
+    qshell::sg_ClearSQL(ctx);
+    return false;
+  }
+  return qshell::sg_ExecSQL(ctx);
+}
+
+// Creates the branch's STKMaster row (and, but for a parent, its price) from
+// the group row: the stamps stay the group row's.
+bool gsmrg_AddStockItem(SvrContext& ctx, const Ranging& rg, const std::string& branch, const qdb::ResultSet& row) {
+  return RunRowBatch(ctx, [&] {
+    const std::string stockCode = row["StockCode"].AsString();
+    const std::string linkCode = row["LinkCode"].AsString();
+    const std::string description1 = row["Description1"].AsString();
+    const bool parent = row["StockType"].AsString() == "P";
+    qshell::sg_AddSQL(
+        ctx, qsales::CopyInsert("STKMaster", qrec::STKMasterColumns(), row, {{"CO", ctx.CO}, {"Branch", branch}}));
+    if (!parent && !gsmrg_AddPrice(ctx, rg, branch, stockCode, linkCode)) return false;
+    if (!gsmrg_WriteTrigger(ctx, branch, "STKMSA", stockCode, linkCode, description1, "")) return false;
+    if (!parent && !gsmrg_WriteTrigger(ctx, branch, "STKSPA", stockCode, linkCode, description1, kPriceCode))
+      return false;
+    return gsmrg_WriteAudit(ctx, rg, "GSMRGA", "RANGE", "Range to Branch : " + branch);
+  });
+}
+
+bool gsmrg_UpdateStockItem(SvrContext& ctx, const Ranging& rg, const std::string& branch, int64_t recId,
+                           const qdb::ResultSet& row) {
+  const std::string stockCode = row["StockCode"].AsString();
+  const std::string linkCode = row["LinkCode"].AsString();
+  const std::string description1 = row["Description1"].AsString();
+  qshell::sg_AddSQL(ctx, "UPDATE STKMaster SET " + qsales::CopyAssignments(qrec::STKMasterUpdateColumns(), row) +
+                             " WHERE [RecID] = " + qplat::QI(recId));
+  return gsmrg_WriteTrigger(ctx, branch, "STKMSU", stockCode, linkCode, description1, "") &&
+         gsmrg_WriteTrigger(ctx, branch, "STKSPU", stockCode, linkCode, description1, kPriceCode) &&
+         gsmrg_WriteAudit(ctx, rg, "GSMRGU", "RANGE", "Range Update to Branch : " + branch);
+}
+
+// Refreshes the branch's rows of the item from the group row, all in one
+// transaction; no row to refresh is no work and no failure.
+bool gsmrg_Update_Ranged_Items(SvrContext& ctx, const Ranging& rg, const std::string& stockCode,
+                               const std::string& linkCode, const qdb::ResultSet& groupRow) {
+  qdb::ResultSet rows;
+  if (!TryRead([&] {
+        rows = ctx.vData.Quenlor.Query(std::string("SELECT [RecID], [CO], [Branch] FROM STKMaster ") +
+                                       " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(rg.input.Branch) +
+                                       " AND [StockCode] = " + Q(stockCode) + " AND [LinkCode] = " + Q(linkCode) +
+                                       " ORDER BY [RecID]");
+      }))
+    return false;
+  if (rows.Eof()) return true;
+  return RunRowBatch(ctx, [&] {
+    for (rows.First(); !rows.Eof(); rows.Next())
+      if (!gsmrg_UpdateStockItem(ctx, rg, rows["Branch"].AsString(), rows["RecID"].AsInteger(), groupRow)) return false;
+    return true;
+  });
+}
+
+// Ranges one group row: refreshed when the branch has it, created otherwise.
+bool RangeRow(SvrContext& ctx, Ranging& rg, const qdb::ResultSet& row, const std::string& stockCode,
+              const std::string& linkCode) {
+  switch (gsmrg_FindStockItem(ctx, rg, rg.input.Branch, stockCode, linkCode)) {
+    case FindResult::Found: return gsmrg_Update_Ranged_Items(ctx, rg, stockCode, linkCode, row);
+    case FindResult::NotFound: return gsmrg_AddStockItem(ctx, rg, rg.input.Branch, row);
+    case FindResult::Failed: break;
+  }
+  return false;
+}
+
+bool gsmrg_ParentChild(SvrContext& ctx, Ranging& rg) {
+  qdb::ResultSet rows;
+  if (!TryRead([&] { rows = ctx.vData.Quenlor.Query(GSMMasterSQL(rg.input.StockCode)); }) || rows.Eof()) return false;
+  for (rows.First(); !rows.Eof(); rows.Next()) {
+    std::string stockCode, linkCode;
+    if (!TryRead([&] {
+          stockCode = rows["StockCode"].AsString();
+          linkCode = rows["LinkCode"].AsString();
+        }))
+      return false;
+    if (!RangeRow(ctx, rg, rows, stockCode, linkCode)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool gsmrg_Process(SvrContext& ctx, const RangingInputRec& input) {
+  Ranging rg;
+  rg.input = input;
+  qdb::ResultSet first;
+  if (!gsmrg_ReadGSMMaster(ctx, rg, first)) return false;
+  if (qplat::Trim(rg.input.Branch).empty()) return false;
+  if (rg.StockType == "P") return gsmrg_ParentChild(ctx, rg);
+  return RangeRow(ctx, rg, first, rg.input.StockCode, rg.input.LinkCode);
+}
+
+}  // namespace SysGSMRanging

@@ -1,0 +1,89 @@
+#pragma once
+// One laybye of branch 001 as the branch's till keeps it, for the laybye
+// processors' end-to-end tests: customer LB100, laybye 5001 of two lines (a
+// third added later), its deposit in the branch ledger, and the ledger chart
+// a payment posts to.
+#include <string>
+
+#include "platform/Formats.h"
+#include "support/ServerFixture.h"
+
+namespace laybyetest {
+
+using qplat::Q;
+
+struct LaybyeFixture : qtest::ServerFixture {
+  LaybyeFixture() {
+    Hq("INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',1100,'Laybye Debtors Control'),"
+       "('01',8400,'Cash on Hand');"
+       "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES ('01','DEBPMT',1100,'C','I');"
+       "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',70);");
+    ctx.ParamTables.par_GLG[6] = "8400";
+  }
+
+  void Customer(const std::string& name = "O'Brien") {
+    Branch("INSERT INTO POSLBCust (CO, Branch, LBCustNo, Name, Address1, CellPhone, IDNo, DTODate, DTOTime, DTOUser, "
+           "DTOMacID) VALUES ('01','001','LB100'," +
+           Q(name) + ",'1 Long St','0821234567','8001015009087','2024/03/01','08:15:00','TILL1','TILLMAC')");
+  }
+
+  // The header as the branch keeps it; balance changes as the laybye goes on.
+  void Header(double paid = 400, double balance = 600, const std::string& lbCustNo = "LB100") {
+    Branch("INSERT INTO POSLBHead (CO, Branch, LBCustNo, LBNo, LBDate, LBExpDate, OpenBalance, Paid, Balance, Status, "
+           "Levy, TillNo, DocNo, AP, Deposit, DetailLines, Notes, DTODate, DTOTime, DTOUser, DTOMacID) VALUES "
+           "('01','001'," +
+           Q(lbCustNo) + ",'5001','2024/03/01','2024/05/31',1000," + Q(qplat::FloatToStr(paid)) + "," +
+           Q(qplat::FloatToStr(balance)) +
+           ",'O',0,'T1','5001',100,400,2,'Hold at counter','2024/03/01','08:20:00','TILL1','TILLMAC')");
+  }
+
+  void Line(int lineNo, const std::string& stockCode, double qty, double totalIncl, const std::string& email = "") {
+    Branch("INSERT INTO POSLBDetail (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, LineNo, StockCode, "
+           "Description1, Quantity, LineTotalIncl, Units, WH, StockType, SourceBranch, Text3, POReqQty, EMail) VALUES "
+           "('01','001','POSLBS','T1','5001','LB100','2024/03/01'," +
+           std::to_string(lineNo) + "," + Q(stockCode) + ",'Item " + stockCode + "'," + Q(qplat::FloatToStr(qty)) +
+           "," + Q(qplat::FloatToStr(totalIncl)) + ",1,'01','S','001','t3',2.5," + Q(email) + ")");
+  }
+
+  void LedgerRow(const std::string& txTp, const std::string& date, const std::string& details, double amount,
+                 const std::string& drCr) {
+    Branch("INSERT INTO POSLBTxan (CO, Branch, LBCustNo, LBNo, TxTp, TxanDate, Details, Amount, DrCr, AP, DTODate, "
+           "DTOTime, DTOUser, DTOMacID) VALUES ('01','001','LB100','5001'," +
+           Q(txTp) + "," + Q(date) + "," + Q(details) + "," + Q(qplat::FloatToStr(amount)) + "," + Q(drCr) +
+           ",100,'2024/03/01','08:20:00','TILL1','TILLMAC')");
+  }
+
+  // The laybye as opened: two lines and the deposit.
+  void Sale() {
+    Header();
+    Line(1, "A1", 1, 700);
+    Line(2, "B2", 2, 300);
+    LedgerRow("POSLBS", "2024/03/01", "LAYBYE DEPOSIT", 400, "C");
+  }
+
+  // A payment document on the laybye customer's debtor account, with one tender.
+  void PaymentDocument(const std::string& docNo, double amount, const std::string& tranDate = "2024/03/06",
+                       int ap = 100) {
+    const std::string a = Q(qplat::FloatToStr(amount));
+    Branch("INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, Name, Reference, Details, "
+           "TotalIncl, TotalExcl, Deposit, Balance, AP, SourceBranch, BaseRef, DTODate, DTOTime, DTOUser, DTOMacID, "
+           "CCYSale, RegNo) VALUES ('01','001','POSLPM','T1'," +
+           Q(docNo) + ",'DLB1'," + Q(tranDate) + ",'  O''Brien  ','5001','Laybye payment'," + a + "," + a + "," + a +
+           ",'476.54'," + std::to_string(ap) +
+           ",'001','5001','2024/03/06','10:00:00','TILL1','TILLMAC','N','REG-1');"
+           "INSERT INTO DOCPayments (CO, Branch, TxTp, TillNo, DocNo, PayCode, LineNo, CardNo, CardCVC, Amount, "
+           "TranDate, Account, SourceBranch) VALUES ('01','001','POSLPM','T1'," +
+           Q(docNo) + ",'CRD',1,'4111','123'," + a + "," + Q(tranDate) + ",'DLB1','001')");
+  }
+
+  // Every HQ table a laybye processor may write, row counts joined.
+  std::string HqRows() const {
+    std::string out;
+    for (const char* t : {"POSLBCust", "POSLBHead", "POSLBDetail", "POSLBTXAN", "DOCHeader", "DOCPayments",
+                          "DEBTxan", "GLGAccTxans", "STKBalance"})
+      out += std::string(out.empty() ? "" : " ") + t + ":" + std::to_string(HqCount(t));
+    return out;
+  }
+};
+
+}  // namespace laybyetest
