@@ -218,6 +218,10 @@ TEST(DispatchReject, ARejectedLineIsAppliedAtHqAndPassedToTheInvoicingBranch) {
   EXPECT_EQ(f.HqScalar("SELECT Branch || '|' || TxTp || '|' || SubAccount || '|' || Description1 || '|' || "
                        "PriceCode || '|' || Text1 || '|' || Text2 || '|' || Text3 FROM SvrTrig"),
             "001|DEBDSR|001|002|2|1|3|W1");
+
+  // Its write-back lost, the reject comes again: nothing moves twice.
+  qtest::ExpectRedeliveryChangesNothing(f, reject, {}, b.path);
+  EXPECT_EQ(b.Status(reject), "9|Dispatch Reject already at HQ : INV1 - not applied again");
 }
 
 TEST(DispatchReject, OtherStatusesAndFailures) {
