@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
+#include "records/PendingTrigger.h"
 #include "records/vtSvrTrig.h"
 #include "sales/RowCopy.h"
 #include "shell/DataUMod.h"
@@ -147,11 +148,7 @@ bool stkvpn_WriteTrigger(SvrContext& ctx, const PinCopy& pc) {
     return false;
   }
   try {
-    const auto pending = ctx.vData.Quenlor.Query(
-        "SELECT [RecID] FROM SvrTrig WITH (NOLOCK) WHERE [Status] = " + Q("0") + " AND [CO] = " + Q(t.CO) +
-        " AND [Branch] = " + Q(pc.targetBranch) + " AND [TxTp] = " + Q("STKVPN") + " AND [DocNo] = " + Q(t.DocNo) +
-        " AND [Text1] = " + Q(t.Text1));
-    if (!pending.Eof()) return true;
+    if (qrec::TriggerPending(ctx, t.CO, pc.targetBranch, "STKVPN", t.DocNo, t.Text1)) return true;
   } catch (const qdb::DbConnectionError&) {
     throw;
   } catch (const qdb::DbError& e) {
