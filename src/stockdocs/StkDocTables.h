@@ -5,21 +5,21 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "sales/RowCopy.h"
+#include "records/RowCopy.h"
 
 namespace StkDocTables {
 
-const qsales::CopyColumns& STKDocHdrColumns();      // 39
-const qsales::CopyColumns& STKDocDetColumns();      // 52
-const qsales::CopyColumns& STKDocSizesColumns();    // 16
-const qsales::CopyColumns& STKDocSerialsColumns();  // 10
-const qsales::CopyColumns& STKDocBinsColumns();     // 11
+const qrec::CopyColumns& STKDocHdrColumns();      // 39
+const qrec::CopyColumns& STKDocDetColumns();      // 52
+const qrec::CopyColumns& STKDocSizesColumns();    // 16
+const qrec::CopyColumns& STKDocSerialsColumns();  // 10
+const qrec::CopyColumns& STKDocBinsColumns();     // 11
 
 // The transfer request tables, header and lines.
-const qsales::CopyColumns& STKIBTReqHdrColumns();   // 15
-const qsales::CopyColumns& STKIBTReqDetlColumns();  // 13
+const qrec::CopyColumns& STKIBTReqHdrColumns();   // 15
+const qrec::CopyColumns& STKIBTReqDetlColumns();  // 13
 
 // The list less the named columns, in the same order.
-qsales::CopyColumns Without(const qsales::CopyColumns& columns, std::initializer_list<std::string_view> names);
+qrec::CopyColumns Without(const qrec::CopyColumns& columns, std::initializer_list<std::string_view> names);
 
 }  // namespace StkDocTables

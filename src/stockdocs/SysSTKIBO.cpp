@@ -6,15 +6,14 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
+#include "records/RowCopy.h"
+#include "records/SysWriteSvrTrig.h"
+#include "records/WooStockQty.h"
 #include "records/vtGlgPosting.h"
 #include "records/vtStkBalance.h"
-#include "sales/RowCopy.h"
-#include "sales/WooStockQty.h"
 #include "shell/DataUMod.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
-#include "shell/SysWriteSvrTrig.h"
 #include "stockdocs/StkDocTables.h"
 #include "stockdocs/StkRequestRule.h"
 
@@ -39,11 +38,6 @@ std::string DocSelection(const SvrContext& ctx, const std::string& branch, const
   const auto& t = ctx.CurTrig;
   return " WHERE [CO] = " + Q(t.CO) + " AND [Branch] = " + Q(branch) + " AND [TxTp] = " + Q(txTp) +
          " AND [DocNo] = " + Q(t.DocNo);
-}
-
-void Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
 }
 
 bool FailStep(SvrContext& ctx, const std::string& step, const std::string& cause) {
@@ -71,7 +65,7 @@ bool stkibo_ReadDoc(SvrContext& ctx, TransferOut& to) {
   if (!ReadHQ(ctx, "SELECT * FROM STKDocHdr WITH (NOLOCK) " + sel + " ORDER BY [RecID]", err + "StkDocHdr", to.hdr))
     return false;
   if (to.hdr.Eof()) {
-    Fail(ctx, "[stkibo_ReadDoc] NO StkDocHdr Record Found");
+    qshell::sg_TriggerFailed(ctx, "[stkibo_ReadDoc] NO StkDocHdr Record Found");
     return false;
   }
   to.HdrRecID = to.hdr["RecID"].AsInteger();
@@ -182,27 +176,27 @@ void stkibo_SetErrorStatus(SvrContext& ctx, const TransferOut& to, const std::st
 
 void stkibo_CreateIBI(SvrContext& ctx, TransferOut& to) {
   qshell::sg_Log(ctx, "[SysSTKIBO] Creating IBI...");
-  static const qsales::CopyColumns hdrColumns = StkDocTables::Without(StkDocTables::STKDocHdrColumns(), {"Notes"});
-  static const qsales::CopyColumns detColumns =
+  static const qrec::CopyColumns hdrColumns = StkDocTables::Without(StkDocTables::STKDocHdrColumns(), {"Notes"});
+  static const qrec::CopyColumns detColumns =
       StkDocTables::Without(StkDocTables::STKDocDetColumns(), {"SizeItem", "TileItem", "TileBatchTrack"});
-  const qsales::CopyOverrides rowKeys = {{"Branch", to.ToBranch}, {"TxTp", "STKIBI"}};
+  const qrec::CopyOverrides rowKeys = {{"Branch", to.ToBranch}, {"TxTp", "STKIBI"}};
   auto docKeys = rowKeys;
   docKeys.emplace("CO", ctx.CurTrig.CO);
   auto hdrKeys = docKeys;
   hdrKeys.emplace("Status", "8");
   to.hdr.First();
-  qshell::sg_AddSQL(ctx, qsales::CopyInsert("STKDocHdr", hdrColumns, to.hdr, hdrKeys));
+  qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKDocHdr", hdrColumns, to.hdr, hdrKeys));
   const bool presetRecv = qplat::Trim(to.Param232) == "Y";
   for (to.det.First(); !to.det.Eof(); to.det.Next()) {
     auto lineKeys = docKeys;
     if (presetRecv) lineKeys.emplace("RecvQty", qplat::FloatToStr(to.det["Quantity"].AsFloat()));
-    qshell::sg_AddSQL(ctx, qsales::CopyInsert("STKDocDet", detColumns, to.det, lineKeys));
+    qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKDocDet", detColumns, to.det, lineKeys));
   }
   for (auto [table, columns, rows] : {std::tuple{"STKDocSizes", &StkDocTables::STKDocSizesColumns(), &to.sizes},
                                       std::tuple{"STKDocSerials", &StkDocTables::STKDocSerialsColumns(), &to.serials},
                                       std::tuple{"STKDocBins", &StkDocTables::STKDocBinsColumns(), &to.bins}})
     for (rows->First(); !rows->Eof(); rows->Next())
-      qshell::sg_AddSQL(ctx, qsales::CopyInsert(table, *columns, *rows, rowKeys));
+      qshell::sg_AddSQL(ctx, qrec::CopyInsert(table, *columns, *rows, rowKeys));
   qshell::sg_Log(ctx, "[SysSTKIBO] Creating IBI...DONE");
 }
 
@@ -210,7 +204,7 @@ void stkibo_CreateIBI(SvrContext& ctx, TransferOut& to) {
 bool QueueReceivingTrigger(SvrContext& ctx, const TransferOut& to) {
   const std::string sender = ctx.CurTrig.Branch;
   ctx.CurTrig.Branch = to.ToBranch;
-  const bool queued = qshell::swst_WriteTrigger(ctx, "STKIBI", "N", "");
+  const bool queued = qrec::swst_WriteTrigger(ctx, "STKIBI", "N", "");
   ctx.CurTrig.Branch = sender;
   return queued;
 }
@@ -224,7 +218,7 @@ bool stkibo_Process_Doc(SvrContext& ctx, TransferOut& to) {
   for (to.det.First(); !to.det.Eof(); to.det.Next()) {
     if (!stkibo_UpdateStkBalance(ctx, to)) {
       stkibo_SetErrorStatus(ctx, to, to.det["StockCode"].AsString(), to.det["LinkCode"].AsString());
-      Fail(ctx, "[stkibo_Process_Doc] Error Processing IBO Detail Records");
+      qshell::sg_TriggerFailed(ctx, "[stkibo_Process_Doc] Error Processing IBO Detail Records");
       return false;
     }
     if (to.IBTReqNo > 0 && qplat::Trim(to.det["CaptureType"].AsString()) == "R" &&
@@ -237,7 +231,7 @@ bool stkibo_Process_Doc(SvrContext& ctx, TransferOut& to) {
   stkibo_CreateIBI(ctx, to);
   if (!QueueReceivingTrigger(ctx, to)) {
     qshell::sg_ClearSQL(ctx);
-    Fail(ctx, "[stkibo_Process_Doc] Error Creating SVRTrigger Records");
+    qshell::sg_TriggerFailed(ctx, "[stkibo_Process_Doc] Error Creating SVRTrigger Records");
     return false;
   }
   if (!qshell::sg_ExecSQL(ctx))
@@ -286,7 +280,7 @@ bool stkibo_PostGL(SvrContext& ctx, TransferOut& to, std::string& sql) {
   if (result != "0") {
     const std::string text = "[SysSTKIBO - stkibo_PostGL] Error Posting GL Txans: " + result;
     qshell::sg_Log(ctx, text);
-    Fail(ctx, text);
+    qshell::sg_TriggerFailed(ctx, text);
     return false;
   }
   sql = gl.ReturnSQL();
@@ -351,7 +345,7 @@ bool PathB(SvrContext& ctx, TransferOut& to) {
     stkibo_CreateIBI(ctx, to);
     if (!QueueReceivingTrigger(ctx, to)) {
       qshell::sg_ClearSQL(ctx);
-      Fail(ctx, "Error Creating SVRTrigger Records");
+      qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
       return false;
     }
   }
@@ -384,7 +378,7 @@ bool stkibo_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("stkibo_Process", &stkibo_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::stkibo_Process, &stkibo_Process);
 }  // namespace
 
 }  // namespace SysSTKIBO

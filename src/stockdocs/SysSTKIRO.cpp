@@ -3,11 +3,10 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/PendingTrigger.h"
-#include "sales/RowCopy.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "records/RowCopy.h"
+#include "records/SysWriteSvrTrig.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
-#include "shell/SysWriteSvrTrig.h"
 #include "stockdocs/StkDocTables.h"
 
 namespace SysSTKIRO {
@@ -33,11 +32,6 @@ std::string DocKey(const SvrContext& ctx) {
   return "[" + t.CO + "/" + t.Branch + "]-[" + t.TxTp + "] : " + t.DocNo;
 }
 
-void Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
-}
-
 // A read the database refuses ends the trigger "5" naming what failed.
 bool Read(SvrContext& ctx, qdb::DbConnection& conn, const std::string& sql, const std::string& what,
           qdb::ResultSet& out, bool cutMessage = false) {
@@ -50,7 +44,7 @@ bool Read(SvrContext& ctx, qdb::DbConnection& conn, const std::string& sql, cons
     const std::string text = what + "\r" + e.what();
     qshell::sg_Log(ctx, text);
     if (cutMessage)
-      Fail(ctx, text.substr(0, 200));
+      qshell::sg_TriggerFailed(ctx, text.substr(0, 200));
     else
       qshell::sg_TriggerFailed(ctx, what, e.what());
     return false;
@@ -63,7 +57,7 @@ bool stkiro_GetSourceData(SvrContext& ctx, RequestCopy& rq) {
             "[SysSTKIRO - stkiro_GetSourceData] Error Reading STKIBTReqHdr", rq.hdr, true))
     return false;
   if (rq.hdr.Eof()) {
-    Fail(ctx, "NO Source STKIBTReqHdr Record Found : " + DocKey(ctx));
+    qshell::sg_TriggerFailed(ctx, "NO Source STKIBTReqHdr Record Found : " + DocKey(ctx));
     return false;
   }
   rq.ToBranch = rq.hdr["ToBranch"].AsString();
@@ -71,7 +65,7 @@ bool stkiro_GetSourceData(SvrContext& ctx, RequestCopy& rq) {
             "[SysSTKIRO - stkiro_GetSourceData] Error Reading STKIBTReqDetl", rq.lines, true))
     return false;
   if (rq.lines.Eof()) {
-    Fail(ctx, "NO Source STKIBTReqDetl Records Found :" + DocKey(ctx));
+    qshell::sg_TriggerFailed(ctx, "NO Source STKIBTReqDetl Records Found :" + DocKey(ctx));
     return false;
   }
   return true;
@@ -116,13 +110,13 @@ bool stkiro_WriteHQRequest(SvrContext& ctx, RequestCopy& rq) {
   qshell::sg_ClearSQL(ctx);
   try {
     if (copy.found) DeleteCopy(ctx, ctx.CurTrig.Branch, ctx.CurTrig.TxTp);
-    const qsales::CopyOverrides keys = {{"CO", ctx.CurTrig.CO}, {"Branch", ctx.CurTrig.Branch}};
+    const qrec::CopyOverrides keys = {{"CO", ctx.CurTrig.CO}, {"Branch", ctx.CurTrig.Branch}};
     auto hdrKeys = keys;
     hdrKeys.emplace("TxTp", ctx.CurTrig.TxTp);
     rq.hdr.First();
-    qshell::sg_AddSQL(ctx, qsales::CopyInsert("STKIBTReqHdr", StkDocTables::STKIBTReqHdrColumns(), rq.hdr, hdrKeys));
+    qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKIBTReqHdr", StkDocTables::STKIBTReqHdrColumns(), rq.hdr, hdrKeys));
     for (rq.lines.First(); !rq.lines.Eof(); rq.lines.Next())
-      qshell::sg_AddSQL(ctx, qsales::CopyInsert("STKIBTReqDetl", StkDocTables::STKIBTReqDetlColumns(), rq.lines, keys));
+      qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKIBTReqDetl", StkDocTables::STKIBTReqDetlColumns(), rq.lines, keys));
   } catch (const qdb::DbConnectionError&) {
     throw;
   } catch (const qdb::DbError& e) {
@@ -140,14 +134,14 @@ bool stkiro_GetRequestedBranches(SvrContext& ctx, RequestCopy& rq) {
             "[SysSTKIRO - stkiro_GetRequestedBranches] Error Reading STKIBTReqHdr", rq.hdr))
     return false;
   if (rq.hdr.Eof()) {
-    Fail(ctx, "[stkiro_GetRequestedBranches] NO STKIBTReqHdr Record Found");
+    qshell::sg_TriggerFailed(ctx, "[stkiro_GetRequestedBranches] NO STKIBTReqHdr Record Found");
     return false;
   }
   if (!Read(ctx, ctx.vData.Quenlor, "SELECT * FROM STKIBTReqDetl WITH (NOLOCK)" + keys + " ORDER BY RecID",
             "[SysSTKIRO - stkiro_GetRequestedBranches] Error Reading STKIBTReqDetl", rq.lines))
     return false;
   if (rq.lines.Eof()) {
-    Fail(ctx, "[stkiro_GetRequestedBranches] NO STKIBTReqDetl Record Found");
+    qshell::sg_TriggerFailed(ctx, "[stkiro_GetRequestedBranches] NO STKIBTReqDetl Record Found");
     return false;
   }
   return true;
@@ -172,7 +166,7 @@ bool stkiro_WriteBranchRequest(SvrContext& ctx, RequestCopy& rq) {
   qshell::sg_ClearSQL(ctx);
   try {
     if (copy.found) DeleteCopy(ctx, rq.ToBranch, "STKIRI");
-    const qsales::CopyOverrides keys = {{"CO", ctx.CurTrig.CO}, {"Branch", rq.ToBranch}, {"TxTp", "STKIRI"}};
+    const qrec::CopyOverrides keys = {{"CO", ctx.CurTrig.CO}, {"Branch", rq.ToBranch}, {"TxTp", "STKIRI"}};
     auto hdrKeys = keys;
     hdrKeys.insert({{"Status", "O"},
                     {"DTODate", qshell::sg_Date(ctx)},
@@ -180,9 +174,9 @@ bool stkiro_WriteBranchRequest(SvrContext& ctx, RequestCopy& rq) {
                     {"DTOUser", ctx.SvrUser},
                     {"DTOMacID", ctx.MacID}});
     rq.hdr.First();
-    qshell::sg_AddSQL(ctx, qsales::CopyInsert("STKIBTReqHdr", StkDocTables::STKIBTReqHdrColumns(), rq.hdr, hdrKeys));
+    qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKIBTReqHdr", StkDocTables::STKIBTReqHdrColumns(), rq.hdr, hdrKeys));
     for (rq.lines.First(); !rq.lines.Eof(); rq.lines.Next())
-      qshell::sg_AddSQL(ctx, qsales::CopyInsert("STKIBTReqDetl", StkDocTables::STKIBTReqDetlColumns(), rq.lines, keys));
+      qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKIBTReqDetl", StkDocTables::STKIBTReqDetlColumns(), rq.lines, keys));
   } catch (const qdb::DbConnectionError&) {
     throw;
   } catch (const qdb::DbError& e) {
@@ -193,11 +187,11 @@ bool stkiro_WriteBranchRequest(SvrContext& ctx, RequestCopy& rq) {
   if (!pending) {
     const std::string requester = ctx.CurTrig.Branch;
     ctx.CurTrig.Branch = rq.ToBranch;
-    const bool queued = qshell::swst_WriteTrigger(ctx, "STKIRI", "N", "");
+    const bool queued = qrec::swst_WriteTrigger(ctx, "STKIRI", "N", "");
     ctx.CurTrig.Branch = requester;
     if (!queued) {
       qshell::sg_ClearSQL(ctx);
-      Fail(ctx, "Unable To Write Request Branch Triggers");
+      qshell::sg_TriggerFailed(ctx, "Unable To Write Request Branch Triggers");
       return false;
     }
   }
@@ -213,7 +207,7 @@ bool stkiro_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("stkiro_Process", &stkiro_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::stkiro_Process, &stkiro_Process);
 }  // namespace
 
 }  // namespace SysSTKIRO

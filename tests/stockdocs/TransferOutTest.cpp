@@ -96,6 +96,7 @@ TEST(TransferRequest, TheRequestReachesHqWithTheSupplyingBranchsCopyAndTrigger) 
             (std::vector<std::string>{"001:ITEM", "002:ITEM"}));
   EXPECT_EQ(f.HqCount("STKIBTReqHdr"), 2);
   EXPECT_EQ(f.HqCount("SvrTrig"), 1);
+  qtest::ExpectRedeliveryChangesNothing(f, again, {"RecID"});
 
   // Once a transfer has been booked against the copies they are left as they are.
   f.Hq("UPDATE STKIBTReqHdr SET Status = 'P'; UPDATE STKIBTReqDetl SET IBTQty = 1");
@@ -218,6 +219,28 @@ TEST(TransferOut, ABookedTransferGetsItsReceiptAndLedgerOnce) {
               param20 == "Y" ? ledger : std::vector<std::string>{});
     EXPECT_EQ(s.b.Scalar("SELECT Status FROM STKDocHdr"), "9");
   }
+}
+
+// The sending branch served by the fixture itself, so a lost write-back can be
+// replayed: nothing moves, fills, closes or is queued twice.
+TEST(TransferOut, RunTwiceChangesNothing) {
+  ServerFixture f;
+  f.Hq("INSERT INTO STKIBTReqHdr (CO, Branch, TxTp, IBRReqNo, ToBranch, Status) VALUES ('01','001','STKIRI',5,"
+       "'001','O');"
+       "INSERT INTO STKIBTReqDetl (CO, Branch, TxTp, IBRReqNo, StockCode, Quantity) VALUES "
+       "('01','001','STKIRI',5,'ITEM',4);"
+       "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode) VALUES ('01','002','ITEM','');"
+       "INSERT INTO STKBalance (CO, Branch, StockCode, WH, Onhand) VALUES ('01','001','ITEM','W1',10)");
+  f.Branch("INSERT INTO STKDocHdr (CO, Branch, TxTp, DocNo, FromBranch, ToBranch, FromWH, ToWH, Status, IBTReqNo) "
+           "VALUES ('01','001','STKIBO',62,'001','002','W1','W2','3',5);"
+           "INSERT INTO STKDocDet (CO, Branch, TxTp, DocNo, LineNo, StockCode, Quantity, LinkQty, CaptureType) "
+           "VALUES ('01','001','STKIBO',62,1,'ITEM',4,4,'R')");
+  const auto id = f.AddTrigger("STKIBO", {{"DocNo", "62"}});
+  f.RunCycle();
+  ASSERT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.HqScalar("SELECT Onhand || '/' || Intransit FROM STKBalance"), "6.0/4.0");
+  EXPECT_EQ(f.HqScalar("SELECT Status FROM STKIBTReqHdr"), "C");
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
 }
 
 TEST(TransferRequestRule, ShortFilledAndOverFilledLines) {
