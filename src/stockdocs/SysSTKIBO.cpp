@@ -288,11 +288,7 @@ bool stkibo_PostGL(SvrContext& ctx, TransferOut& to, std::string& sql) {
 }
 
 void ShopPush(SvrContext& ctx, TransferOut& to) {
-  using qplat::SameText;
-  using qplat::Trim;
-  if (!SameText(Trim(ctx.AppActive), "Y") || !SameText(Trim(ctx.AppType), "WC") ||
-      !SameText(Trim(ctx.ParamTables.par_SYS[165]), "Y"))
-    return;
+  if (!WooStockQty::ShopStockPushOn(ctx)) return;
   const std::string text = "[stkibo_Process] Updating WooCommerce Stock Quantities - " + ctx.CurTrig.DocNo;
   qshell::sg_Log(ctx, text + "....START");
   WooStockQty::UpdateWooStockQty(ctx, to.det, "SysSTKIBO:stkibo_UpdateWooStockQty", "SysSTKIBO:stkibo_GetStockData");
