@@ -613,8 +613,7 @@ bool sud_ProcessSales(SvrContext& ctx) {
   const std::string prefix = qshell::pk_TriggerTag(ctx);
   sg_Log(ctx, prefix + " : sud_ProcessSales...START");
   if (!u.sud_RetrieveSourceData() || !u.sud_ValidateSalesData() || !u.sud_WriteTargetData()) return false;
-  if (SameText(Trim(ctx.AppActive), "Y") && SameText(Trim(ctx.AppType), "WC") &&
-      SameText(Trim(ctx.ParamTables.par_SYS[165]), "Y"))
+  if (WooStockQty::ShopStockPushOn(ctx))
     WooStockQty::UpdateWooStockQty(ctx, u.st.lines, "SysUploadSales:sud_UpdateWooStockQty",
                                    "SysUploadSales:sud_GetStockData");
   if (!u.sud_ProcessDocument()) return false;
