@@ -3,10 +3,9 @@
 #include "db/DbError.h"
 #include "debtors/DebFollowUp.h"
 #include "platform/Formats.h"
+#include "records/RowCopy.h"
 #include "records/vtDebContacts.h"
-#include "sales/RowCopy.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace SysDebContact {
@@ -29,13 +28,10 @@ bool sud_ReadSourceRec(SvrContext& ctx, qdb::ResultSet& contacts) {
   } catch (const qdb::DbError& e) {
     const std::string what = "[SysDebContact - sud_ReadSourceRec] Error Reading DEBContacts";
     qshell::sg_Log(ctx, what + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, what, e.what());
-    return false;
+    return qshell::sg_TriggerFailed(ctx, what, e.what());
   }
   if (contacts.Eof()) {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = "NO Contact Data Found";
-    return false;
+    return qshell::sg_TriggerFailed(ctx, "NO Contact Data Found");
   }
   return true;
 }
@@ -45,9 +41,9 @@ bool sud_ReadSourceRec(SvrContext& ctx, qdb::ResultSet& contacts) {
 void sud_DeleteContacts(SvrContext& ctx) { qshell::sg_AddSQL(ctx, "DELETE FROM DEBContacts" + ContactsWhere(ctx)); }
 
 void sud_WriteContacts(SvrContext& ctx, qdb::ResultSet& contacts) {
-  const qsales::CopyColumns& cols = qsales::ColumnsOf<qrec::TDebContacts>();
+  const qrec::CopyColumns& cols = qrec::ColumnsOf<qrec::TDebContacts>();
   for (contacts.First(); !contacts.Eof(); contacts.Next())
-    qshell::sg_AddSQL(ctx, qsales::CopyInsert("DEBContacts", cols, contacts));
+    qshell::sg_AddSQL(ctx, qrec::CopyInsert("DEBContacts", cols, contacts));
 }
 
 bool Upload(SvrContext& ctx) {
@@ -60,17 +56,10 @@ bool Upload(SvrContext& ctx) {
   // under its own scope.
   const bool afterMaster = ctx.CurTrig.TxTp.compare(0, 5, "DEBMS") == 0;
   if (!afterMaster && !DebFollowUp::QueueOnce(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = "Error Creating SVRTrigger Records";
-    return false;
+    return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "[SysDebContact - sud_UploadDebContact] Error Writing DEBContacts",
-                             ctx.LastBatchError);
-    return false;
-  }
-  qshell::sg_TriggerDone(ctx, "Debtor Contact Processed Successfully");
-  return true;
+  if (!qshell::pk_ExecBatch(ctx, "[SysDebContact - sud_UploadDebContact] Error Writing DEBContacts")) return false;
+  return qshell::sg_TriggerDone(ctx, "Debtor Contact Processed Successfully");
 }
 
 }  // namespace
@@ -82,13 +71,12 @@ bool sud_UploadDebContact(SvrContext& ctx) {
     throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ClearSQL(ctx);
-    qshell::sg_TriggerFailed(ctx, "[SysDebContact - sud_UploadDebContact] Error Reading DEBContacts", e.what());
-    return false;
+    return qshell::sg_TriggerFailed(ctx, "[SysDebContact - sud_UploadDebContact] Error Reading DEBContacts", e.what());
   }
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("sud_UploadDebContact", &sud_UploadDebContact);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::sud_UploadDebContact, &sud_UploadDebContact);
 }  // namespace
 
 }  // namespace SysDebContact

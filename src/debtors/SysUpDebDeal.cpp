@@ -3,24 +3,23 @@
 #include "db/DbError.h"
 #include "debtors/DebFollowUp.h"
 #include "platform/Formats.h"
-#include "sales/RowCopy.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "records/RowCopy.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace SysUpDebDeal {
 
 using qplat::Q;
 using qplat::Trim;
-using qsales::CopyKind;
+using qrec::CopyKind;
 using qshell::SvrContext;
 
 namespace {
 
 // The deal's columns in the order they are inserted; the update writes all
 // but the first three (CO, Branch, DealNo).
-const qsales::CopyColumns& DealColumns() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& DealColumns() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},            {"Branch", CopyKind::Text},        {"DealNo", CopyKind::Integer},
       {"DebtorType", CopyKind::Text},    {"Account", CopyKind::Text},       {"Name", CopyKind::Text},
       {"StockCode", CopyKind::Text},     {"LinkCode", CopyKind::Text},      {"Description1", CopyKind::Text},
@@ -33,12 +32,6 @@ const qsales::CopyColumns& DealColumns() {
       {"DTODate", CopyKind::Text},       {"DTOTime", CopyKind::Text},       {"DTOUser", CopyKind::Text},
       {"DTOMacID", CopyKind::Text}};
   return cols;
-}
-
-bool Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
-  return false;
 }
 
 // The deal by the trigger's keys under the debtor-sharing branch.
@@ -56,29 +49,24 @@ bool sdd_GetSourceData(SvrContext& ctx, qdb::ResultSet& deal) {
   } catch (const qdb::DbError& e) {
     const std::string what = "[SysUpDebDeal - sdd_GetSourceData] Error Reading DEBDeals";
     qshell::sg_Log(ctx, what + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, what, e.what());
-    return false;
+    return qshell::sg_TriggerFailed(ctx, what, e.what());
   }
-  if (deal.Eof()) return Fail(ctx, "NO DEBDEALS Record Found");
+  if (deal.Eof()) return qshell::sg_TriggerFailed(ctx, "NO DEBDEALS Record Found");
   return true;
 }
 
 void sdd_UpdateDeal(SvrContext& ctx, const qdb::ResultSet& deal) {
   const auto& cols = DealColumns();
-  const qsales::CopyColumns updated(cols.begin() + 3, cols.end());
+  const qrec::CopyColumns updated(cols.begin() + 3, cols.end());
   qshell::sg_ClearSQL(ctx);
   qshell::sg_AddSQL(ctx, "IF EXISTS (" + std::string(" SELECT [RecID] FROM DEBDeals") + DealWhere(ctx) + " ) " +
-                             "UPDATE DEBDeals SET " + qsales::CopyAssignments(updated, deal) + DealWhere(ctx) +
-                             " ELSE " + qsales::CopyInsert("DEBDeals", cols, deal));
+                             "UPDATE DEBDeals SET " + qrec::CopyAssignments(updated, deal) + DealWhere(ctx) +
+                             " ELSE " + qrec::CopyInsert("DEBDeals", cols, deal));
 }
 
 bool Commit(SvrContext& ctx, const std::string& done) {
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "[SysUpDebDeal - sdd_Process] Error Writing DEBDeals", ctx.LastBatchError);
-    return false;
-  }
-  qshell::sg_TriggerDone(ctx, done);
-  return true;
+  if (!qshell::pk_ExecBatch(ctx, "[SysUpDebDeal - sdd_Process] Error Writing DEBDeals")) return false;
+  return qshell::sg_TriggerDone(ctx, done);
 }
 
 bool Upsert(SvrContext& ctx) {
@@ -87,7 +75,7 @@ bool Upsert(SvrContext& ctx) {
   if (!sdd_GetSourceData(ctx, deal)) return false;
   sdd_UpdateDeal(ctx, deal);
   if (!DebFollowUp::QueueOnce(ctx, ctx.CurTrig.TxTp, scope, ctx.CurTrig.Branch))
-    return Fail(ctx, "Error Creating SVRTrigger Records");
+    return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
   return Commit(ctx, "Transaction Successfull");
 }
 
@@ -98,7 +86,7 @@ bool sdd_DeleteDeal(SvrContext& ctx) {
                              Q(ctx.SHDEB) + " AND ACCOUNT = " + Q(t.Account) + " AND STOCKCODE = " +
                              Q(t.StockCode) + " AND LINKCODE  = " + Q(t.LinkCode));
   if (!DebFollowUp::QueueOnce(ctx, "DEBDLD", "Y", t.Branch))
-    return Fail(ctx, "Error Creating SVRTrigger for DEBDLD Records");
+    return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger for DEBDLD Records");
   Commit(ctx, "Debtor Deal Deleted Successfully");
   return true;
 }
@@ -112,13 +100,12 @@ bool sdd_Process(SvrContext& ctx) {
     throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ClearSQL(ctx);
-    qshell::sg_TriggerFailed(ctx, "[SysUpDebDeal - sdd_Process] Error Reading DEBDeals", e.what());
-    return false;
+    return qshell::sg_TriggerFailed(ctx, "[SysUpDebDeal - sdd_Process] Error Reading DEBDeals", e.what());
   }
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("sdd_Process", &sdd_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::sdd_Process, &sdd_Process);
 }  // namespace
 
 }  // namespace SysUpDebDeal

@@ -5,8 +5,7 @@
 #include "platform/Formats.h"
 #include "records/vtDebContacts.h"
 #include "records/vtDebMaster.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace SysUpDebMaster {
@@ -16,12 +15,6 @@ using qplat::Trim;
 using qshell::SvrContext;
 
 namespace {
-
-bool Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
-  return false;
-}
 
 // The debtor at the branch and at HQ: under the debtor-sharing branch.
 std::string DebtorWhere(const SvrContext& ctx) {
@@ -37,10 +30,9 @@ bool sud_ReadSourceRec(SvrContext& ctx, qdb::ResultSet& debtor) {
   } catch (const qdb::DbError& e) {
     const std::string what = "[SysUpDebMaster - sud_ReadSourceRec] Error Reading DEBMASTER";
     qshell::sg_Log(ctx, what + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, what, e.what());
-    return false;
+    return qshell::sg_TriggerFailed(ctx, what, e.what());
   }
-  if (debtor.Eof()) return Fail(ctx, "NO DebMaster Record Found");
+  if (debtor.Eof()) return qshell::sg_TriggerFailed(ctx, "NO DebMaster Record Found");
   return true;
 }
 
@@ -55,7 +47,7 @@ bool sud_WriteDebMaster(SvrContext& ctx, const qdb::ResultSet& debtor) {
   m.Branch = ctx.SHDEB;
   m.Account = ctx.CurTrig.Account;
   const std::string result = m.GenerateSQL();
-  if (result != "0") return Fail(ctx, "Error Generating SQL for DEBMaster: " + result);
+  if (result != "0") return qshell::sg_TriggerFailed(ctx, "Error Generating SQL for DEBMaster: " + result);
   qshell::sg_AddSQL(ctx, m.ReturnSQL());
   return true;
 }
@@ -79,7 +71,7 @@ bool sud_WriteMainContact(SvrContext& ctx, const qdb::ResultSet& debtor) {
   c.Status = debtor["Status"].AsString();
   c.PrtySeq = 1;
   const std::string result = c.GenerateSQL();
-  if (result != "0") return Fail(ctx, "Error Generating SQL for DEBContacts: " + result);
+  if (result != "0") return qshell::sg_TriggerFailed(ctx, "Error Generating SQL for DEBContacts: " + result);
   qshell::sg_AddSQL(ctx, c.ReturnSQL());
   return true;
 }
@@ -91,17 +83,10 @@ bool Upload(SvrContext& ctx) {
   qshell::sg_ClearSQL(ctx);
   if (!sud_WriteDebMaster(ctx, debtor)) return false;
   if (!sud_WriteMainContact(ctx, debtor)) return false;
-  if (!DebFollowUp::QueueOnce(ctx, ctx.CurTrig.TxTp, scope, ctx.CurTrig.Branch)) {
-    ctx.CurTrig.Status = "5";
-    return false;
-  }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "[SysUpDebMaster - sud_UploadDebMaster] Error Writing DEBMaster",
-                             ctx.LastBatchError);
-    return false;
-  }
-  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
-  return true;
+  // A refused trigger row has ended the trigger "5" with its reason.
+  if (!DebFollowUp::QueueOnce(ctx, ctx.CurTrig.TxTp, scope, ctx.CurTrig.Branch)) return false;
+  if (!qshell::pk_ExecBatch(ctx, "[SysUpDebMaster - sud_UploadDebMaster] Error Writing DEBMaster")) return false;
+  return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
 }
 
 // "0" the debtor may be deleted, "1" HQ lacks it (or it could not be read),
@@ -149,12 +134,8 @@ bool sud_DeleteDebMaster(SvrContext& ctx) {
     qshell::sg_AddSQL(ctx, std::string("UPDATE DEBMaster SET ") + " [Status] = " + Q("X") + "," +
                                qshell::sg_StampSet(ctx) + DebtorWhere(ctx));
   if (!DebFollowUp::QueueOnce(ctx, "DEBMSD", "Y", ctx.CurTrig.Branch))
-    return Fail(ctx, "Error Creating SVRTrigger for DEBMSD Records");
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "[SysUpDebMaster - sud_DeleteDebMaster] Error Deleting DEBMaster",
-                             ctx.LastBatchError);
-    return false;
-  }
+    return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger for DEBMSD Records");
+  if (!qshell::pk_ExecBatch(ctx, "[SysUpDebMaster - sud_DeleteDebMaster] Error Deleting DEBMaster")) return false;
   // The contacts step that follows sets the outcome.
   return true;
 }
@@ -169,13 +150,12 @@ bool sud_UploadDebMaster(SvrContext& ctx) {
   } catch (const qdb::DbError& e) {
     // A branch value that is not what its column holds: nothing was run.
     qshell::sg_ClearSQL(ctx);
-    qshell::sg_TriggerFailed(ctx, "[SysUpDebMaster - sud_UploadDebMaster] Error Reading DEBMASTER", e.what());
-    return false;
+    return qshell::sg_TriggerFailed(ctx, "[SysUpDebMaster - sud_UploadDebMaster] Error Reading DEBMASTER", e.what());
   }
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("sud_UploadDebMaster", &sud_UploadDebMaster);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::sud_UploadDebMaster, &sud_UploadDebMaster);
 }  // namespace
 
 }  // namespace SysUpDebMaster

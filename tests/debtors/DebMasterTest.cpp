@@ -77,6 +77,8 @@ TEST(DebMaster, UploadReplacesTheDebtorAndItsContactsAndQueuesOneSet) {
   EXPECT_EQ(f.HqContacts(), f.BranchContactRows());
   EXPECT_EQ(f.HqCount("SvrTrig"), 2);
   EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'DEBMSA' AND Account = 'D500' AND Branch IN ('002','003')"), 2);
+  // The debtor and its contacts are replaced whole.
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
 
   // Sent again: the same rows, and the waiting copies are not doubled.
   const auto again = f.AddTrigger("DEBMSA", {{"Account", "D500"}});
@@ -176,6 +178,7 @@ TEST(DebMasterDelete, ADebtorWithTransactionsIsRetiredAndTheDeleteQueued) {
             1);
   EXPECT_EQ(f.HqCount("SvrTrig"), 2);
   EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'DEBMSD' AND Branch IN ('002','003')"), 2);
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
 }
 
 TEST(DebMasterDelete, ADebtorWithoutTransactionsIsDeleted) {
@@ -212,6 +215,7 @@ TEST(DebContact, ContactsAreReplacedByExactlyTheBranchsAndQueued) {
   EXPECT_EQ(f.HqCount("DEBContacts", "Surname = 'O''Neil'"), 3);
   EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'DEBACT' AND Branch IN ('002','003')"), 2);
   EXPECT_EQ(f.HqCount("SvrTrig"), 2);
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
 }
 
 TEST(DebContact, NoBranchContactsFailsAndLeavesHqAlone) {
@@ -250,6 +254,7 @@ TEST(DebDeal, AnUpdateOfADealHqLacksInsertsItWithTheBranchsNumber) {
   EXPECT_EQ(f.Status(id), "9");
   EXPECT_EQ(Rows(f.hqPath, "SELECT * FROM DEBDeals"), Rows(f.branchPath, "SELECT * FROM DEBDeals"));
   EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'DEBDLU' AND StockCode = 'HAM' AND Branch IN ('002','003')"), 2);
+  qtest::ExpectRedeliveryChangesNothing(f, id);
 }
 
 TEST(DebDeal, AnUpdateOfAKnownDealChangesAllButItsKeysAndNumber) {

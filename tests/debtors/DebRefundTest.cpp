@@ -96,6 +96,7 @@ TEST_P(RefundSource, TwoLinePostingDebitsTheRefundAccountAndCreditsTheBranchCash
   EXPECT_EQ(f.HqScalar("SELECT DCurr FROM DEBBalance WHERE Account = 'D100' AND AP = 100"), "250");
   EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'DEBRFN' AND DocNo = '5001' AND Branch IN ('002','003')"), 2);
   EXPECT_EQ(f.HqCount("SvrTrig"), 2);
+  qtest::ExpectRedeliveryChangesNothing(f, id);
 }
 
 INSTANTIATE_TEST_SUITE_P(Debtors, RefundSource,
