@@ -1,5 +1,9 @@
 #include "debtors/SysDebRefunds.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/DebRefundPosted.h"
@@ -155,11 +159,29 @@ bool ConvertNumbers(SvrContext& ctx, Refund& rf, bool twoLinePosting) {
   return true;
 }
 
+// The pay-out row as the branch holds it. The cash office's day upload (and
+// the till's disbursement upload) may have copied it to HQ already, under
+// the key they test; it is then brought up to date instead of doubled.
 void debrfn_CopyPayout(SvrContext& ctx, const Refund& rf) {
-  if (rf.cashOffice)
-    qshell::sg_AddSQL(ctx, qrec::CopyInsert("[POSCOFPayOuts]", CashOfficePayoutColumns(), rf.payout));
-  else
-    qshell::sg_AddSQL(ctx, qrec::CopyInsert("[POSPayOuts]", TillPayoutColumns(), rf.payout));
+  static const std::vector<std::string_view> cofKey = {"CO",         "Branch", "PayDate",  "TxTp",
+                                                       "PayoutCode", "DocNo",  "SAPGLAcNo"};
+  static const std::vector<std::string_view> tillKey = {"CO",      "Branch", "TxTp",      "TillNo",
+                                                        "PayDate", "DocNo",  "PayoutCode"};
+  const std::string table = rf.cashOffice ? "[POSCOFPayOuts]" : "[POSPayOuts]";
+  const qrec::CopyColumns& cols = rf.cashOffice ? CashOfficePayoutColumns() : TillPayoutColumns();
+  const auto& key = rf.cashOffice ? cofKey : tillKey;
+  std::string where;
+  qrec::CopyColumns rest;
+  for (const auto& c : cols) {
+    if (std::find(key.begin(), key.end(), c.name) == key.end()) {
+      rest.push_back(c);
+      continue;
+    }
+    where += (where.empty() ? " WHERE [" : " AND [") + std::string(c.name) + "] = " + qrec::CopyValue(rf.payout, c);
+  }
+  qshell::sg_AddSQL(ctx, "IF EXISTS ( SELECT [RecID] FROM " + table + where + " ) UPDATE " + table + " SET " +
+                             qrec::CopyAssignments(rest, rf.payout) + where + " ELSE " +
+                             qrec::CopyInsert(table, cols, rf.payout));
 }
 
 // One posting by the links of the trigger's type.
