@@ -5884,3 +5884,43 @@ CREATE TABLE IF NOT EXISTS PURCOMSTPR (
   DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS PURCOMSTPR_Key ON PURCOMSTPR (CO, Comno, StockCode, LinkCode);
+
+
+-- Debtors: deals --------------------------------------------------------------
+
+-- A special price of one item for one debtor over a date range.
+CREATE TABLE IF NOT EXISTS DEBDeals (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DealNo             INTEGER NOT NULL DEFAULT 0,
+  DebtorType         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PriceExcl          REAL    NOT NULL DEFAULT 0,
+  PriceIncl          REAL    NOT NULL DEFAULT 0,
+  FromDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToDate             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductionDate     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReasonCode         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DealRangeDays      INTEGER NOT NULL DEFAULT 0,
+  MinimumBuy         REAL    NOT NULL DEFAULT 0,
+  LastCostExcl       REAL    NOT NULL DEFAULT 0,
+  LastCostIncl       REAL    NOT NULL DEFAULT 0,
+  AvgCostExcl        REAL    NOT NULL DEFAULT 0,
+  AvgCostIncl        REAL    NOT NULL DEFAULT 0,
+  RebAmnt            REAL    NOT NULL DEFAULT 0,
+  RebAvgAmnt         REAL    NOT NULL DEFAULT 0,
+  CreatedDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreatedTime        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreatedUser        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreatedMacID       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS DEBDeals_Key ON DEBDeals (CO, Branch, Account, StockCode, LinkCode);
