@@ -3275,7 +3275,9 @@ CREATE TABLE IF NOT EXISTS STKKitMaster (
   StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   KitStockCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   KitLinkCode    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  KitFixedCost       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+  KitFixedCost       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  KitQty             REAL    NOT NULL DEFAULT 0,
+  KitUnits           INTEGER NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKKitMaster_Key ON STKKitMaster (CO, Branch, StockCode);
 
@@ -4729,6 +4731,39 @@ CREATE TABLE IF NOT EXISTS STKGRVDScan (
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKGRVDScan_Key ON STKGRVDScan (CO, Branch, TxTp, GRVNo);
 
+-- Purchase orders as the GRV authorisation reads and updates them: the
+-- order's status and last voucher, and per line the quantities received.
+CREATE TABLE IF NOT EXISTS PUROrdHdr (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrderNo            INTEGER NOT NULL DEFAULT 0,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS PUROrdHdr_Key ON PUROrdHdr (CO, Branch, Account, OrderNo);
+
+CREATE TABLE IF NOT EXISTS PUROrdDet (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrderNo            INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  FreeQty            REAL    NOT NULL DEFAULT 0,
+  RecvQty            REAL    NOT NULL DEFAULT 0,
+  BalQty             REAL    NOT NULL DEFAULT 0,
+  GRVQuantity        REAL    NOT NULL DEFAULT 0,
+  GRVCostExcl        REAL    NOT NULL DEFAULT 0,
+  GRVCostIncl        REAL    NOT NULL DEFAULT 0,
+  RecFreeQty         REAL    NOT NULL DEFAULT 0,
+  BalFreeQty         REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS PUROrdDet_Key ON PUROrdDet (CO, Branch, OrderNo, StockCode, LinkCode);
+
 -- Line discounts of a voucher: read with the voucher at the branch, never
 -- copied to HQ, so only its key columns are held here.
 CREATE TABLE IF NOT EXISTS STKGRVDDisc (
@@ -4789,13 +4824,42 @@ CREATE INDEX IF NOT EXISTS STKGLog_Key ON STKGLog (CO, Branch, Account, TxTp, GR
 
 -- Creditors -----------------------------------------------------------------
 
--- Creditor master, under the creditor-sharing branch (SHCRD).
+-- Creditor master, under the creditor-sharing branch (SHCRD). ExTerm01 to
+-- ExTerm12 are extra days of credit for documents dated in January to
+-- December.
 CREATE TABLE IF NOT EXISTS CRDMaster (
   RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
   CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  StockTakeDate      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+  StockTakeDate      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  -- the account the creditor's documents post under, when not its own
+  MainAccount        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  -- payment terms: the due date of a document
+  TermCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TermFromType       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TermFrom           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CalMonth           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TermFromValue      REAL    NOT NULL DEFAULT 0,
+  MonthEnd           REAL    NOT NULL DEFAULT 0,
+  ExTerm01           INTEGER NOT NULL DEFAULT 0,
+  ExTerm02           INTEGER NOT NULL DEFAULT 0,
+  ExTerm03           INTEGER NOT NULL DEFAULT 0,
+  ExTerm04           INTEGER NOT NULL DEFAULT 0,
+  ExTerm05           INTEGER NOT NULL DEFAULT 0,
+  ExTerm06           INTEGER NOT NULL DEFAULT 0,
+  ExTerm07           INTEGER NOT NULL DEFAULT 0,
+  ExTerm08           INTEGER NOT NULL DEFAULT 0,
+  ExTerm09           INTEGER NOT NULL DEFAULT 0,
+  ExTerm10           INTEGER NOT NULL DEFAULT 0,
+  ExTerm11           INTEGER NOT NULL DEFAULT 0,
+  ExTerm12           INTEGER NOT NULL DEFAULT 0,
+  -- how goods-received vouchers post to the creditor
+  Consolidate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Simplifier         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SimplifierSign     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SimplifierPerc     REAL    NOT NULL DEFAULT 0,
+  GRVAutoGLog        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS CRDMaster_Key ON CRDMaster (CO, Branch, Account);

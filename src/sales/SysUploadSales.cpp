@@ -673,8 +673,7 @@ bool sud_ProcessSales(SvrContext& ctx) {
   if (!u.sud_RetrieveSourceData()) return failed();
   if (!u.sud_ValidateSalesData()) return failed();
   if (!u.sud_WriteTargetData()) return failed();
-  if (SameText(Trim(ctx.AppActive), "Y") && SameText(Trim(ctx.AppType), "WC") &&
-      SameText(Trim(ctx.ParamTables.par_SYS[165]), "Y"))
+  if (WooStockQty::ShopPushOn(ctx))
     WooStockQty::UpdateWooStockQty(ctx, u.st.lines, "SysUploadSales:sud_UpdateWooStockQty",
                                    "SysUploadSales:sud_GetStockData");
   if (!u.sud_ProcessDocument()) return failed();

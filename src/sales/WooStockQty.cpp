@@ -43,6 +43,12 @@ bool GetStockData(qshell::SvrContext& ctx, const std::string& lookupTag, const s
 
 }  // namespace
 
+bool ShopPushOn(const qshell::SvrContext& ctx) {
+  using qplat::Trim;
+  return SameText(Trim(ctx.AppActive), "Y") && SameText(Trim(ctx.AppType), "WC") &&
+         SameText(Trim(ctx.ParamTables.par_SYS[165]), "Y");
+}
+
 bool UpdateWooStockQty(qshell::SvrContext& ctx, qdb::ResultSet& lines, const std::string& logTag,
                        const std::string& lookupTag) {
   bool result = true;
