@@ -782,6 +782,7 @@ CREATE TABLE IF NOT EXISTS DOCDetails (
   POReqQty           REAL    NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS DOCDetails_Key ON DOCDetails (CO, Branch, TxTp, DocNo, LineNo);
+CREATE INDEX IF NOT EXISTS DOCDetails_Source ON DOCDetails (CO, SourceBranch, TxTp, DocNo, LineNo);
 
 CREATE TABLE IF NOT EXISTS ORDDetails (
   RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -1412,6 +1413,7 @@ CREATE TABLE IF NOT EXISTS DOCPayments (
   BPNumber           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS DOCPayments_Key ON DOCPayments (CO, Branch, TxTp, DocNo);
+CREATE INDEX IF NOT EXISTS DOCPayments_Source ON DOCPayments (CO, SourceBranch, TxTp, DocNo);
 
 CREATE TABLE IF NOT EXISTS TempPayments (
   RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -1766,6 +1768,7 @@ CREATE TABLE IF NOT EXISTS DOCSignatures (
   SignImage          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS DOCSignatures_Key ON DOCSignatures (CO, Branch, TxTp, DocNo);
+CREATE INDEX IF NOT EXISTS DOCSignatures_Source ON DOCSignatures (CO, SourceBranch, TxTp, DocNo);
 
 CREATE TABLE IF NOT EXISTS TempDOCSignatures (
   RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -2794,6 +2797,8 @@ CREATE TABLE IF NOT EXISTS DEBTxan (
   GLSubAccNo         INTEGER NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS DEBTxan_Key ON DEBTxan (CO, Branch, Account, TxTp, DocNo);
+CREATE INDEX IF NOT EXISTS DEBTxan_Source ON DEBTxan (CO, SourceBranch, TxTp, DocNo);
+CREATE INDEX IF NOT EXISTS DEBTxan_Period ON DEBTxan (CO, Branch, Account, AP);
 
 -- Allocations between debtor documents, each with its mirror row.
 CREATE TABLE IF NOT EXISTS DebTxanDetail (
@@ -2973,6 +2978,7 @@ CREATE TABLE IF NOT EXISTS STKTxan (
   Cases              INTEGER NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKTxan_Key ON STKTxan (CO, Branch, StockCode, LinkCode);
+CREATE INDEX IF NOT EXISTS STKTxan_Doc ON STKTxan (CO, Branch, DocNo, TxTp, StockCode, LinkCode);
 
 -- Daily movement figures of an item per accounting period and day.
 CREATE TABLE IF NOT EXISTS STKDAILYSTATS (
@@ -3760,7 +3766,8 @@ CREATE TABLE IF NOT EXISTS POSCOFPayOuts (
   DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS POSCOFPayOuts_Key ON POSCOFPayOuts (CO, Branch, PayDate, TxTp, PayoutCode, DocNo);
 -- Shop orders at HQ ------------------------------------------------------------
@@ -4177,6 +4184,169 @@ CREATE TABLE IF NOT EXISTS GLGSalesPosting (
   RefNo5             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS GLGSalesPosting_Day ON GLGSalesPosting (CO, SourceBranch, TranDate);
+
+
+-- Stock documents -------------------------------------------------------------
+
+-- A stock document (transfer out or in, warehouse transfer, adjustment, claim)
+-- as the branch wrote it; HQ keeps a copy per branch, type and number.
+CREATE TABLE IF NOT EXISTS STKDocHdr (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              INTEGER NOT NULL DEFAULT 0,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TotalExcl          REAL    NOT NULL DEFAULT 0,
+  TotalIncl          REAL    NOT NULL DEFAULT 0,
+  DocVAT             REAL    NOT NULL DEFAULT 0,
+  FromBranch         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToBranch           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FromWH             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToWH               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PrintPrice         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PriceCat           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SAPDocNo           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateUser         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateDate         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateTime         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateMacID        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AuthUser           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AuthDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Authtime           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AuthMacID          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AdjReason          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockTake          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseTxTp           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseDoc            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseRef            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Notes              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  DetailLines        INTEGER NOT NULL DEFAULT 0,
+  IBTRebate          REAL    NOT NULL DEFAULT 0,
+  Version            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  IBTType            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceIBT          INTEGER NOT NULL DEFAULT 0,
+  IBTReqNo           INTEGER NOT NULL DEFAULT 0,
+  Gltrace            INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKDocHdr_Key ON STKDocHdr (CO, Branch, TxTp, DocNo);
+
+-- The lines of a stock document.
+CREATE TABLE IF NOT EXISTS STKDocDet (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockType          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description2       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  Price              REAL    NOT NULL DEFAULT 0,
+  TotalExcl          REAL    NOT NULL DEFAULT 0,
+  TotalIncl          REAL    NOT NULL DEFAULT 0,
+  TotalVAT           REAL    NOT NULL DEFAULT 0,
+  VATCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VATRate            REAL    NOT NULL DEFAULT 0,
+  CaptureQty         REAL    NOT NULL DEFAULT 0,
+  CaptureType        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AdjustType         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SuppCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BarCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SizeItem           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TileItem           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TileBatchTrack     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastCostExcl       REAL    NOT NULL DEFAULT 0,
+  LastCostIncl       REAL    NOT NULL DEFAULT 0,
+  AvgCostExcl        REAL    NOT NULL DEFAULT 0,
+  AvgCostIncl        REAL    NOT NULL DEFAULT 0,
+  SellIncl           REAL    NOT NULL DEFAULT 0,
+  SellExcl           REAL    NOT NULL DEFAULT 0,
+  Onhand             REAL    NOT NULL DEFAULT 0,
+  RebAmnt            REAL    NOT NULL DEFAULT 0,
+  SqmBox             REAL    NOT NULL DEFAULT 0,
+  Cases              REAL    NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkQty            REAL    NOT NULL DEFAULT 0,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  LineIBTRebate      REAL    NOT NULL DEFAULT 0,
+  RebAvgAmnt         REAL    NOT NULL DEFAULT 0,
+  Units              INTEGER NOT NULL DEFAULT 0,
+  Onhand2            REAL    NOT NULL DEFAULT 0,
+  VirtualCard        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RecvQty            REAL    NOT NULL DEFAULT 0,
+  IBTType            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  NoOfBox            INTEGER NOT NULL DEFAULT 0,
+  SerialTrack        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKDocDet_Key ON STKDocDet (CO, Branch, TxTp, DocNo);
+
+-- Size breakdown of a stock-document line.
+CREATE TABLE IF NOT EXISTS STKDocSizes (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Seq                INTEGER NOT NULL DEFAULT 0,
+  SizeCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  OldQty             REAL    NOT NULL DEFAULT 0,
+  CostExcl           REAL    NOT NULL DEFAULT 0,
+  CostIncl           REAL    NOT NULL DEFAULT 0,
+  SellExcl           REAL    NOT NULL DEFAULT 0,
+  SellIncl           REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKDocSizes_Key ON STKDocSizes (CO, Branch, TxTp, DocNo);
+
+-- Serial numbers of a stock-document line.
+CREATE TABLE IF NOT EXISTS STKDocSerials (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SerialNo           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkedSerial       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  NoOfBox            INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKDocSerials_Key ON STKDocSerials (CO, Branch, TxTp, DocNo);
+
+-- Bin locations of a stock-document line.
+CREATE TABLE IF NOT EXISTS STKDocBins (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  WH                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BinLoc             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKDocBins_Key ON STKDocBins (CO, Branch, TxTp, DocNo);
 
 
 -- Goods-received vouchers -------------------------------------------------
@@ -4731,39 +4901,6 @@ CREATE TABLE IF NOT EXISTS STKGRVDScan (
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKGRVDScan_Key ON STKGRVDScan (CO, Branch, TxTp, GRVNo);
 
--- Purchase orders as the GRV authorisation reads and updates them: the
--- order's status and last voucher, and per line the quantities received.
-CREATE TABLE IF NOT EXISTS PUROrdHdr (
-  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
-  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  OrderNo            INTEGER NOT NULL DEFAULT 0,
-  GRVNo              INTEGER NOT NULL DEFAULT 0,
-  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
-) STRICT;
-CREATE INDEX IF NOT EXISTS PUROrdHdr_Key ON PUROrdHdr (CO, Branch, Account, OrderNo);
-
-CREATE TABLE IF NOT EXISTS PUROrdDet (
-  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
-  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  OrderNo            INTEGER NOT NULL DEFAULT 0,
-  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  Quantity           REAL    NOT NULL DEFAULT 0,
-  FreeQty            REAL    NOT NULL DEFAULT 0,
-  RecvQty            REAL    NOT NULL DEFAULT 0,
-  BalQty             REAL    NOT NULL DEFAULT 0,
-  GRVQuantity        REAL    NOT NULL DEFAULT 0,
-  GRVCostExcl        REAL    NOT NULL DEFAULT 0,
-  GRVCostIncl        REAL    NOT NULL DEFAULT 0,
-  RecFreeQty         REAL    NOT NULL DEFAULT 0,
-  BalFreeQty         REAL    NOT NULL DEFAULT 0
-) STRICT;
-CREATE INDEX IF NOT EXISTS PUROrdDet_Key ON PUROrdDet (CO, Branch, OrderNo, StockCode, LinkCode);
-
 -- Line discounts of a voucher: read with the voucher at the branch, never
 -- copied to HQ, so only its key columns are held here.
 CREATE TABLE IF NOT EXISTS STKGRVDDisc (
@@ -4863,3 +5000,874 @@ CREATE TABLE IF NOT EXISTS CRDMaster (
   GRVAutoGLog        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS CRDMaster_Key ON CRDMaster (CO, Branch, Account);
+
+-- The cash office's control totals of a day.
+CREATE TABLE IF NOT EXISTS POSCOFControlHist (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OpenFloat          REAL    NOT NULL DEFAULT 0,
+  CloseFloat         REAL    NOT NULL DEFAULT 0,
+  Cash               REAL    NOT NULL DEFAULT 0,
+  Cheques            REAL    NOT NULL DEFAULT 0,
+  Creditcards        REAL    NOT NULL DEFAULT 0,
+  Vouchers           REAL    NOT NULL DEFAULT 0,
+  Transfers          REAL    NOT NULL DEFAULT 0,
+  Tender1Amount      REAL    NOT NULL DEFAULT 0,
+  Tender2Amount      REAL    NOT NULL DEFAULT 0,
+  Tender3Amount      REAL    NOT NULL DEFAULT 0,
+  Tender4Amount      REAL    NOT NULL DEFAULT 0,
+  Payouts            REAL    NOT NULL DEFAULT 0,
+  Deposits           REAL    NOT NULL DEFAULT 0,
+  PDCheques          REAL    NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Wallets            REAL    NOT NULL DEFAULT 0,
+  CCYAmount1         REAL    NOT NULL DEFAULT 0,
+  CCYAmount2         REAL    NOT NULL DEFAULT 0,
+  CCYAmount3         REAL    NOT NULL DEFAULT 0,
+  CCYAmount4         REAL    NOT NULL DEFAULT 0,
+  CCYAmount5         REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSCOFControlHist_Key ON POSCOFControlHist (CO, Branch, TranDate);
+
+-- The cash office's consolidation of a day.
+CREATE TABLE IF NOT EXISTS POSCOFConsolidateHist (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OpenFloat          REAL    NOT NULL DEFAULT 0,
+  Cash               REAL    NOT NULL DEFAULT 0,
+  Cheques            REAL    NOT NULL DEFAULT 0,
+  CreditCards        REAL    NOT NULL DEFAULT 0,
+  Vouchers           REAL    NOT NULL DEFAULT 0,
+  Transfers          REAL    NOT NULL DEFAULT 0,
+  Tender1Amount      REAL    NOT NULL DEFAULT 0,
+  Tender2Amount      REAL    NOT NULL DEFAULT 0,
+  Tender3Amount      REAL    NOT NULL DEFAULT 0,
+  Tender4Amount      REAL    NOT NULL DEFAULT 0,
+  Payouts            REAL    NOT NULL DEFAULT 0,
+  Deposits           REAL    NOT NULL DEFAULT 0,
+  PDCheques          REAL    NOT NULL DEFAULT 0,
+  VouchersPaid       REAL    NOT NULL DEFAULT 0,
+  CloseFloat         REAL    NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RoundingUp         REAL    NOT NULL DEFAULT 0,
+  RoundingDown       REAL    NOT NULL DEFAULT 0,
+  FloatVariance      REAL    NOT NULL DEFAULT 0,
+  TillsOverUnder     REAL    NOT NULL DEFAULT 0,
+  VouchersUnPaid     REAL    NOT NULL DEFAULT 0,
+  VouchersCommission REAL    NOT NULL DEFAULT 0,
+  Wallets            REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSCOFConsolidateHist_Key ON POSCOFConsolidateHist (CO, Branch, TranDate);
+
+-- The cash office's bank deposits.
+CREATE TABLE IF NOT EXISTS POSCOFDeposits (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  COFTillNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DepositDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DepositTime        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DepositSlipNo      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Cash               REAL    NOT NULL DEFAULT 0,
+  Cheques            REAL    NOT NULL DEFAULT 0,
+  Tender1Amount      REAL    NOT NULL DEFAULT 0,
+  Tender2Amount      REAL    NOT NULL DEFAULT 0,
+  Tender3Amount      REAL    NOT NULL DEFAULT 0,
+  Tender4Amount      REAL    NOT NULL DEFAULT 0,
+  CCYAmount1         REAL    NOT NULL DEFAULT 0,
+  CCYAmount2         REAL    NOT NULL DEFAULT 0,
+  CCYAmount3         REAL    NOT NULL DEFAULT 0,
+  CCYAmount4         REAL    NOT NULL DEFAULT 0,
+  CCYAmount5         REAL    NOT NULL DEFAULT 0,
+  CBDepDate          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CBTxRef            INTEGER NOT NULL DEFAULT 0,
+  GLTrace            INTEGER NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSCOFDeposits_Key ON POSCOFDeposits (CO, Branch, COFTillNo, DepositDate);
+
+-- Money the cash office picked up from its tills.
+CREATE TABLE IF NOT EXISTS POSCOFPickUps (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  COFTillNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PickUpDate         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PickUpTime         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Cash               REAL    NOT NULL DEFAULT 0,
+  Cheques            REAL    NOT NULL DEFAULT 0,
+  CreditCards        REAL    NOT NULL DEFAULT 0,
+  Vouchers           REAL    NOT NULL DEFAULT 0,
+  Transfers          REAL    NOT NULL DEFAULT 0,
+  Wallets            REAL    NOT NULL DEFAULT 0,
+  TenderAmount1      REAL    NOT NULL DEFAULT 0,
+  TenderAmount2      REAL    NOT NULL DEFAULT 0,
+  TenderAmount3      REAL    NOT NULL DEFAULT 0,
+  TenderAmount4      REAL    NOT NULL DEFAULT 0,
+  CCYAmount1         REAL    NOT NULL DEFAULT 0,
+  CCYAmount2         REAL    NOT NULL DEFAULT 0,
+  CCYAmount3         REAL    NOT NULL DEFAULT 0,
+  CCYAmount4         REAL    NOT NULL DEFAULT 0,
+  CCYAmount5         REAL    NOT NULL DEFAULT 0,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CashUpNo           INTEGER NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSCOFPickUps_Key ON POSCOFPickUps (CO, Branch, COFTillNo, PickUpDate);
+
+-- The cash office tills' history by cash-up.
+CREATE TABLE IF NOT EXISTS POSCOFTillHist (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  COFTillNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OpenFloat          REAL    NOT NULL DEFAULT 0,
+  CloseFloat         REAL    NOT NULL DEFAULT 0,
+  Cash               REAL    NOT NULL DEFAULT 0,
+  Cheques            REAL    NOT NULL DEFAULT 0,
+  CreditCards        REAL    NOT NULL DEFAULT 0,
+  Vouchers           REAL    NOT NULL DEFAULT 0,
+  Transfers          REAL    NOT NULL DEFAULT 0,
+  TenderAmount1      REAL    NOT NULL DEFAULT 0,
+  TenderAmount2      REAL    NOT NULL DEFAULT 0,
+  TenderAmount3      REAL    NOT NULL DEFAULT 0,
+  TenderAmount4      REAL    NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CashUpNo           INTEGER NOT NULL DEFAULT 0,
+  Wallets            REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSCOFTillHist_Key ON POSCOFTillHist (CO, Branch, COFTillNo, TranDate, CashUpNo);
+
+-- The tills' cash-up history.
+CREATE TABLE IF NOT EXISTS POSTillHistory (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TillNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CashUpDate         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CashUpNo           INTEGER NOT NULL DEFAULT 0,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DefaultName        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CashierID          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OpenFloat          REAL    NOT NULL DEFAULT 0,
+  CloseFloat         REAL    NOT NULL DEFAULT 0,
+  Cash               REAL    NOT NULL DEFAULT 0,
+  Cheques            REAL    NOT NULL DEFAULT 0,
+  CreditCards        REAL    NOT NULL DEFAULT 0,
+  Vouchers           REAL    NOT NULL DEFAULT 0,
+  Transfers          REAL    NOT NULL DEFAULT 0,
+  TenderAmount1      REAL    NOT NULL DEFAULT 0,
+  TenderAmount2      REAL    NOT NULL DEFAULT 0,
+  TenderAmount3      REAL    NOT NULL DEFAULT 0,
+  TenderAmount4      REAL    NOT NULL DEFAULT 0,
+  CCYAmount1         REAL    NOT NULL DEFAULT 0,
+  CCYAmount2         REAL    NOT NULL DEFAULT 0,
+  CCYAmount3         REAL    NOT NULL DEFAULT 0,
+  CCYAmount4         REAL    NOT NULL DEFAULT 0,
+  CCYAmount5         REAL    NOT NULL DEFAULT 0,
+  Wallets            REAL    NOT NULL DEFAULT 0,
+  CashCount          REAL    NOT NULL DEFAULT 0,
+  ChequesCount       REAL    NOT NULL DEFAULT 0,
+  CreditCardsCount   REAL    NOT NULL DEFAULT 0,
+  VouchersCount      REAL    NOT NULL DEFAULT 0,
+  TransfersCount     REAL    NOT NULL DEFAULT 0,
+  Tender1Count       REAL    NOT NULL DEFAULT 0,
+  Tender2Count       REAL    NOT NULL DEFAULT 0,
+  Tender3Count       REAL    NOT NULL DEFAULT 0,
+  Tender4Count       REAL    NOT NULL DEFAULT 0,
+  WalletsCount       REAL    NOT NULL DEFAULT 0,
+  CCYCount1          REAL    NOT NULL DEFAULT 0,
+  CCYCount2          REAL    NOT NULL DEFAULT 0,
+  CCYCount3          REAL    NOT NULL DEFAULT 0,
+  CCYCount4          REAL    NOT NULL DEFAULT 0,
+  CCYCount5          REAL    NOT NULL DEFAULT 0,
+  CCYCode1           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYCode2           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYCode3           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYCode4           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYCode5           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TenderCode1        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TenderCode2        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TenderCode3        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TenderCode4        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Pickups            REAL    NOT NULL DEFAULT 0,
+  Payouts            REAL    NOT NULL DEFAULT 0,
+  OverUnder          REAL    NOT NULL DEFAULT 0,
+  LastCashUpDate     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastCashUpTime     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastTxTp           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastDocNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TillMessage        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SealNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SealSecurity       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  COFTillNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DefaultFloat       REAL    NOT NULL DEFAULT 0,
+  VoidCount          INTEGER NOT NULL DEFAULT 0,
+  RoundingUp         REAL    NOT NULL DEFAULT 0,
+  RoundingDown       REAL    NOT NULL DEFAULT 0,
+  CashCountGross     REAL    NOT NULL DEFAULT 0,
+  TenderForm1        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TenderForm2        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TenderForm3        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TenderForm4        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ManDiscount        REAL    NOT NULL DEFAULT 0,
+  ManTotal           REAL    NOT NULL DEFAULT 0,
+  ReturnTill         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReturnVouchers     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DepositSlipNo      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DepositDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DepositTime        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReliefTill         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AdminTill          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TellerTill         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OffLineTill        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ParkSalesOnly      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ParkSalesMaxLimit  REAL    NOT NULL DEFAULT 0,
+  CashDevice         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ExpressTill        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ExpressStatus      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ExpressCallTime    INTEGER NOT NULL DEFAULT 0,
+  ExpressCallTill    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SysLock            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSTillHistory_Key ON POSTillHistory (CO, Branch, TillNo, CashUpDate, CashUpNo);
+
+-- Money picked up from the tills.
+CREATE TABLE IF NOT EXISTS POSTillPickUps (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TillNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CashUpNo           INTEGER NOT NULL DEFAULT 0,
+  PickUpDate         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PickUpTime         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Cash               REAL    NOT NULL DEFAULT 0,
+  Cheques            REAL    NOT NULL DEFAULT 0,
+  CreditCards        REAL    NOT NULL DEFAULT 0,
+  Vouchers           REAL    NOT NULL DEFAULT 0,
+  Transfers          REAL    NOT NULL DEFAULT 0,
+  TenderAmount1      REAL    NOT NULL DEFAULT 0,
+  TenderAmount2      REAL    NOT NULL DEFAULT 0,
+  TenderAmount3      REAL    NOT NULL DEFAULT 0,
+  TenderAmount4      REAL    NOT NULL DEFAULT 0,
+  Wallets            REAL    NOT NULL DEFAULT 0,
+  PickUpNotes        REAL    NOT NULL DEFAULT 0,
+  PickUpCoins        REAL    NOT NULL DEFAULT 0,
+  CashOfficeTill     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  COFTillNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSTillPickUps_Key ON POSTillPickUps (CO, Branch, PickUpDate, TillNo);
+
+-- Foreign-currency transactions of the cash office tills.
+CREATE TABLE IF NOT EXISTS POSCOFTillCCYTxans (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  COFTillNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxNo               INTEGER NOT NULL DEFAULT 0,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranTime           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRateDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRate            REAL    NOT NULL DEFAULT 0,
+  CCYAmount          REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSCOFTillCCYTxans_Key ON POSCOFTillCCYTxans (CO, Branch, TranDate, COFTillNo);
+
+-- Foreign-currency transactions of the tills.
+CREATE TABLE IF NOT EXISTS POSTillCCYTxans (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TillNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxNo               INTEGER NOT NULL DEFAULT 0,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranTime           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRateDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRate            REAL    NOT NULL DEFAULT 0,
+  CCYAmount          REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSTillCCYTxans_Key ON POSTillCCYTxans (CO, Branch, TranDate, TillNo);
+-- Shop taxonomies and store meta data --------------------------------------------
+-- The shop's attributes, categories, tags and shipping classes per shop
+-- application, kept at the branch and copied to HQ whole or row by row (the
+-- attribute terms and product reviews are in the shop products block). Store
+-- meta data per company and branch.
+
+CREATE TABLE IF NOT EXISTS WooAttributes (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  AttributeId        INTEGER NOT NULL DEFAULT 0,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Slug               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Type               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrderBy            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  HasArchives        INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooAttributes_Key ON WooAttributes (AppID, AttributeId);
+
+CREATE TABLE IF NOT EXISTS WooCategories (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  CategoryId         INTEGER NOT NULL DEFAULT 0,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Slug               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Parent             INTEGER NOT NULL DEFAULT 0,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Display            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ImgID              INTEGER NOT NULL DEFAULT 0,
+  ImgSrc             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ImgName            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ImgAlt             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MenuOrder          INTEGER NOT NULL DEFAULT 0,
+  Count              INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooCategories_Key ON WooCategories (AppID, CategoryId);
+
+CREATE TABLE IF NOT EXISTS WooTags (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  TagId              INTEGER NOT NULL DEFAULT 0,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Slug               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Count              INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooTags_Key ON WooTags (AppID, TagId);
+
+CREATE TABLE IF NOT EXISTS WooShippingClasses (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  AppID              INTEGER NOT NULL DEFAULT 0,
+  ShippingId         INTEGER NOT NULL DEFAULT 0,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Slug               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Count              INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS WooShippingClasses_Key ON WooShippingClasses (AppID, ShippingId);
+
+CREATE TABLE IF NOT EXISTS SysMetaData (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TableName          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FieldName          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MetaType           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MetaField          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MetaDescription    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LocSlug            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LocName            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DefaultValue       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS SysMetaData_Key ON SysMetaData (CO, Branch);
+
+-- Purchase orders and price comparisons ------------------------------------------
+-- A branch's purchase order (header, claims, discounts, rule settings, lines
+-- with their claims, discounts, prices and sizes, diary), kept at the branch and
+-- copied whole to HQ, where the GRV authorisation also updates the header's
+-- status and GRV number and the lines' received quantities. Price comparisons of
+-- a party (header and lines), the party's master row and its recorded item
+-- prices, per company and party number.
+
+CREATE TABLE IF NOT EXISTS PUROrdHdr (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrderNo            INTEGER NOT NULL DEFAULT 0,
+  OrderDate          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DeliveryDate       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DeliveryTime       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address1           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address2           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address3           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address4           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostalCode         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Telephone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Fax                TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Email              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Contact            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Buyer              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TermCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrdCardNo          INTEGER NOT NULL DEFAULT 0,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VATIndicator       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TotalCases         REAL    NOT NULL DEFAULT 0,
+  TotalPallettes     REAL    NOT NULL DEFAULT 0,
+  TotalWeight        REAL    NOT NULL DEFAULT 0,
+  TotalDiscount      REAL    NOT NULL DEFAULT 0,
+  TotalDimension     REAL    NOT NULL DEFAULT 0,
+  TotalVAT           REAL    NOT NULL DEFAULT 0,
+  TotalExcl          REAL    NOT NULL DEFAULT 0,
+  TotalIncl          REAL    NOT NULL DEFAULT 0,
+  Notes              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SuggOrdExcl        REAL    NOT NULL DEFAULT 0,
+  SuggOrdIncl        REAL    NOT NULL DEFAULT 0,
+  WH                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CommMethod         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Approved           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ApproveDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ApprovedUser       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PaymentDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DueOverride        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DetailLines        INTEGER NOT NULL DEFAULT 0,
+  ExtendedTerms      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ExtendedDays       INTEGER NOT NULL DEFAULT 0,
+  ExtendedDate       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DestCO             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DestBranch         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DEBAccount         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Indicators         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseType           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseRef            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SuppAcc            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Version            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Inuse              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DoctallyExcl       REAL    NOT NULL DEFAULT 0,
+  DoctallyIncl       REAL    NOT NULL DEFAULT 0,
+  DEBRefAccount      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PurCardRule        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRate            REAL    NOT NULL DEFAULT 0,
+  CCYRateDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYTotalIncl       REAL    NOT NULL DEFAULT 0,
+  CCYTotalVAT        REAL    NOT NULL DEFAULT 0,
+  CCYTotalExcl       REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS PUROrdHdr_Key ON PUROrdHdr (CO, Branch, Account, OrderNo);
+
+CREATE TABLE IF NOT EXISTS PUROrdHdrDis (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrderNo            INTEGER NOT NULL DEFAULT 0,
+  SequenceNo         INTEGER NOT NULL DEFAULT 0,
+  DiscountCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DiscMethod         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DiscType           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Costed             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Discount           REAL    NOT NULL DEFAULT 0,
+  DiscountExcl       REAL    NOT NULL DEFAULT 0,
+  DiscountIncl       REAL    NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRate            REAL    NOT NULL DEFAULT 0,
+  CCYRateDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYDiscExcl        REAL    NOT NULL DEFAULT 0,
+  CCYDiscIncl        REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS PUROrdHdrDis_Key ON PUROrdHdrDis (CO, Branch, Account, OrderNo);
+
+CREATE TABLE IF NOT EXISTS PUROrdHdrClaim (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrderNo            INTEGER NOT NULL DEFAULT 0,
+  ClaimCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimDesc          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ApplyToCost        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AmountExcl         REAL    NOT NULL DEFAULT 0,
+  AmountIncl         REAL    NOT NULL DEFAULT 0,
+  DealNo             INTEGER NOT NULL DEFAULT 0,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRate            REAL    NOT NULL DEFAULT 0,
+  CCYRateDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYTotalExcl       REAL    NOT NULL DEFAULT 0,
+  CCYTotalIncl       REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS PUROrdHdrClaim_Key ON PUROrdHdrClaim (CO, Branch, Account, OrderNo);
+
+CREATE TABLE IF NOT EXISTS PUROrdHdrRule (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrderNo            INTEGER NOT NULL DEFAULT 0,
+  PurCardRule        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  UseCost            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  IgnoreBackOrd      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PurchaseItems      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrderType          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrderDays          INTEGER NOT NULL DEFAULT 0,
+  SalesMonths        INTEGER NOT NULL DEFAULT 0,
+  IncludeZeroMths    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LeadDays           INTEGER NOT NULL DEFAULT 0,
+  FromDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToDate             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Periods            INTEGER NOT NULL DEFAULT 0,
+  PeriodDays         INTEGER NOT NULL DEFAULT 0,
+  PeriodOrder        INTEGER NOT NULL DEFAULT 0,
+  PeriodAvgCalcInd   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Supplier           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CriteriaSelected   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS PUROrdHdrRule_Key ON PUROrdHdrRule (CO, Branch, Account, OrderNo);
+
+CREATE TABLE IF NOT EXISTS PUROrdDet (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SubAccount         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrderNo            INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description2       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  FreeQty            REAL    NOT NULL DEFAULT 0,
+  RecvQty            REAL    NOT NULL DEFAULT 0,
+  BalQty             REAL    NOT NULL DEFAULT 0,
+  PriceIncl          REAL    NOT NULL DEFAULT 0,
+  Discount           REAL    NOT NULL DEFAULT 0,
+  VAT                REAL    NOT NULL DEFAULT 0,
+  TotalExcl          REAL    NOT NULL DEFAULT 0,
+  TotalIncl          REAL    NOT NULL DEFAULT 0,
+  VATIndicator       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FreeStockInd       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SellExcl           REAL    NOT NULL DEFAULT 0,
+  SellIncl           REAL    NOT NULL DEFAULT 0,
+  AvgCostExcl        REAL    NOT NULL DEFAULT 0,
+  AvgCostIncl        REAL    NOT NULL DEFAULT 0,
+  GRVQuantity        REAL    NOT NULL DEFAULT 0,
+  GRVCostExcl        REAL    NOT NULL DEFAULT 0,
+  GRVCostIncl        REAL    NOT NULL DEFAULT 0,
+  TotalUnits         REAL    NOT NULL DEFAULT 0,
+  TotalCases         REAL    NOT NULL DEFAULT 0,
+  TotalPalettes      REAL    NOT NULL DEFAULT 0,
+  TotalWeight        REAL    NOT NULL DEFAULT 0,
+  Dimension          REAL    NOT NULL DEFAULT 0,
+  SerialTrack        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Barcode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SuppCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VATCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VATRate            REAL    NOT NULL DEFAULT 0,
+  SuggExcl           REAL    NOT NULL DEFAULT 0,
+  SuggIncl           REAL    NOT NULL DEFAULT 0,
+  BalanceQty         REAL    NOT NULL DEFAULT 0,
+  WH                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RecFreeQty         REAL    NOT NULL DEFAULT 0,
+  BalFreeQty         REAL    NOT NULL DEFAULT 0,
+  Price              REAL    NOT NULL DEFAULT 0,
+  PriceExcl          REAL    NOT NULL DEFAULT 0,
+  Units              INTEGER NOT NULL DEFAULT 0,
+  LinkQty            REAL    NOT NULL DEFAULT 0,
+  LinkFreeQty        REAL    NOT NULL DEFAULT 0,
+  LinkRecvQty        REAL    NOT NULL DEFAULT 0,
+  LinkBalQty         REAL    NOT NULL DEFAULT 0,
+  LinkRecvFreeQty    REAL    NOT NULL DEFAULT 0,
+  LinkBalFreeQty     REAL    NOT NULL DEFAULT 0,
+  DocClaimExcl       REAL    NOT NULL DEFAULT 0,
+  DocClaimIncl       REAL    NOT NULL DEFAULT 0,
+  LineClaimExcl      REAL    NOT NULL DEFAULT 0,
+  LineClaimIncl      REAL    NOT NULL DEFAULT 0,
+  ScanQty            REAL    NOT NULL DEFAULT 0,
+  ScanLinkQty        REAL    NOT NULL DEFAULT 0,
+  Onhand             REAL    NOT NULL DEFAULT 0,
+  MinQty             REAL    NOT NULL DEFAULT 0,
+  MaxQty             REAL    NOT NULL DEFAULT 0,
+  BackOrders         REAL    NOT NULL DEFAULT 0,
+  BuyCostExcl        REAL    NOT NULL DEFAULT 0,
+  BuyCostIncl        REAL    NOT NULL DEFAULT 0,
+  ListCostExcl       REAL    NOT NULL DEFAULT 0,
+  ListCostIncl       REAL    NOT NULL DEFAULT 0,
+  Supplier           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Periods            INTEGER NOT NULL DEFAULT 0,
+  PeriodDays         INTEGER NOT NULL DEFAULT 0,
+  PeriodOrder        INTEGER NOT NULL DEFAULT 0,
+  PeriodDays1        INTEGER NOT NULL DEFAULT 0,
+  PeriodDays2        INTEGER NOT NULL DEFAULT 0,
+  PeriodDays3        INTEGER NOT NULL DEFAULT 0,
+  PeriodDays4        INTEGER NOT NULL DEFAULT 0,
+  PeriodDays5        INTEGER NOT NULL DEFAULT 0,
+  PeriodAvgCalcInd   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Period1            REAL    NOT NULL DEFAULT 0,
+  Period2            REAL    NOT NULL DEFAULT 0,
+  Period3            REAL    NOT NULL DEFAULT 0,
+  Period4            REAL    NOT NULL DEFAULT 0,
+  Period5            REAL    NOT NULL DEFAULT 0,
+  Period6            REAL    NOT NULL DEFAULT 0,
+  Period7            REAL    NOT NULL DEFAULT 0,
+  Period8            REAL    NOT NULL DEFAULT 0,
+  Period9            REAL    NOT NULL DEFAULT 0,
+  Period10           REAL    NOT NULL DEFAULT 0,
+  Period11           REAL    NOT NULL DEFAULT 0,
+  Period12           REAL    NOT NULL DEFAULT 0,
+  PurCardRule        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SizeItem           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TileItem           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SqmBox             REAL    NOT NULL DEFAULT 0,
+  TileSize           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TileGrade          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  NoOfBox            INTEGER NOT NULL DEFAULT 0,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRate            REAL    NOT NULL DEFAULT 0,
+  CCYRateDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYTotalExcl       REAL    NOT NULL DEFAULT 0,
+  CCYTotalIncl       REAL    NOT NULL DEFAULT 0,
+  CCYTotalVAT        REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS PUROrdDet_Key ON PUROrdDet (CO, Branch, Account, OrderNo);
+
+CREATE TABLE IF NOT EXISTS PUROrdDetClaim (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrderNo            INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimDesc          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ApplyToCost        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AmountExcl         REAL    NOT NULL DEFAULT 0,
+  AmountIncl         REAL    NOT NULL DEFAULT 0,
+  TotalAmountExcl    REAL    NOT NULL DEFAULT 0,
+  TotalAmountIncl    REAL    NOT NULL DEFAULT 0,
+  DealNo             INTEGER NOT NULL DEFAULT 0,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRate            REAL    NOT NULL DEFAULT 0,
+  CCYRateDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYTotalIncl       REAL    NOT NULL DEFAULT 0,
+  CCYTotalVAT        REAL    NOT NULL DEFAULT 0,
+  CCYTotalExcl       REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS PUROrdDetClaim_Key ON PUROrdDetClaim (CO, Branch, Account, OrderNo);
+
+CREATE TABLE IF NOT EXISTS PUROrdDetDis (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SubAccount         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrderNo            INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SequenceNo         INTEGER NOT NULL DEFAULT 0,
+  DiscountCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DiscountMethod     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DiscountType       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Costed             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DiscValue          REAL    NOT NULL DEFAULT 0,
+  Discount           REAL    NOT NULL DEFAULT 0,
+  DiscountExcl       REAL    NOT NULL DEFAULT 0,
+  DiscountIncl       REAL    NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FreeStockCode      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FreeLinkCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FreeDescription1   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FreeDescription2   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FreeQuantity       REAL    NOT NULL DEFAULT 0,
+  FreePerQty         REAL    NOT NULL DEFAULT 0,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRate            REAL    NOT NULL DEFAULT 0,
+  CCYRateDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYDiscExcl        REAL    NOT NULL DEFAULT 0,
+  CCYDiscIncl        REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS PUROrdDetDis_Key ON PUROrdDetDis (CO, Branch, Account, OrderNo);
+
+CREATE TABLE IF NOT EXISTS PUROrdDetPrice (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrderNo            INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PriceCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Units              INTEGER NOT NULL DEFAULT 0,
+  Excl               REAL    NOT NULL DEFAULT 0,
+  Incl               REAL    NOT NULL DEFAULT 0,
+  MUP                REAL    NOT NULL DEFAULT 0,
+  GP                 REAL    NOT NULL DEFAULT 0,
+  OldExcl            REAL    NOT NULL DEFAULT 0,
+  OldIncl            REAL    NOT NULL DEFAULT 0,
+  OldMUP             REAL    NOT NULL DEFAULT 0,
+  OldGP              REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS PUROrdDetPrice_Key ON PUROrdDetPrice (CO, Branch, Account, OrderNo);
+
+CREATE TABLE IF NOT EXISTS PUROrdDetSizes (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrderNo            INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Seq                INTEGER NOT NULL DEFAULT 0,
+  SizeCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  CostExcl           REAL    NOT NULL DEFAULT 0,
+  CostIncl           REAL    NOT NULL DEFAULT 0,
+  SellExcl           REAL    NOT NULL DEFAULT 0,
+  SellIncl           REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS PUROrdDetSizes_Key ON PUROrdDetSizes (CO, Branch, Account, OrderNo);
+
+CREATE TABLE IF NOT EXISTS PUROrdDiary (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SubAccount         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OrderNo            INTEGER NOT NULL DEFAULT 0,
+  EntryDate          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  EntryTime          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SalesrepName       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SalesrepPhone      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FaxNumber          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FaxDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FaxTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Notes              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS PUROrdDiary_Key ON PUROrdDiary (CO, Branch, Account, OrderNo);
+
+CREATE TABLE IF NOT EXISTS PURCOMPHDR (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Comno              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PmCode             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FromDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToDate             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS PURCOMPHDR_Key ON PURCOMPHDR (CO, Comno, PmCode);
+
+CREATE TABLE IF NOT EXISTS PURCOMPDET (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Comno              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PmCode             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description2       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SellExcl           REAL    NOT NULL DEFAULT 0,
+  SellIncl           REAL    NOT NULL DEFAULT 0,
+  FromQty            REAL    NOT NULL DEFAULT 0,
+  ToQty              REAL    NOT NULL DEFAULT 0,
+  AvgCostExcl        REAL    NOT NULL DEFAULT 0,
+  AvgCostIncl        REAL    NOT NULL DEFAULT 0,
+  LastCostExcl       REAL    NOT NULL DEFAULT 0,
+  LastCostIncl       REAL    NOT NULL DEFAULT 0,
+  BuyCostExcl        REAL    NOT NULL DEFAULT 0,
+  BuyCostIncl        REAL    NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Units              INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS PURCOMPDET_Key ON PURCOMPDET (CO, Comno, PmCode);
+
+CREATE TABLE IF NOT EXISTS PURCOMMST (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Comno              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address1           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address2           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address3           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Address4           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TelePhone          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Fax                TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Email              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Contact            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS PURCOMMST_Key ON PURCOMMST (CO, Comno);
+
+CREATE TABLE IF NOT EXISTS PURCOMSTPR (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Comno              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description2       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SellExcl           REAL    NOT NULL DEFAULT 0,
+  SellIncl           REAL    NOT NULL DEFAULT 0,
+  PriceDate          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS PURCOMSTPR_Key ON PURCOMSTPR (CO, Comno, StockCode, LinkCode);

@@ -6,9 +6,8 @@
 #include "platform/Formats.h"
 #include "records/vtStkBalance.h"
 #include "records/vtStkDailyStats.h"
-#include "sales/WooStockQty.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "records/WooStockQty.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace SysSTKAuthGRV {
@@ -467,7 +466,7 @@ bool sagrv_AuthGRV(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("sagrv_AuthGRV", &sagrv_AuthGRV);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::sagrv_AuthGRV, &sagrv_AuthGRV);
 }  // namespace
 
 }  // namespace SysSTKAuthGRV

@@ -300,6 +300,7 @@ TEST(GrvAuthorisation, FailedTriggerSentAgainCompletesOnce) {
   EXPECT_EQ(f.Message(id), "[SysUploadStkGRV - sud_Validation]- Document Already Uploaded");
   EXPECT_EQ(Balances(f), "ITEM1@W1:36.0/-36.0");
   EXPECT_EQ(f.HqScalar("SELECT RecvQty FROM PUROrdDet"), "3");
+  qtest::ExpectRedeliveryChangesNothing(f, id);
 }
 
 TEST(GrvAuthorisation, PushesTheReceivedItemsToTheShop) {
