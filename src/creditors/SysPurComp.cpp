@@ -1,0 +1,147 @@
+#include "creditors/SysPurComp.h"
+
+#include "creditors/PurColumns.h"
+#include "db/DbError.h"
+#include "platform/Formats.h"
+#include "shell/Dispatch.h"
+#include "shell/SysControl.h"
+#include "shell/SysGen.h"
+
+namespace SysPurComp {
+
+using qplat::Q;
+using qshell::sg_Log;
+using qshell::SvrContext;
+
+namespace {
+
+struct Comparison {
+  qdb::ResultSet header, lines, party, prices;  // the branch's rows
+};
+
+std::string PartyCondition(const SvrContext& ctx) {
+  return " WHERE CO = " + Q(ctx.CurTrig.CO) + " AND Comno = " + Q(ctx.CurTrig.DocNo);
+}
+
+std::string ComparisonCondition(const SvrContext& ctx) {
+  return PartyCondition(ctx) + " AND PmCode = " + Q(ctx.CurTrig.Text1);
+}
+
+// Opens one branch query; a failure sets Status "5" with the table's text and
+// the database's message.
+bool Read(SvrContext& ctx, const std::string& sql, qdb::ResultSet& rows, const std::string& logLine,
+          const std::string& message) {
+  try {
+    rows = ctx.vData.Branch.Query(sql);
+    return true;
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    sg_Log(ctx, logLine + "\r" + e.what());
+    ctx.CurTrig.ReturnMsg = message + qshell::sg_DbText(e);
+    ctx.CurTrig.Status = "5";
+    return false;
+  }
+}
+
+bool NotFound(SvrContext& ctx, const std::string& message) {
+  ctx.CurTrig.ReturnMsg = message;
+  ctx.CurTrig.Status = "5";
+  return false;
+}
+
+bool spc_ReadSourceDoc(SvrContext& ctx, Comparison& c) {
+  if (!Read(ctx, "SELECT * FROM PurCompHdr " + ComparisonCondition(ctx), c.header,
+            "[SysPurComp - spc_ReadSourceDoc] Error Reading PurCompHdr",
+            "[SysPurComp - spc_ReadSourceDoc]: SQL Error Reading PurCompHdr: "))
+    return false;
+  if (c.header.Eof()) return NotFound(ctx, "[SysPurComp - spc_ReadSourceDoc]: Source PurCompHdr Record NOT Found");
+  const std::string lines = "[SysUploadDoc - spc_ReadSourceDoc] Error Reading PURCOMPDET";
+  if (!Read(ctx, "SELECT * FROM PURCOMPDET " + ComparisonCondition(ctx), c.lines, lines, lines)) return false;
+  if (c.lines.Eof()) return NotFound(ctx, "[SysPurComp - spc_ReadSourceDoc]: Source PURCOMPDET Records NOT Found");
+  const std::string party = "[SysUploadDoc - spc_ReadSourceDoc] Error Reading PURCOMMST";
+  if (!Read(ctx, "SELECT * FROM PURCOMMST " + PartyCondition(ctx), c.party, party, party)) return false;
+  if (c.party.Eof()) return NotFound(ctx, "[SysPurComp - spc_ReadSourceDoc]: Source PURCOMMST Record NOT Found");
+  const std::string prices = "[SysUploadDoc - spc_ReadSourceDoc] Error Reading PURCOMSTPR";
+  return Read(ctx, "SELECT * FROM PURCOMSTPR " + PartyCondition(ctx), c.prices, prices, prices);
+}
+
+// Queues the removal of HQ's earlier copy of the comparison; it runs in the
+// write's transaction.
+void spc_DeleteDoc(SvrContext& ctx) {
+  qshell::sg_AddSQL(ctx, "DELETE FROM PURCOMPHDR " + ComparisonCondition(ctx));
+  qshell::sg_AddSQL(ctx, "DELETE FROM PURCOMPDET " + ComparisonCondition(ctx));
+}
+
+bool spc_Validation(SvrContext& ctx) {
+  qshell::sg_ClearSQL(ctx);
+  bool found = false;
+  try {
+    found = !ctx.vData.Quenlor.Query("SELECT RECID FROM PURCOMPHDR " + ComparisonCondition(ctx)).Eof();
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    const std::string what = "[SysUploadDoc - spc_Validation] Error Reading PURORDHDR";
+    sg_Log(ctx, what + "\r" + e.what());
+    qshell::sg_TriggerFailed(ctx, what, qshell::sg_DbText(e));
+    return false;
+  }
+  if (found) spc_DeleteDoc(ctx);
+  return true;
+}
+
+// "IF EXISTS ( <exists><match> ) UPDATE <table> SET <all but CO><match> ELSE <insert>".
+std::string Upsert(const char* table, const std::string& exists, const std::string& match,
+                   const qsales::CopyColumns& columns, const qdb::ResultSet& row) {
+  const qsales::CopyColumns updated(columns.begin() + 1, columns.end());
+  return "IF EXISTS ( " + exists + match + " ) " + "UPDATE " + table + " SET " +
+         qsales::CopyAssignments(updated, row) + match + " ELSE " + qsales::CopyInsert(table, columns, row);
+}
+
+bool spc_WriteDoc(SvrContext& ctx, Comparison& c) {
+  const std::string step = "[SysPurComp - spc_WriteDoc] Error Writing Comparison : " + ctx.CurTrig.Text1;
+  try {
+    c.party.First();
+    qshell::sg_AddSQL(ctx, Upsert("PURCOMMST", "SELECT RECID FROM PURCOMMST", PartyCondition(ctx),
+                                  PurColumns::PURCOMMST(), c.party));
+    // One party's prices are told apart by the item.
+    for (c.prices.First(); !c.prices.Eof(); c.prices.Next()) {
+      const std::string match = PartyCondition(ctx) + " AND StockCode = " + Q(c.prices["StockCode"].AsString()) +
+                                " AND LinkCode = " + Q(c.prices["LinkCode"].AsString());
+      qshell::sg_AddSQL(ctx, Upsert("PURCOMSTPR", "SELECT Comno FROM PURCOMSTPR", match, PurColumns::PURCOMSTPR(),
+                                    c.prices));
+    }
+    c.header.First();
+    qshell::sg_AddSQL(ctx, qsales::CopyInsert("PURCOMPHDR", PurColumns::PURCOMPHDR(), c.header));
+    for (c.lines.First(); !c.lines.Eof(); c.lines.Next())
+      qshell::sg_AddSQL(ctx, qsales::CopyInsert("PURCOMPDET", PurColumns::PURCOMPDET(), c.lines));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    sg_Log(ctx, step + "\r" + e.what());
+    qshell::sg_TriggerFailed(ctx, step, e.what());
+    return false;
+  }
+  if (!qshell::sg_ExecSQL(ctx)) {
+    qshell::sg_TriggerFailed(ctx, step, ctx.LastBatchError);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool spc_Process(SvrContext& ctx) {
+  Comparison c;
+  if (!spc_ReadSourceDoc(ctx, c)) return false;
+  if (!spc_Validation(ctx)) return false;
+  if (!spc_WriteDoc(ctx, c)) return false;
+  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
+  return true;
+}
+
+namespace {
+const bool registered = qshell::RegisterProcessor("spc_Process", &spc_Process);
+}
+
+}  // namespace SysPurComp
