@@ -8,7 +8,7 @@
 #include "records/SysGLG.h"
 #include "records/vtCrdTxans.h"
 #include "records/vtGlgPosting.h"
-#include "shell/SysControl.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
 
@@ -17,11 +17,11 @@ namespace SuppPayout {
 using qplat::Q;
 using qplat::QF;
 using qplat::QI;
-using qsales::CopyKind;
+using qrec::CopyKind;
 using qshell::SvrContext;
 
-const qsales::CopyColumns& CashOfficePayoutColumns() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& CashOfficePayoutColumns() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},        {"Branch", CopyKind::Text},     {"COFTillNo", CopyKind::Text},
       {"DocNo", CopyKind::Text},     {"TxTp", CopyKind::Text},       {"PayoutCode", CopyKind::Text},
       {"PayDate", CopyKind::Text},   {"PayTime", CopyKind::Text},    {"Payee", CopyKind::Text},
@@ -33,8 +33,8 @@ const qsales::CopyColumns& CashOfficePayoutColumns() {
   return cols;
 }
 
-const qsales::CopyColumns& TillPayoutColumns() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& TillPayoutColumns() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},         {"Branch", CopyKind::Text},    {"TillNo", CopyKind::Text},
       {"CashupNo", CopyKind::Integer}, {"DocNo", CopyKind::Text},    {"TxTp", CopyKind::Text},
       {"PayoutCode", CopyKind::Text}, {"PayDate", CopyKind::Text},   {"Paytime", CopyKind::Text},
@@ -91,8 +91,7 @@ bool ReadSourceDoc(SvrContext& ctx, const Twin& twin, Payment& p) {
     return false;
   }
   if (p.source.Eof()) {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = "Source Data NOT FOUND : POSCOP - DocNo: " + p.docNo + " FOR Account: " + p.account;
+    qshell::sg_TriggerFailed(ctx, "Source Data NOT FOUND : POSCOP - DocNo: " + p.docNo + " FOR Account: " + p.account);
     return false;
   }
   const qdb::ResultSet& s = p.source;
@@ -170,8 +169,7 @@ void Recalculate(SvrContext& ctx, const Payment& p) {
 }
 
 bool Failed(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
+  qshell::sg_TriggerFailed(ctx, message);
   return false;
 }
 
@@ -251,7 +249,7 @@ bool PostPayment(SvrContext& ctx, const Twin& twin, Payment& p, bool copy) {
   p.txNo = qplat::StrToIntDef(qshell::sg_GenerateDocNo(ctx, ctx.CO, ctx.SHCRD, "CRD", "TXNO"), 0);
   if (p.txNo == 0) return Failed(ctx, "Error Generating Transaction Sequence No.");
   qshell::sg_ClearSQL(ctx);
-  if (copy) qshell::sg_AddSQL(ctx, qsales::CopyInsert("[" + twin.table + "]", *twin.columns, p.source));
+  if (copy) qshell::sg_AddSQL(ctx, qrec::CopyInsert("[" + twin.table + "]", *twin.columns, p.source));
   if ((ledger && !PostGL(ctx, p, cohAccount)) || !WriteCRDTxans(ctx, twin, p)) {
     qshell::sg_ClearSQL(ctx);
     return false;

@@ -3,7 +3,7 @@
 // one implementation for both, the differences carried as data.
 #include <string>
 
-#include "sales/RowCopy.h"
+#include "records/RowCopy.h"
 #include "shell/SvrContext.h"
 
 namespace SuppPayout {
@@ -16,13 +16,13 @@ struct Twin {
   std::string payoutCode;   // of a supplier payment
   std::string checkSelect;  // the head of the HQ check
   std::string baseDocType;  // the payment row's mark of where it was paid: "COF" or "TIL"
-  const qsales::CopyColumns* columns;  // of the HQ copy, in its order
+  const qrec::CopyColumns* columns;  // of the HQ copy, in its order
   std::string readError, checkError;   // the return messages of a failed branch read and HQ check
 };
 
 // The pay-out columns HQ keeps, in the order the supplier payment writes them.
-const qsales::CopyColumns& CashOfficePayoutColumns();
-const qsales::CopyColumns& TillPayoutColumns();
+const qrec::CopyColumns& CashOfficePayoutColumns();
+const qrec::CopyColumns& TillPayoutColumns();
 
 bool Process(qshell::SvrContext& ctx, const Twin& twin);
 

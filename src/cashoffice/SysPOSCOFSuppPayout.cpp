@@ -1,7 +1,7 @@
 #include "cashoffice/SysPOSCOFSuppPayout.h"
 
 #include "cashoffice/SuppPayout.h"
-#include "shell/Dispatch.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysPOSCOFSuppPayout {
 
@@ -25,7 +25,7 @@ const SuppPayout::Twin& Twin() {
 bool poscsp_Process(qshell::SvrContext& ctx) { return SuppPayout::Process(ctx, Twin()); }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("poscsp_Process", &poscsp_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::poscsp_Process, &poscsp_Process);
 }  // namespace
 
 }  // namespace SysPOSCOFSuppPayout

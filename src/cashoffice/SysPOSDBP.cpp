@@ -3,8 +3,7 @@
 #include "cashoffice/SuppPayout.h"
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace SysPOSDBP {
@@ -28,9 +27,8 @@ bool posdbp_ReadSourceDoc(SvrContext& ctx, qdb::ResultSet& source) {
     return false;
   }
   if (source.Eof()) {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = "[SysPOSDBP - posdbp_ReadSourceDoc] - POSPayOuts Source Data NOT FOUND [" + t.CO + " - " +
-                            t.Branch + "] - " + t.DocNo;
+    qshell::sg_TriggerFailed(ctx, "[SysPOSDBP - posdbp_ReadSourceDoc] - POSPayOuts Source Data NOT FOUND [" + t.CO + " - " +
+                            t.Branch + "] - " + t.DocNo);
     return false;
   }
   return true;
@@ -48,7 +46,7 @@ bool posdbp_WriteTargetData(SvrContext& ctx, qdb::ResultSet& source) {
                     "IF EXISTS ( SELECT [RecID] FROM [POSPayOuts] WITH (NOLOCK) " + key + " ) " +
                         "UPDATE POSPayOuts SET [DTODate] = " + Q(qshell::sg_Date(ctx)) + "," + "[DTOTime] = " +
                         Q(qshell::sg_Time()) + key + " ELSE " +
-                        qsales::CopyInsert("POSPayOuts", SuppPayout::TillPayoutColumns(), source),
+                        qrec::CopyInsert("POSPayOuts", SuppPayout::TillPayoutColumns(), source),
                     "NEW");
   if (qshell::sg_ExecSQL(ctx)) return true;
   qshell::sg_TriggerFailed(ctx, "[SysPOSDBP - posdbp_WriteTargetData] Error Writing POSPayOuts", ctx.LastBatchError);
@@ -70,7 +68,7 @@ bool posdbp_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("posdbp_Process", &posdbp_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::posdbp_Process, &posdbp_Process);
 }  // namespace
 
 }  // namespace SysPOSDBP

@@ -1,7 +1,7 @@
 #include "cashoffice/SysPOSTILSuppPayout.h"
 
 #include "cashoffice/SuppPayout.h"
-#include "shell/Dispatch.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysPOSTILSuppPayout {
 
@@ -25,7 +25,7 @@ const SuppPayout::Twin& Twin() {
 bool postsp_Process(qshell::SvrContext& ctx) { return SuppPayout::Process(ctx, Twin()); }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("postsp_Process", &postsp_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::postsp_Process, &postsp_Process);
 }  // namespace
 
 }  // namespace SysPOSTILSuppPayout

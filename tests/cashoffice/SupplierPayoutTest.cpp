@@ -94,6 +94,7 @@ TEST(SupplierPayout, CashOfficePaymentAllocatedToItsGrvInvoice) {
             f.HqScalar("SELECT GLTrace FROM GLGAccTxans WHERE GLAccNo = 8400"));
   EXPECT_GT(f.HqCount("CRDBalances", "Account = 'SUP1'"), 0);
   EXPECT_EQ(f.HqScalar("SELECT DocNo || ':' || GRVNo || ':' || CCYCode FROM POSCOFPayOuts"), "SP1:7001:ZAR");
+  qtest::ExpectRedeliveryChangesNothing(f, id);
 
   // Sent again: nothing new.
   const auto again = f.Trigger(false, "SP1");
@@ -263,6 +264,7 @@ TEST(TillDisbursement, CopiedOnceThenOnlyStamped) {
   EXPECT_EQ(f.HqScalar("SELECT TillNo || '|' || CashupNo || '|' || Payee || '|' || Amount || '|' || VATAmount || "
                        "'|' || DTODate || '|' || DTOTime || '|' || DTOUser FROM POSPayOuts"),
             "T1|4|Milk man|12.5|1.63|2024/03/06|09:00:01|ANNA");
+  qtest::ExpectRedeliveryChangesNothing(f, first, {"DTODate", "DTOTime"});
 
   const auto again = Disbursement(f);
   f.RunCycle();
