@@ -135,6 +135,18 @@ TEST(SupplierPayout, AllocationCases) {
   }
 }
 
+TEST(SupplierPayout, TheMainAccountsInvoiceIsSettledToo) {
+  Payouts f;
+  f.Hq("INSERT INTO CRDMaster (CO, Branch, Account, Name, MainAccount) VALUES ('01','001','SUP1','Branch store','SUPM')");
+  f.Invoice("SUPM", 60);
+  f.Payout(false, "SP1", 100);
+  const auto id = f.Trigger(false, "SP1");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(f.Invoices(), "SUPM:0.0/60.0");
+  EXPECT_EQ(f.Payment(), "100.0/40.0/60.0/COF/301");
+}
+
 TEST(SupplierPayout, APayoutTheDayCopiedFirstIsPostedOnce) {
   Payouts f;
   f.Invoice("SUP1", 60);
