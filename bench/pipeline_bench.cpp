@@ -1,272 +1,415 @@
-// The POS sale pipeline under load: an HQ and N branch SQLite databases with M
-// pending sale triggers each, cycles run until every trigger is done.
+// The POS sale pipeline under load (the workload is described in PosWorkload.h).
 //
-//   pipeline_bench [branches=2] [triggers=150] [lines=4]
+//   pipeline_bench [branches=2] [sales=150] [lines=4] [--dir DIR] [--items N] [--no-shm]
+//   pipeline_bench --rows FILE
 //
-// Prints one figure a line: triggers per second, statements and transactions
-// per trigger, peak memory, and the floor: the same HQ rows written with the
-// same number of transactions through prepared statements.
+// Runs the workload on DIR (default: the temporary folder) and again on the
+// memory file system /dev/shm when there is one, and prints for each: the
+// file system and its measured fsync latency, per-cycle and overall wall and
+// CPU time per sale, statements, compiles and transactions per sale, and the
+// floor: the same reads and HQ rows through prepared statements, committed in
+// exactly as many transactions as the pipeline used.
+//
+// --rows FILE runs the small workload of the rows test under a fixed clock and
+// writes its row listing to FILE.
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/statfs.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "db/ConnectString.h"
-#include "db/DbConnection.h"
-#include "db/SqliteDriver.h"
+#include "PosWorkload.h"
 #include "platform/Clock.h"
-#include "platform/Formats.h"
-#include "shell/DataUMod.h"
-#include "shell/SysControl.h"
-#include "shell/SysLoadParams.h"
-
-using qplat::Q;
 
 namespace {
 
-class QuietUi : public qshell::UiSink {
- public:
-  void AppendLog(const std::string&) override {}
-  void ShowSystemError(const std::string& no, const std::string& msg, const std::string&, const std::string&) override {
-    std::cerr << "error " << no << ": " << msg << "\n";
-  }
-  void ShowSqlError(const std::string& msg) override { std::cerr << msg << "\n"; }
-  void ShowDefaultError(const std::string& msg) override { std::cerr << msg << "\n"; }
-};
+using Clock = std::chrono::steady_clock;
 
-std::unique_ptr<qdb::DbConnection> Open(const std::string& path) {
-  auto c = std::make_unique<qdb::DbConnection>("bench");
-  c->SetConnectString("Database=" + qdb::ConnectValue(path) + ";", "SQLITE");
-  c->Connect();
-  return c;
+double CpuSeconds() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
-constexpr int kItems = 400;
-constexpr int kKits = 20;
-constexpr int kDebtors = 50;
-
-std::string Item(int i) {
-  char b[16];
-  std::snprintf(b, sizeof b, "ITM%04d", i);
+// The file system holding a folder, as /proc/mounts names it (the longest
+// mount point that contains the folder).
+std::string FileSystemOf(const std::string& dir) {
+  std::error_code ec;
+  const std::string path = std::filesystem::canonical(dir, ec).string();
+  std::ifstream in("/proc/mounts");
+  std::string device, mount, type, rest, best, bestMount;
+  while (in >> device >> mount >> type && std::getline(in, rest)) {
+    const bool contains = path == mount || mount == "/" || path.rfind(mount + "/", 0) == 0;
+    if (contains && mount.size() >= bestMount.size()) {
+      bestMount = mount;
+      best = type + " on " + mount + " (" + device + ")";
+    }
+  }
+  if (!best.empty()) return best;
+  struct statfs fs {};
+  if (statfs(dir.c_str(), &fs) != 0) return "unknown";
+  char b[32];
+  std::snprintf(b, sizeof b, "type 0x%lx", static_cast<unsigned long>(fs.f_type));
   return b;
 }
 
-void SeedHq(const std::string& path, int branches) {
-  auto c = Open(path);
-  std::string sql;
-  for (int b = 1; b <= branches; ++b)
-    sql += "INSERT INTO SVRControl (CO, Branch, Status, DBServer, DBName) VALUES ('01','001','A','local','branch" +
-           std::to_string(b) + ".db');";
-  sql +=
-      "INSERT INTO SysBrShare (CO, BRANCH, SHSTK, SHCRD, SHDEB, SHGLG, SHPUR, SHVIP) "
-      "VALUES ('01','001','001','001','001','001','001','001');"
-      "INSERT INTO SysBranch (CO, Branch, BRName, TradingBranch, BranchCategory) VALUES "
-      "('01','000','Head Office','Y','H'),('01','001','Main','Y','B'),('01','002','North','Y','B'),"
-      "('01','003','South','Y','B');"
-      "INSERT INTO SYSUser (UserCode, DefAccount) VALUES ('SYSTEM','CASH');"
-      "INSERT INTO SysAP (CO, AP, FromDate, ToDate) VALUES ('01',100,'2024/03/01','2024/03/31');"
-      "INSERT INTO SYSParameter (CO, Branch, ModCode, UserCode, ParamNo, ParamValue) VALUES "
-      "('01','','','',20,'Y'),('01','','GLG','',7,'4100'),('01','','GLG','',2,'2210');"
-      "INSERT INTO SysTxTp (TxTp, TxTpDesc, ModCode, DrCr) VALUES ('POSASL','POS Account Sale','DEB','D');"
-      "INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',1000,'Debtors'),"
-      "('01',4000,'Sales'),('01',2200,'VAT'),('01',4100,'Discount'),('01',2210,'Disc VAT');"
-      "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES "
-      "('01','POSASL',1000,'D','I'),('01','POSASL',4000,'C','E'),('01','POSASL',2200,'C','T');"
-      "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',1);"
-      "INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType) VALUES ('01','001','CASH','Cash','C');";
-  for (int d = 1; d <= kDebtors; ++d)
-    sql += "INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType) VALUES ('01','001','D" + std::to_string(d) +
-           "','Debtor','D');";
-  for (int i = 1; i <= kItems; ++i)
-    sql += "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, LastCostExcl, AvgCostExcl) VALUES ('01','001'," +
-           Q(Item(i)) + ",'','10','10');";
-  c->ExecuteBatch(sql);
+// Median time of a 4 KiB write and fdatasync in the folder, in milliseconds.
+double FsyncLatencyMs(const std::string& dir) {
+  const std::string file = dir + "/fsync-probe";
+  const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+  if (fd < 0) return -1;
+  char block[4096];
+  std::memset(block, 'x', sizeof block);
+  std::vector<double> ms;
+  for (int i = 0; i < 21; ++i) {
+    const auto t0 = Clock::now();
+    if (::pwrite(fd, block, sizeof block, 0) < 0 || ::fdatasync(fd) != 0) break;
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  ::close(fd);
+  std::filesystem::remove(file);
+  if (ms.empty()) return -1;
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
 }
 
-void SeedBranch(const std::string& path, int branchNo, int triggers, int lines) {
-  auto c = Open(path);
-  std::string sql;
-  for (int i = 1; i <= kItems; ++i)
-    sql += "INSERT INTO STKBalance (CO, Branch, StockCode, LinkCode, AP, WH, Onhand) VALUES ('01','001'," + Q(Item(i)) +
-           ",'',100,'01',50);";
-  for (int k = 1; k <= kKits; ++k) {
-    const std::string kit = "KIT" + std::to_string(k);
-    sql += "INSERT INTO STKKITMaster (CO, Branch, StockCode, KitStockCode, KitLinkCode, KitFixedCost) VALUES "
-           "('01','001'," + Q(kit) + "," + Q(Item(k)) + ",'','N'),('01','001'," + Q(kit) + "," + Q(Item(k + 1)) +
-           ",'','N');"
-           "INSERT INTO STKKitSales (CO, Branch, StockCode, Period, DayNo, SaleQty) VALUES ('01','001'," + Q(kit) +
-           ",202403,7,1);";
-  }
-  c->ExecuteBatch(sql);
-  const char* types[] = {"POSCSH", "POSCSH", "POSASL", "POSCSR"};
-  for (int t = 1; t <= triggers; ++t) {
-    sql.clear();
-    const std::string txTp = types[t % 4];
-    const std::string docNo = std::to_string(branchNo * 100000 + t);
-    const std::string account = (t % 2 == 0) ? "CASH" : "D" + std::to_string(1 + t % kDebtors);
-    const std::string drCr = txTp == "POSCSR" ? "C" : "D";
-    const double incl = 115.0 * lines;
-    sql += "INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, SourceBranch, DrCr, Details, "
-           "TotalIncl, TotalExcl, TotalVAT, Balance) VALUES ('01','001'," + Q(txTp) + ",'T1'," + Q(docNo) + "," +
-           Q(account) + ",'2024/03/07',100,'001'," + Q(drCr) + ",'Sale'," + qplat::QF(incl) + "," +
-           qplat::QF(incl / 1.15) + "," + qplat::QF(incl - incl / 1.15) + "," + qplat::QF(incl) + ");";
-    for (int l = 1; l <= lines; ++l) {
-      const bool kit = (t + l) % 10 == 0;
-      const std::string code = kit ? "KIT" + std::to_string(1 + (t + l) % kKits) : Item(1 + (t * 7 + l) % kItems);
-      sql += "INSERT INTO DOCDetails (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, LineNo, StockCode, LinkCode, "
-             "StockType, Wh, Quantity, PriceIncl, Units, SourceBranch) VALUES ('01','001'," + Q(txTp) + ",'T1'," +
-             Q(docNo) + "," + Q(account) + ",'2024/03/07'," + std::to_string(l) + "," + Q(code) + ",''," +
-             Q(kit ? "K" : "S") + ",'01','1','115',1,'001');";
-      if (!kit)
-        sql += "INSERT INTO STKTxan (CO, Branch, StockCode, LinkCode, TxTp, TranDate, AP, DocNo, Qty, Amount, DrCr, WH, "
-               "LastCostExcl, Onhand, Units, LineNo) VALUES ('01','001'," + Q(code) + ",''," + Q(txTp) +
-               ",'2024/03/07',100," + Q(docNo) + ",'1','115','C','01','10','49',1," + std::to_string(l) + ");";
+template <class S>
+int64_t CompilesOf(const S& s) {
+  if constexpr (requires { s.compiles; }) return s.compiles;
+  else return -1;
+}
+
+struct CycleFigures {
+  int64_t sales = 0;
+  double wall = 0, cpu = 0;
+};
+
+struct RunFigures {
+  int64_t triggers = 0, done = 0, refused = 0, other = 0;
+  double wall = 0, cpu = 0;
+  int64_t statements = 0, compiles = -1, transactions = 0;
+  std::vector<CycleFigures> cycles;
+  double floor = 0;
+};
+
+// Reads the columns of every row, as the pipeline's fetch does.
+int64_t StepAll(sqlite3_stmt* st) {
+  int64_t rows = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    ++rows;
+    for (int i = 0, n = sqlite3_column_count(st); i < n; ++i) {
+      if (sqlite3_column_type(st, i) == SQLITE_TEXT) sqlite3_column_text(st, i);
+      else sqlite3_column_double(st, i);
     }
-    sql += "INSERT INTO DOCPayments (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, PayCode, Amount, SourceBranch) "
-           "VALUES ('01','001'," + Q(txTp) + ",'T1'," + Q(docNo) + "," + Q(account) + ",'2024/03/07','CSH'," +
-           qplat::QF(incl) + ",'001');"
-           "INSERT INTO SvrTrig (Status, CO, Branch, TxTp, DocNo, Account, CreateUser, CreateMacID) VALUES ('0','01','001'," +
-           Q(txTp) + "," + Q(docNo) + "," + Q(account) + ",'TILL','MAC');";
-    c->ExecuteBatch(sql);
   }
+  sqlite3_reset(st);
+  return rows;
 }
 
-int64_t Pending(const std::vector<std::string>& branches) {
-  int64_t n = 0;
-  for (const auto& b : branches) n += Open(b)->Query("SELECT COUNT(*) AS N FROM SvrTrig WHERE Status = '0'")["N"].AsInteger();
-  return n;
+sqlite3* OpenRaw(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  qdb::SqliteDriver::RegisterExtensions(db);
+  sqlite3_busy_timeout(db, 10000);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+  return db;
 }
 
-// Writes every row the run left in the HQ tables into a fresh database through
-// prepared statements, in as many transactions as the server used.
-double PreparedFloor(const std::string& hqPath, const std::string& dir, int64_t transactions) {
+sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+    std::cerr << "floor: " << sqlite3_errmsg(db) << " [" << sql << "]\n";
+  return st;
+}
+
+void BindText(sqlite3_stmt* st, int i, const std::string& v) {
+  sqlite3_bind_text(st, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+}
+
+// The pipeline's work done the shortest way: per trigger the branch reads of
+// its document and lines, the HQ look-ups, its share of the HQ rows the run
+// left, and the write-back; committed in exactly `transactions` transactions.
+double PreparedFloor(const std::string& dir, const qbench::WorkloadSize& w, int64_t transactions) {
   const std::string floorPath = dir + "/floor.db";
   qdb::SqliteDriver::CreateDatabase(floorPath, qdb::SchemaText("quenlor.sql"));
-  auto src = Open(hqPath);
+  auto src = qbench::OpenSqlite(dir + "/hq.db");
   std::vector<std::pair<std::string, qdb::ResultSet>> tables;
-  for (const char* t : {"DOCHeader", "DOCDetails", "DOCPayments", "STKBalance", "STKDAILYSTATS", "STKTxan", "STKKitSales",
-                        "DEBTxan", "GLGAccTxans", "SvrTrig", "DEBBalance"})
+  for (const char* t : {"DOCHeader", "DOCDetails", "DOCPayments", "DOCSizes", "DOCSerials", "DOCBins",
+                        "DOCSignatures", "STKBalance", "STKDAILYSTATS", "STKTxan", "STKKitSales", "DEBTxan",
+                        "GLGAccTxans", "SvrTrig", "DEBBalance"})
     tables.emplace_back(t, src->Query(std::string("SELECT * FROM ") + t));
-  int64_t rows = 0;
-  for (auto& [n, rs] : tables) rows += static_cast<int64_t>(rs.RecordCount());
-  sqlite3* db = nullptr;
-  sqlite3_open(floorPath.c_str(), &db);
-  qdb::SqliteDriver::RegisterExtensions(db);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-  const int64_t perTx = transactions > 0 ? std::max<int64_t>(1, rows / transactions) : rows;
-  const auto start = std::chrono::steady_clock::now();
-  int64_t inTx = 0;
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  for (auto& [name, rs] : tables) {
-    const auto& cols = rs.Columns();
-    std::string sql = "INSERT INTO " + name + " (";
-    std::string marks;
+  src.reset();
+  struct Row {
+    size_t table, row;
+  };
+  std::vector<Row> rows;
+  for (size_t t = 0; t < tables.size(); ++t)
+    for (size_t r = 0; r < tables[t].second.RecordCount(); ++r) rows.push_back({t, r});
+
+  std::vector<std::pair<int, qbench::SaleTrigger>> triggers;
+  for (int b = 1; b <= w.branches; ++b)
+    for (const auto& t : qbench::Queue(w)) triggers.emplace_back(b, t);
+  const int64_t hqTx = std::max<int64_t>(1, transactions - static_cast<int64_t>(triggers.size()));
+
+  sqlite3* hq = OpenRaw(floorPath);
+  std::vector<sqlite3*> branches;
+  for (int b = 1; b <= w.branches; ++b) branches.push_back(OpenRaw(dir + "/" + qbench::BranchFile(b)));
+  std::vector<std::vector<sqlite3_stmt*>> inserts(tables.size());
+  std::vector<sqlite3_stmt*> all;
+  auto prepared = [&](sqlite3* db, const std::string& sql) {
+    all.push_back(Prepare(db, sql));
+    return all.back();
+  };
+  for (size_t t = 0; t < tables.size(); ++t) {
+    const auto& cols = tables[t].second.Columns();
+    std::string sql = "INSERT INTO " + tables[t].first + " (", marks;
     for (size_t i = 1; i < cols.size(); ++i) {  // RecID is numbered by the table
       sql += std::string(i > 1 ? "," : "") + "[" + cols[i] + "]";
       marks += std::string(i > 1 ? "," : "") + "?";
     }
-    sql += ") VALUES (" + marks + ")";
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    for (const auto& row : rs.Rows()) {
-      for (size_t i = 1; i < cols.size(); ++i) {
-        const auto& v = row[i].v;
-        const int idx = static_cast<int>(i);
-        if (const auto* s = std::get_if<std::string>(&v)) sqlite3_bind_text(st, idx, s->c_str(), -1, SQLITE_TRANSIENT);
-        else if (const auto* d = std::get_if<double>(&v)) sqlite3_bind_double(st, idx, *d);
-        else if (const auto* l = std::get_if<int64_t>(&v)) sqlite3_bind_int64(st, idx, *l);
-        else sqlite3_bind_null(st, idx);
-      }
-      sqlite3_step(st);
-      sqlite3_reset(st);
-      if (++inTx >= perTx) {
-        sqlite3_exec(db, "COMMIT; BEGIN", nullptr, nullptr, nullptr);
-        inTx = 0;
-      }
-    }
-    sqlite3_finalize(st);
+    inserts[t].push_back(prepared(hq, sql + ") VALUES (" + marks + ")"));
   }
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  sqlite3_close(db);
+  struct BranchReads {
+    sqlite3_stmt *header, *lines, *payments, *sizes, *serials, *bins, *lineDisp, *signatures, *balance, *daily, *txan,
+        *writeBack;
+  };
+  std::vector<BranchReads> reads;
+  const std::string doc = " WHERE CO = ?1 AND SourceBranch = ?2 AND TxTp = ?3 AND DocNo = ?4";
+  const std::string sub = " WHERE CO = ?1 AND Branch = '001' AND TxTp = ?3 AND DocNo = ?4";
+  for (sqlite3* db : branches)
+    reads.push_back({prepared(db, "SELECT * FROM DOCHeader" + doc), prepared(db, "SELECT * FROM DOCDetails" + doc),
+                     prepared(db, "SELECT * FROM DOCPayments" + doc), prepared(db, "SELECT * FROM DOCSizes" + sub),
+                     prepared(db, "SELECT * FROM DOCSerials" + sub), prepared(db, "SELECT * FROM DOCBins" + sub),
+                     prepared(db, "SELECT * FROM DOCDetLineDisp" + sub),
+                     prepared(db, "SELECT * FROM DOCSignatures" + doc),
+                     prepared(db, "SELECT * FROM STKBalance WHERE CO = ?1 AND Branch = ?2 AND StockCode = ?3 AND WH = '01'"),
+                     prepared(db, "SELECT * FROM STKDailyStats WHERE CO = ?1 AND Branch = ?2 AND StockCode = ?3 AND "
+                                  "LinkCode = '' AND Period = 202403 AND DayNo = 7"),
+                     prepared(db, "SELECT * FROM STKTxan WHERE CO = ?1 AND Branch = ?2 AND DocNo = ?4 AND TxTp = ?5 AND "
+                                  "StockCode = ?3"),
+                     prepared(db, "UPDATE SvrTrig SET Status = Status WHERE CO = ?1 AND Branch = ?2 AND DocNo = ?3")});
+  sqlite3_stmt* hqDoc = prepared(hq, "SELECT RecID FROM DOCHeader" + doc);
+  sqlite3_stmt* hqPosted = prepared(hq, "SELECT RecID FROM DEBTxan WHERE CO = ?1 AND SourceBranch = ?2 AND TxTp = ?3 "
+                                        "AND DocNo = ?4");
+
+  const auto start = Clock::now();
+  size_t nextRow = 0;
+  int64_t txDone = 0;
+  for (size_t k = 0; k < triggers.size(); ++k) {
+    const auto& [b, t] = triggers[k];
+    const auto& r = reads[static_cast<size_t>(b - 1)];
+    const std::string br = qbench::BranchCode(b), txTp = qbench::SaleType(t.doc), docNo = qbench::DocNo(b, t.doc);
+    for (sqlite3_stmt* st : {r.header, r.lines, r.payments, r.sizes, r.serials, r.bins, r.lineDisp, r.signatures,
+                             hqDoc, hqPosted}) {
+      BindText(st, 1, "01");
+      if (sqlite3_bind_parameter_count(st) >= 2) BindText(st, 2, br);
+      BindText(st, 3, txTp);
+      BindText(st, 4, docNo);
+      if (st != r.lines) StepAll(st);
+    }
+    std::vector<std::string> codes;
+    int codeCol = 0;
+    for (int i = 0, n = sqlite3_column_count(r.lines); i < n; ++i)
+      if (qplat::SameText(sqlite3_column_name(r.lines, i), "StockCode")) codeCol = i;
+    while (sqlite3_step(r.lines) == SQLITE_ROW) {
+      const auto* code = reinterpret_cast<const char*>(sqlite3_column_text(r.lines, codeCol));
+      codes.emplace_back(code ? code : "");
+      for (int i = 0, n = sqlite3_column_count(r.lines); i < n; ++i) sqlite3_column_text(r.lines, i);
+    }
+    sqlite3_reset(r.lines);
+    for (const auto& code : codes)
+      for (sqlite3_stmt* st : {r.balance, r.daily, r.txan}) {
+        BindText(st, 1, "01");
+        BindText(st, 2, br);
+        BindText(st, 3, code);
+        if (st == r.txan) {
+          BindText(st, 4, docNo);
+          BindText(st, 5, txTp);
+        }
+        StepAll(st);
+      }
+    // This trigger's share of the HQ transactions and rows.
+    const int64_t txUntil = hqTx * static_cast<int64_t>(k + 1) / static_cast<int64_t>(triggers.size());
+    for (; txDone < txUntil; ++txDone) {
+      const size_t rowUntil = static_cast<size_t>(static_cast<double>(rows.size()) * static_cast<double>(txDone + 1) /
+                                                  static_cast<double>(hqTx));
+      sqlite3_exec(hq, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      for (; nextRow < rowUntil && nextRow < rows.size(); ++nextRow) {
+        const auto& [ti, ri] = rows[nextRow];
+        sqlite3_stmt* st = inserts[ti][0];
+        const auto& values = tables[ti].second.Rows()[ri];
+        for (size_t i = 1; i < values.size(); ++i) {
+          const auto& v = values[i].v;
+          const int idx = static_cast<int>(i);
+          if (const auto* s = std::get_if<std::string>(&v)) BindText(st, idx, *s);
+          else if (const auto* d = std::get_if<double>(&v)) sqlite3_bind_double(st, idx, *d);
+          else if (const auto* l = std::get_if<int64_t>(&v)) sqlite3_bind_int64(st, idx, *l);
+          else sqlite3_bind_null(st, idx);
+        }
+        sqlite3_step(st);
+        sqlite3_reset(st);
+      }
+      sqlite3_exec(hq, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(branches[static_cast<size_t>(b - 1)], "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    BindText(r.writeBack, 1, "01");
+    BindText(r.writeBack, 2, br);
+    BindText(r.writeBack, 3, docNo);
+    sqlite3_step(r.writeBack);
+    sqlite3_reset(r.writeBack);
+    sqlite3_exec(branches[static_cast<size_t>(b - 1)], "COMMIT", nullptr, nullptr, nullptr);
+  }
+  const double secs = std::chrono::duration<double>(Clock::now() - start).count();
+  for (sqlite3_stmt* st : all) sqlite3_finalize(st);
+  for (sqlite3* db : branches) sqlite3_close(db);
+  sqlite3_close(hq);
   return secs;
+}
+
+RunFigures RunWorkload(const std::string& dir, const qbench::WorkloadSize& w) {
+  qbench::BuildWorkload(dir, w);
+  std::vector<std::unique_ptr<qbench::ServerProcess>> procs;
+  for (int b = 1; b <= w.branches; ++b) procs.push_back(std::make_unique<qbench::ServerProcess>(dir, b));
+  RunFigures f;
+  f.triggers = qbench::CountTriggers(dir, w, "1 = 1");
+  const auto before = qdb::SqliteDriver::Counters();
+  int64_t pending = qbench::CountTriggers(dir, w, "Status = '0'");
+  while (pending > 0 && f.cycles.size() < 1000) {
+    const auto t0 = Clock::now();
+    const double c0 = CpuSeconds();
+    for (auto& p : procs) p->Cycle();
+    CycleFigures c;
+    c.cpu = CpuSeconds() - c0;
+    c.wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    const int64_t left = qbench::CountTriggers(dir, w, "Status = '0'");
+    c.sales = pending - left;
+    pending = left;
+    f.wall += c.wall;
+    f.cpu += c.cpu;
+    f.cycles.push_back(c);
+  }
+  const auto after = qdb::SqliteDriver::Counters();
+  f.statements = after.statements - before.statements;
+  f.transactions = after.transactions - before.transactions;
+  if (CompilesOf(after) >= 0) f.compiles = CompilesOf(after) - CompilesOf(before);
+  f.done = qbench::CountTriggers(dir, w, "Status = '9'");
+  f.refused = qbench::CountTriggers(dir, w, "Status = '5' AND ReturnMSG LIKE '%FOUND - DEBProcess SET TO NO%'");
+  f.other = f.triggers - f.done - f.refused;
+  for (int b = 1; b <= w.branches && f.other > 0; ++b) {
+    auto rs = qbench::OpenSqlite(dir + "/" + qbench::BranchFile(b))
+                  ->Query("SELECT Status, ReturnMSG, COUNT(*) AS N FROM SvrTrig WHERE Status <> '9' AND ReturnMSG NOT "
+                          "LIKE '%FOUND - DEBProcess SET TO NO%' GROUP BY Status, ReturnMSG");
+    for (; !rs.Eof(); rs.Next())
+      std::cerr << qbench::BranchFile(b) << ": " << rs["N"].AsString() << " x Status " << rs["Status"].AsString()
+                << ": " << rs["ReturnMSG"].AsString() << "\n";
+  }
+  for (auto& p : procs) {
+    for (const auto& e : p->ui.errors) std::cerr << "error shown: " << e << "\n";
+    p->ctx.vData.Quenlor.Disconnect();
+  }
+  procs.clear();
+  f.floor = PreparedFloor(dir, w, f.transactions);
+  return f;
+}
+
+void Print(const std::string& dir, const qbench::WorkloadSize& w, const RunFigures& f) {
+  const double n = static_cast<double>(f.triggers);
+  std::printf("  cycle  sales  wall ms/sale  cpu ms/sale\n");
+  for (size_t i = 0; i < f.cycles.size(); ++i) {
+    const auto& c = f.cycles[i];
+    if (c.sales == 0) continue;
+    std::printf("  %5zu  %5lld  %12.3f  %11.3f\n", i + 1, static_cast<long long>(c.sales),
+                1e3 * c.wall / static_cast<double>(c.sales), 1e3 * c.cpu / static_cast<double>(c.sales));
+  }
+  std::printf("  triggers: %lld, ending 9: %lld, refused as posted already: %lld (expected %d), other: %lld\n",
+              static_cast<long long>(f.triggers), static_cast<long long>(f.done), static_cast<long long>(f.refused),
+              qbench::ExpectedRefusals(w), static_cast<long long>(f.other));
+  std::printf("  wall per sale: %.3f ms   cpu per sale: %.3f ms   sales per second: %.1f\n", 1e3 * f.wall / n,
+              1e3 * f.cpu / n, n / f.wall);
+  if (f.cycles.size() > 1 && f.cycles.front().sales > 0 && f.cycles[f.cycles.size() - 1].sales > 0) {
+    const auto& a = f.cycles.front();
+    const auto& z = f.cycles.back();
+    std::printf("  last cycle against the first, cpu per sale: %.2fx\n",
+                (z.cpu / static_cast<double>(z.sales)) / (a.cpu / static_cast<double>(a.sales)));
+  }
+  std::printf("  per sale: %.1f statements, %s compiled, %.1f transactions\n", static_cast<double>(f.statements) / n,
+              f.compiles < 0 ? "(not counted)" : std::to_string(static_cast<double>(f.compiles) / n).substr(0, 5).c_str(),
+              static_cast<double>(f.transactions) / n);
+  std::printf("  floor, prepared statements, same reads and rows in %lld transactions: %.3f s (%.3f ms per sale)\n",
+              static_cast<long long>(f.transactions), f.floor, 1e3 * f.floor / n);
+  (void)dir;
+}
+
+int WriteRows(const std::string& file) {
+  qplat::Clock::Instance().SetFixed(qbench::kSaleDate, "10:00:00");
+  const auto w = qbench::ListingSize();
+  std::string tmpl = (std::filesystem::temp_directory_path() / "quenlor-rows-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) return 1;
+  qbench::BuildWorkload(tmpl, w);
+  qbench::RunToEnd(tmpl, w);
+  std::ofstream out(file, std::ios::binary);
+  for (const auto& l : qbench::WorkloadListing(tmpl, w)) out << l << "\n";
+  std::error_code ec;
+  std::filesystem::remove_all(tmpl, ec);
+  return out ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int branches = argc > 1 ? std::atoi(argv[1]) : 2;
-  const int triggers = argc > 2 ? std::atoi(argv[2]) : 150;
-  const int lines = argc > 3 ? std::atoi(argv[3]) : 4;
-  qplat::Clock::Instance().SetFixed("2024/03/07", "10:00:00");
-
-  std::string tmpl = (std::filesystem::temp_directory_path() / "quenlor-bench-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) return 1;
-  const std::string dir = tmpl;
-  const std::string hq = dir + "/hq.db";
-  qdb::SqliteDriver::CreateDatabase(hq, qdb::SchemaText("quenlor.sql"));
-  SeedHq(hq, branches);
-  std::vector<std::string> branchPaths;
-  for (int b = 1; b <= branches; ++b) {
-    branchPaths.push_back(dir + "/branch" + std::to_string(b) + ".db");
-    qdb::SqliteDriver::CreateDatabase(branchPaths.back(), qdb::SchemaText("quenlor.sql"));
-    SeedBranch(branchPaths.back(), b, triggers, lines);
+  qbench::WorkloadSize w;
+  std::string base = std::filesystem::temp_directory_path().string();
+  bool shm = true;
+  std::vector<int> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--rows" && i + 1 < argc) return WriteRows(argv[++i]);
+    if (a == "--dir" && i + 1 < argc) base = argv[++i];
+    else if (a == "--items" && i + 1 < argc) w.items = std::atoi(argv[++i]);
+    else if (a == "--no-shm") shm = false;
+    else positional.push_back(std::atoi(a.c_str()));
   }
+  if (positional.size() > 0) w.branches = positional[0];
+  if (positional.size() > 1) w.sales = positional[1];
+  if (positional.size() > 2) w.lines = positional[2];
+  qplat::Clock::Instance().SetFixed(qbench::kSaleDate, "10:00:00");
 
-  QuietUi ui;
-  qshell::SvrContext ctx;
-  ctx.Ui = &ui;
-  ctx.ExeDir = dir + "/";
-  ctx.CurrentDir = ctx.ExeDir;
-  ctx.ConfigDir = ctx.ExeDir;
-  ctx.vData.SetBaseDir(dir);
-  ctx.SvrUser = "HQSVR";
-  ctx.MacID = "BENCH001";
-  ctx.PrgVersion = QUENLOR_VERSION;
-  ctx.RemDBConnector = "SQLITE";
-  ctx.LocDBDBase = "hq.db";
-  ctx.con_DefCO = "01";
-  ctx.con_DefBranch = "001";
-  qshell::QuenlorConnect(ctx);
-  qshell::par_LoadParameters(ctx, "01", "001");
+  std::vector<std::string> bases{base};
+  const std::string baseFs = FileSystemOf(base);
+  if (shm && std::filesystem::is_directory("/dev/shm") && FileSystemOf("/dev/shm") != baseFs)
+    bases.push_back("/dev/shm");
 
-  const auto before = qdb::SqliteDriver::Counters();
-  const auto start = std::chrono::steady_clock::now();
-  int cycles = 0;
-  while (Pending(branchPaths) > 0 && cycles < 1000) {
-    if (qshell::GetSystemUser(ctx)) qshell::sc_ProcessBranches(ctx);
-    ++cycles;
+  std::printf("workload: %d branches x %d sales (every tenth sent twice), %d lines, %d items, %d debtors\n",
+              w.branches, w.sales, w.lines, w.items, w.debtors);
+  int status = 0;
+  for (const auto& b : bases) {
+    std::string tmpl = b + "/quenlor-bench-XXXXXX";
+    if (!mkdtemp(tmpl.data())) {
+      std::cerr << "cannot make a folder in " << b << "\n";
+      return 1;
+    }
+    std::printf("storage: %s  %s  fsync %.3f ms\n", b.c_str(), FileSystemOf(tmpl).c_str(), FsyncLatencyMs(tmpl));
+    std::fflush(stdout);
+    const auto f = RunWorkload(tmpl, w);
+    Print(tmpl, w, f);
+    if (f.other != 0 || f.refused != qbench::ExpectedRefusals(w)) status = 2;
+    std::error_code ec;
+    std::filesystem::remove_all(tmpl, ec);
   }
-  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const auto after = qdb::SqliteDriver::Counters();
-  const double total = static_cast<double>(branches) * triggers;
-  const int64_t failed = [&] {
-    int64_t n = 0;
-    for (const auto& b : branchPaths)
-      n += Open(b)->Query("SELECT COUNT(*) AS N FROM SvrTrig WHERE Status <> '9'")["N"].AsInteger();
-    return n;
-  }();
-  const int64_t transactions = after.transactions - before.transactions;
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
-
-  std::printf("triggers: %.0f in %d cycles, %lld not ending 9\n", total, cycles, static_cast<long long>(failed));
-  std::printf("triggers per second: %.1f\n", total / secs);
-  std::printf("statements per trigger: %.1f\n", static_cast<double>(after.statements - before.statements) / total);
-  std::printf("transactions per trigger: %.1f\n", static_cast<double>(transactions) / total);
   std::printf("peak memory: %.1f MiB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
-  ctx.vData.Quenlor.Disconnect();
-  const double floor = PreparedFloor(hq, dir, transactions);
-  std::printf("pipeline time: %.2f s\n", secs);
-  std::printf("prepared-statement floor, same rows and transactions: %.2f s\n", floor);
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-  return failed == 0 ? 0 : 2;
+  return status;
 }

@@ -8,7 +8,8 @@
 //
 // Seed files are applied in name order; the name's first word says the
 // database: "common-*.sql", "hq-*.sql", "branch-*.sql" (branch001.db),
-// "branch002-*.sql" (branch002.db). Placeholders:
+// "branch002-*.sql" (branch002.db), "hqvpn-*.sql" and "brvpn-*.sql" (the HQ
+// and branch serial-PIN databases). Placeholders:
 // ${TODAY} ${NOW} (local date and time), ${DAY} (today's day of the month), ${PREV_AP} ${PREV_FROM} ${PREV_TO},
 // ${CUR_AP} ${CUR_FROM} ${CUR_TO}, ${NEXT_AP} ${NEXT_FROM} ${NEXT_TO} (the
 // accounting periods of last, this and next month; AP numbers are yyyymm),
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
         {"hq", {"hq.db", "quenlor.sql"}},
         {"branch", {"branch001.db", "quenlor.sql"}},
         {"branch002", {"branch002.db", "quenlor.sql"}},
+        {"hqvpn", {"hqvpn.db", "vpn.sql"}},
+        {"brvpn", {"brvpn.db", "vpn.sql"}},
     };
     for (const auto& [kind, db] : databases) {
       const fs::path file = run / db.first;
@@ -128,7 +131,8 @@ int main(int argc, char** argv) {
       const std::string name = f.filename().string();
       const std::string kind = name.substr(0, name.find('-'));
       const auto db = databases.find(kind);
-      if (db == databases.end()) throw std::runtime_error(name + ": the name must start with common-, hq- or branch-");
+      if (db == databases.end())
+        throw std::runtime_error(name + ": the name must start with common-, hq-, branch-, hqvpn- or brvpn-");
       qdb::DbConnection conn("demo");
       conn.SetConnectString("Database=" + qdb::ConnectValue((run / db->second.first).string()) + ";", "SQLITE");
       conn.Connect();
@@ -151,6 +155,14 @@ int main(int argc, char** argv) {
              "User=quenlor\n"
              "Pswd=demo-common-pw\n"
              "DBName=common.db\n"
+             "Provider=SQLITE\n"
+             "\n"
+             "; The serial-PIN databases of HQ and of the branches.\n"
+             "[HQVPN]\n"
+             "DBName=hqvpn.db\n"
+             "Provider=SQLITE\n"
+             "[BrVPN]\n"
+             "DBName=brvpn.db\n"
              "Provider=SQLITE\n";
     }
     chmod(cnf.c_str(), S_IRUSR | S_IWUSR);

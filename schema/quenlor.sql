@@ -782,6 +782,7 @@ CREATE TABLE IF NOT EXISTS DOCDetails (
   POReqQty           REAL    NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS DOCDetails_Key ON DOCDetails (CO, Branch, TxTp, DocNo, LineNo);
+CREATE INDEX IF NOT EXISTS DOCDetails_Source ON DOCDetails (CO, SourceBranch, TxTp, DocNo, LineNo);
 
 CREATE TABLE IF NOT EXISTS ORDDetails (
   RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -1412,6 +1413,7 @@ CREATE TABLE IF NOT EXISTS DOCPayments (
   BPNumber           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS DOCPayments_Key ON DOCPayments (CO, Branch, TxTp, DocNo);
+CREATE INDEX IF NOT EXISTS DOCPayments_Source ON DOCPayments (CO, SourceBranch, TxTp, DocNo);
 
 CREATE TABLE IF NOT EXISTS TempPayments (
   RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -1766,6 +1768,7 @@ CREATE TABLE IF NOT EXISTS DOCSignatures (
   SignImage          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS DOCSignatures_Key ON DOCSignatures (CO, Branch, TxTp, DocNo);
+CREATE INDEX IF NOT EXISTS DOCSignatures_Source ON DOCSignatures (CO, SourceBranch, TxTp, DocNo);
 
 CREATE TABLE IF NOT EXISTS TempDOCSignatures (
   RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -2794,6 +2797,8 @@ CREATE TABLE IF NOT EXISTS DEBTxan (
   GLSubAccNo         INTEGER NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS DEBTxan_Key ON DEBTxan (CO, Branch, Account, TxTp, DocNo);
+CREATE INDEX IF NOT EXISTS DEBTxan_Source ON DEBTxan (CO, SourceBranch, TxTp, DocNo);
+CREATE INDEX IF NOT EXISTS DEBTxan_Period ON DEBTxan (CO, Branch, Account, AP);
 
 -- Allocations between debtor documents, each with its mirror row.
 CREATE TABLE IF NOT EXISTS DebTxanDetail (
@@ -2973,6 +2978,7 @@ CREATE TABLE IF NOT EXISTS STKTxan (
   Cases              INTEGER NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKTxan_Key ON STKTxan (CO, Branch, StockCode, LinkCode);
+CREATE INDEX IF NOT EXISTS STKTxan_Doc ON STKTxan (CO, Branch, DocNo, TxTp, StockCode, LinkCode);
 
 -- Daily movement figures of an item per accounting period and day.
 CREATE TABLE IF NOT EXISTS STKDAILYSTATS (
@@ -3275,7 +3281,9 @@ CREATE TABLE IF NOT EXISTS STKKitMaster (
   StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   KitStockCode       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   KitLinkCode    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  KitFixedCost       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+  KitFixedCost       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  KitQty             REAL    NOT NULL DEFAULT 0,
+  KitUnits           INTEGER NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKKitMaster_Key ON STKKitMaster (CO, Branch, StockCode);
 
@@ -3758,7 +3766,8 @@ CREATE TABLE IF NOT EXISTS POSCOFPayOuts (
   DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS POSCOFPayOuts_Key ON POSCOFPayOuts (CO, Branch, PayDate, TxTp, PayoutCode, DocNo);
 -- Shop orders at HQ ------------------------------------------------------------
@@ -4175,6 +4184,1117 @@ CREATE TABLE IF NOT EXISTS GLGSalesPosting (
   RefNo5             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS GLGSalesPosting_Day ON GLGSalesPosting (CO, SourceBranch, TranDate);
+
+
+-- Stock documents -------------------------------------------------------------
+
+-- A stock document (transfer out or in, warehouse transfer, adjustment, claim)
+-- as the branch wrote it; HQ keeps a copy per branch, type and number.
+CREATE TABLE IF NOT EXISTS STKDocHdr (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              INTEGER NOT NULL DEFAULT 0,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TotalExcl          REAL    NOT NULL DEFAULT 0,
+  TotalIncl          REAL    NOT NULL DEFAULT 0,
+  DocVAT             REAL    NOT NULL DEFAULT 0,
+  FromBranch         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToBranch           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FromWH             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToWH               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PrintPrice         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PriceCat           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SAPDocNo           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateUser         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateDate         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateTime         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateMacID        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AuthUser           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AuthDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Authtime           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AuthMacID          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AdjReason          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockTake          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseTxTp           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseDoc            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseRef            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Notes              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  DetailLines        INTEGER NOT NULL DEFAULT 0,
+  IBTRebate          REAL    NOT NULL DEFAULT 0,
+  Version            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  IBTType            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SourceIBT          INTEGER NOT NULL DEFAULT 0,
+  IBTReqNo           INTEGER NOT NULL DEFAULT 0,
+  Gltrace            INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKDocHdr_Key ON STKDocHdr (CO, Branch, TxTp, DocNo);
+
+-- The lines of a stock document.
+CREATE TABLE IF NOT EXISTS STKDocDet (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockType          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description2       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  Price              REAL    NOT NULL DEFAULT 0,
+  TotalExcl          REAL    NOT NULL DEFAULT 0,
+  TotalIncl          REAL    NOT NULL DEFAULT 0,
+  TotalVAT           REAL    NOT NULL DEFAULT 0,
+  VATCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VATRate            REAL    NOT NULL DEFAULT 0,
+  CaptureQty         REAL    NOT NULL DEFAULT 0,
+  CaptureType        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AdjustType         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SuppCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BarCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SizeItem           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TileItem           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TileBatchTrack     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastCostExcl       REAL    NOT NULL DEFAULT 0,
+  LastCostIncl       REAL    NOT NULL DEFAULT 0,
+  AvgCostExcl        REAL    NOT NULL DEFAULT 0,
+  AvgCostIncl        REAL    NOT NULL DEFAULT 0,
+  SellIncl           REAL    NOT NULL DEFAULT 0,
+  SellExcl           REAL    NOT NULL DEFAULT 0,
+  Onhand             REAL    NOT NULL DEFAULT 0,
+  RebAmnt            REAL    NOT NULL DEFAULT 0,
+  SqmBox             REAL    NOT NULL DEFAULT 0,
+  Cases              REAL    NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkQty            REAL    NOT NULL DEFAULT 0,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  LineIBTRebate      REAL    NOT NULL DEFAULT 0,
+  RebAvgAmnt         REAL    NOT NULL DEFAULT 0,
+  Units              INTEGER NOT NULL DEFAULT 0,
+  Onhand2            REAL    NOT NULL DEFAULT 0,
+  VirtualCard        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RecvQty            REAL    NOT NULL DEFAULT 0,
+  IBTType            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  NoOfBox            INTEGER NOT NULL DEFAULT 0,
+  SerialTrack        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKDocDet_Key ON STKDocDet (CO, Branch, TxTp, DocNo);
+
+-- Size breakdown of a stock-document line.
+CREATE TABLE IF NOT EXISTS STKDocSizes (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Seq                INTEGER NOT NULL DEFAULT 0,
+  SizeCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  OldQty             REAL    NOT NULL DEFAULT 0,
+  CostExcl           REAL    NOT NULL DEFAULT 0,
+  CostIncl           REAL    NOT NULL DEFAULT 0,
+  SellExcl           REAL    NOT NULL DEFAULT 0,
+  SellIncl           REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKDocSizes_Key ON STKDocSizes (CO, Branch, TxTp, DocNo);
+
+-- Serial numbers of a stock-document line.
+CREATE TABLE IF NOT EXISTS STKDocSerials (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SerialNo           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkedSerial       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  NoOfBox            INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKDocSerials_Key ON STKDocSerials (CO, Branch, TxTp, DocNo);
+
+-- Bin locations of a stock-document line.
+CREATE TABLE IF NOT EXISTS STKDocBins (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  WH                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BinLoc             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKDocBins_Key ON STKDocBins (CO, Branch, TxTp, DocNo);
+
+
+-- Goods-received vouchers -------------------------------------------------
+
+-- A goods-received voucher ("STKGRV") or return to supplier ("STKRTD") lives
+-- in the tables below, with the same columns at every branch and at HQ; the
+-- upload copies them column for column. A GRV and an RTD of one number are
+-- two vouchers: TxTp belongs to every key.
+CREATE TABLE IF NOT EXISTS STKGRVHead (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SubAccount         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  GRVDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocType            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocReference       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocTotalIncl       REAL    NOT NULL DEFAULT 0,
+  DocTotalExcl       REAL    NOT NULL DEFAULT 0,
+  DocTax             REAL    NOT NULL DEFAULT 0,
+  GRVTotalExcl       REAL    NOT NULL DEFAULT 0,
+  GRVTotalIncl       REAL    NOT NULL DEFAULT 0,
+  GRVTax             REAL    NOT NULL DEFAULT 0,
+  GRVDiscount        REAL    NOT NULL DEFAULT 0,
+  GRVTallyExcl       REAL    NOT NULL DEFAULT 0,
+  GRVTallyIncl       REAL    NOT NULL DEFAULT 0,
+  GRVReturnsExcl     REAL    NOT NULL DEFAULT 0,
+  GRVReturnsVAT      REAL    NOT NULL DEFAULT 0,
+  GRVStatus          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  InterCO            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreditorPost       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TaxIndicator       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRateDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRate            REAL    NOT NULL DEFAULT 0,
+  CCYDocTotal        REAL    NOT NULL DEFAULT 0,
+  CCYDocTax          REAL    NOT NULL DEFAULT 0,
+  Tonnage            REAL    NOT NULL DEFAULT 0,
+  TonnageRebExcl     REAL    NOT NULL DEFAULT 0,
+  TonnageRebIncl     REAL    NOT NULL DEFAULT 0,
+  Rate               REAL    NOT NULL DEFAULT 0,
+  OrderNo            INTEGER NOT NULL DEFAULT 0,
+  WH                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Driver             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TruckRegNo         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  InvTotal           REAL    NOT NULL DEFAULT 0,
+  InvTax             REAL    NOT NULL DEFAULT 0,
+  SAPDocNo           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DueDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  InvDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  DetailLines        INTEGER NOT NULL DEFAULT 0,
+  FreeStockGRV       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  InUse              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateDate         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateTime         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateUser         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreateMacID        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AuthUser           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AuthDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AuthTime           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AuthMacID          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Version            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVHead_Key ON STKGRVHead (CO, Branch, Account, TxTp, GRVNo);
+
+CREATE TABLE IF NOT EXISTS STKGRVDetl (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SubAccount         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  GRVDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description2       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockType          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  WH                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RecvQty            REAL    NOT NULL DEFAULT 0,
+  LinkQty            REAL    NOT NULL DEFAULT 0,
+  RecvFreeQty        REAL    NOT NULL DEFAULT 0,
+  RecvFreeLinkQty    REAL    NOT NULL DEFAULT 0,
+  RecvPrice          REAL    NOT NULL DEFAULT 0,
+  RecvDiscount       REAL    NOT NULL DEFAULT 0,
+  RecvTotal          REAL    NOT NULL DEFAULT 0,
+  RecvTax            REAL    NOT NULL DEFAULT 0,
+  RecvNetUnit        REAL    NOT NULL DEFAULT 0,
+  RecvNNet           REAL    NOT NULL DEFAULT 0,
+  RecvWeight         REAL    NOT NULL DEFAULT 0,
+  RecvCases          INTEGER NOT NULL DEFAULT 0,
+  RecvTaxCode        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RecvTotalIncl      REAL    NOT NULL DEFAULT 0,
+  RecvDocCharges     REAL    NOT NULL DEFAULT 0,
+  RecvDocDisc        REAL    NOT NULL DEFAULT 0,
+  LinkCodeNetCost    REAL    NOT NULL DEFAULT 0,
+  RecvCCYPrice       REAL    NOT NULL DEFAULT 0,
+  RecvCCYDiscount    REAL    NOT NULL DEFAULT 0,
+  RecvCCYTotalExcl   REAL    NOT NULL DEFAULT 0,
+  RecvCCYTax         REAL    NOT NULL DEFAULT 0,
+  RecvCCYTotalIncl   REAL    NOT NULL DEFAULT 0,
+  InvQty             REAL    NOT NULL DEFAULT 0,
+  InvLinkQty         REAL    NOT NULL DEFAULT 0,
+  InvFreeQty         REAL    NOT NULL DEFAULT 0,
+  InvFreeLinkQty     REAL    NOT NULL DEFAULT 0,
+  InvPrice           REAL    NOT NULL DEFAULT 0,
+  InvTotal           REAL    NOT NULL DEFAULT 0,
+  InvDiscount        REAL    NOT NULL DEFAULT 0,
+  InvTax             REAL    NOT NULL DEFAULT 0,
+  InvWeight          REAL    NOT NULL DEFAULT 0,
+  InvCases           INTEGER NOT NULL DEFAULT 0,
+  InvCCYPrice        REAL    NOT NULL DEFAULT 0,
+  InvCCYDiscount     REAL    NOT NULL DEFAULT 0,
+  InvCCYTotalExcl    REAL    NOT NULL DEFAULT 0,
+  InvCCYTax          REAL    NOT NULL DEFAULT 0,
+  InvCCYTotalIncl    REAL    NOT NULL DEFAULT 0,
+  OrderQty           REAL    NOT NULL DEFAULT 0,
+  OrderFreeQty       REAL    NOT NULL DEFAULT 0,
+  OrderPrice         REAL    NOT NULL DEFAULT 0,
+  RebateCost         REAL    NOT NULL DEFAULT 0,
+  RebateNCost        REAL    NOT NULL DEFAULT 0,
+  InputRTotal        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  InputITotal        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PackSize           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SuppCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BarCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TaxRate            REAL    NOT NULL DEFAULT 0,
+  Units              REAL    NOT NULL DEFAULT 0,
+  ScaleItem          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ScaleType          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SizeItem           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TileItem           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TileBatchTrack     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SQMBox             REAL    NOT NULL DEFAULT 0,
+  Cases              REAL    NOT NULL DEFAULT 0,
+  ForeignCCY         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Rate               REAL    NOT NULL DEFAULT 0,
+  QtyDecimal         INTEGER NOT NULL DEFAULT 0,
+  CostDecimal        INTEGER NOT NULL DEFAULT 0,
+  BaseType           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseRef            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BaseLine           INTEGER NOT NULL DEFAULT 0,
+  TaxIndicator       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReturnLine         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SerialTrack        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  VirtualCard        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocCharges         REAL    NOT NULL DEFAULT 0,
+  DocDiscounts       REAL    NOT NULL DEFAULT 0,
+  DocTallyExcl       REAL    NOT NULL DEFAULT 0,
+  DocTallyIncl       REAL    NOT NULL DEFAULT 0,
+  LineTallyExcl      REAL    NOT NULL DEFAULT 0,
+  LineTallyIncl      REAL    NOT NULL DEFAULT 0,
+  TonnageRebCosted   REAL    NOT NULL DEFAULT 0,
+  TonnageRebNonCosted REAL    NOT NULL DEFAULT 0,
+  ReturnReason       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVDetl_Key ON STKGRVDetl (CO, Branch, TxTp, GRVNo);
+
+CREATE TABLE IF NOT EXISTS STKGRVDClm (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description2       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SuppCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BarCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimDesc          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  Price              REAL    NOT NULL DEFAULT 0,
+  Price1             REAL    NOT NULL DEFAULT 0,
+  Price2             REAL    NOT NULL DEFAULT 0,
+  NetPrice           REAL    NOT NULL DEFAULT 0,
+  Discount           REAL    NOT NULL DEFAULT 0,
+  Total              REAL    NOT NULL DEFAULT 0,
+  TaxAmount          REAL    NOT NULL DEFAULT 0,
+  TaxRate            REAL    NOT NULL DEFAULT 0,
+  GLAccNo            INTEGER NOT NULL DEFAULT 0,
+  GLSubAccNo         INTEGER NOT NULL DEFAULT 0,
+  VATCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Units              INTEGER NOT NULL DEFAULT 0,
+  LinkQty            REAL    NOT NULL DEFAULT 0,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRateDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRate            REAL    NOT NULL DEFAULT 0,
+  CCYPrice           REAL    NOT NULL DEFAULT 0,
+  CCYPrice1          REAL    NOT NULL DEFAULT 0,
+  CCYPrice2          REAL    NOT NULL DEFAULT 0,
+  CCYTotal           REAL    NOT NULL DEFAULT 0,
+  CCYTotalExcl       REAL    NOT NULL DEFAULT 0,
+  CCYTotalIncl       REAL    NOT NULL DEFAULT 0,
+  CCYTotalVAT        REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVDClm_Key ON STKGRVDClm (CO, Branch, TxTp, GRVNo);
+
+CREATE TABLE IF NOT EXISTS STKGRVDReb (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SubAccount         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SequenceNo         INTEGER NOT NULL DEFAULT 0,
+  RebateNo           INTEGER NOT NULL DEFAULT 0,
+  RebateCode         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebatePerc         REAL    NOT NULL DEFAULT 0,
+  RebateValue        REAL    NOT NULL DEFAULT 0,
+  Rebate             REAL    NOT NULL DEFAULT 0,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  RebateTotal        REAL    NOT NULL DEFAULT 0,
+  RebateVAT          REAL    NOT NULL DEFAULT 0,
+  ClaimMethod        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimFreq          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Costed             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CostedToRebate     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Settlement         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProfitCalc         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Units              INTEGER NOT NULL DEFAULT 0,
+  LinkQty            REAL    NOT NULL DEFAULT 0,
+  BuyGroupAcc        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVDReb_Key ON STKGRVDReb (CO, Branch, TxTp, GRVNo);
+
+CREATE TABLE IF NOT EXISTS STKGRVDSer (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SerialNo           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RecvDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Period             INTEGER NOT NULL DEFAULT 0,
+  ExpireDate         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  NoOfBox            INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVDSer_Key ON STKGRVDSer (CO, Branch, TxTp, GRVNo);
+
+CREATE TABLE IF NOT EXISTS STKGRVHChg (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  ChgCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ChgDesc            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ChgType            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ChgValue           REAL    NOT NULL DEFAULT 0,
+  ChgTotal           REAL    NOT NULL DEFAULT 0,
+  Costed             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLAccNo            INTEGER NOT NULL DEFAULT 0,
+  GLSubAccNo         INTEGER NOT NULL DEFAULT 0,
+  ChgIncl            REAL    NOT NULL DEFAULT 0,
+  Supplier           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SubAccount         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ChgVAT             REAL    NOT NULL DEFAULT 0,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRateDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRate            REAL    NOT NULL DEFAULT 0,
+  CCYTotal           REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVHChg_Key ON STKGRVHChg (CO, Branch, TxTp, GRVNo);
+
+CREATE TABLE IF NOT EXISTS STKGRVHDisc (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  SeqNo              INTEGER NOT NULL DEFAULT 0,
+  Code               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DiscMethod         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DiscType           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DiscValue          REAL    NOT NULL DEFAULT 0,
+  Discount           REAL    NOT NULL DEFAULT 0,
+  Costed             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLAccNo            INTEGER NOT NULL DEFAULT 0,
+  GLSubAccNo         INTEGER NOT NULL DEFAULT 0,
+  DiscountVAT        REAL    NOT NULL DEFAULT 0,
+  DiscountIncl       REAL    NOT NULL DEFAULT 0,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRateDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRate            REAL    NOT NULL DEFAULT 0,
+  CCYTotal           REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVHDisc_Key ON STKGRVHDisc (CO, Branch, TxTp, GRVNo);
+
+CREATE TABLE IF NOT EXISTS STKGRVHSupp (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  Supplier           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocTotalIncl       REAL    NOT NULL DEFAULT 0,
+  DocTotalExcl       REAL    NOT NULL DEFAULT 0,
+  DocTax             REAL    NOT NULL DEFAULT 0,
+  Transporter        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimReason        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimTotal         REAL    NOT NULL DEFAULT 0,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRateDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRate            REAL    NOT NULL DEFAULT 0,
+  CCYDocTax          REAL    NOT NULL DEFAULT 0,
+  CCYTotal           REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVHSupp_Key ON STKGRVHSupp (CO, Branch, TxTp, GRVNo);
+
+CREATE TABLE IF NOT EXISTS STKGRVDSizes (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Seq                INTEGER NOT NULL DEFAULT 0,
+  SizeCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  CostExcl           REAL    NOT NULL DEFAULT 0,
+  CostIncl           REAL    NOT NULL DEFAULT 0,
+  SellExcl           REAL    NOT NULL DEFAULT 0,
+  SellIncl           REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVDSizes_Key ON STKGRVDSizes (CO, Branch, TxTp, GRVNo);
+
+CREATE TABLE IF NOT EXISTS STKGRVDTally (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ValueType          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Value              REAL    NOT NULL DEFAULT 0,
+  ClaimAmountExcl    REAL    NOT NULL DEFAULT 0,
+  ClaimAmountIncl    REAL    NOT NULL DEFAULT 0,
+  ClaimNo            INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVDTally_Key ON STKGRVDTally (CO, Branch, TxTp, GRVNo);
+
+CREATE TABLE IF NOT EXISTS STKGRVDBins (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  WH                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BinLoc             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVDBins_Key ON STKGRVDBins (CO, Branch, TxTp, GRVNo);
+
+CREATE TABLE IF NOT EXISTS STKGRVDAvgCosts (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SubAccount         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Units              INTEGER NOT NULL DEFAULT 0,
+  CostDecimal        INTEGER NOT NULL DEFAULT 0,
+  Onhand             REAL    NOT NULL DEFAULT 0,
+  LastCostExcl       REAL    NOT NULL DEFAULT 0,
+  LastCostIncl       REAL    NOT NULL DEFAULT 0,
+  AvgCostExcl        REAL    NOT NULL DEFAULT 0,
+  AvgCostIncl        REAL    NOT NULL DEFAULT 0,
+  BuyCostExcl        REAL    NOT NULL DEFAULT 0,
+  BuyCostIncl        REAL    NOT NULL DEFAULT 0,
+  RebateAvgExcl      REAL    NOT NULL DEFAULT 0,
+  RebateLastExcl     REAL    NOT NULL DEFAULT 0,
+  RecvQty            REAL    NOT NULL DEFAULT 0,
+  RecvFreeQty        REAL    NOT NULL DEFAULT 0,
+  RecvUnitQty        REAL    NOT NULL DEFAULT 0,
+  RecvUnitFreeQty    REAL    NOT NULL DEFAULT 0,
+  RecvCostExcl       REAL    NOT NULL DEFAULT 0,
+  RecvRebAmnt        REAL    NOT NULL DEFAULT 0,
+  RecvUnitCostEx     REAL    NOT NULL DEFAULT 0,
+  RecvUnitRebAmnt    REAL    NOT NULL DEFAULT 0,
+  RecvTotalExcl      REAL    NOT NULL DEFAULT 0,
+  CurrStkValue       REAL    NOT NULL DEFAULT 0,
+  CurrRebValue       REAL    NOT NULL DEFAULT 0,
+  NewOnhand          REAL    NOT NULL DEFAULT 0,
+  NewValue           REAL    NOT NULL DEFAULT 0,
+  NewRebValue        REAL    NOT NULL DEFAULT 0,
+  NewUnitAvgCost     REAL    NOT NULL DEFAULT 0,
+  NewUnitRebAmnt     REAL    NOT NULL DEFAULT 0,
+  CostedRebate       REAL    NOT NULL DEFAULT 0,
+  AvgCostAdjValue    REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVDAvgCosts_Key ON STKGRVDAvgCosts (CO, Branch, TxTp, GRVNo);
+
+CREATE TABLE IF NOT EXISTS STKGRVHInv (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocGRV             INTEGER NOT NULL DEFAULT 0,
+  DocDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocTotal           REAL    NOT NULL DEFAULT 0,
+  ReturnTotal        REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVHInv_Key ON STKGRVHInv (CO, Branch, TxTp, GRVNo);
+
+CREATE TABLE IF NOT EXISTS STKGRVHPOrd (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  OrderNo            INTEGER NOT NULL DEFAULT 0,
+  Imported           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVHPOrd_Key ON STKGRVHPOrd (CO, Branch, TxTp, GRVNo);
+
+CREATE TABLE IF NOT EXISTS STKGRVDRetn (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SubAccount         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  GrvDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description2       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Wh                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Qty                REAL    NOT NULL DEFAULT 0,
+  LinkQty            REAL    NOT NULL DEFAULT 0,
+  PriceExcl          REAL    NOT NULL DEFAULT 0,
+  PriceIncl          REAL    NOT NULL DEFAULT 0,
+  TotalVAT           REAL    NOT NULL DEFAULT 0,
+  TotalExcl          REAL    NOT NULL DEFAULT 0,
+  TotalIncl          REAL    NOT NULL DEFAULT 0,
+  Units              REAL    NOT NULL DEFAULT 0,
+  RebAmnt            REAL    NOT NULL DEFAULT 0,
+  DocCharges         REAL    NOT NULL DEFAULT 0,
+  DocDiscounts       REAL    NOT NULL DEFAULT 0,
+  TaxRate            REAL    NOT NULL DEFAULT 0,
+  TaxCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVDRetn_Key ON STKGRVDRetn (CO, Branch, TxTp, GRVNo);
+
+CREATE TABLE IF NOT EXISTS STKGRVDPrice (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PriceCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Excl               REAL    NOT NULL DEFAULT 0,
+  Incl               REAL    NOT NULL DEFAULT 0,
+  MUP                REAL    NOT NULL DEFAULT 0,
+  GP                 REAL    NOT NULL DEFAULT 0,
+  OldExcl            REAL    NOT NULL DEFAULT 0,
+  OldIncl            REAL    NOT NULL DEFAULT 0,
+  OldMUP             REAL    NOT NULL DEFAULT 0,
+  OldGP              REAL    NOT NULL DEFAULT 0,
+  FreeItem           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVDPrice_Key ON STKGRVDPrice (CO, Branch, TxTp, GRVNo);
+
+CREATE TABLE IF NOT EXISTS STKGRVDScan (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Units              INTEGER NOT NULL DEFAULT 0,
+  PackSize           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ScanCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ScanQty            REAL    NOT NULL DEFAULT 0,
+  OrdQty             REAL    NOT NULL DEFAULT 0,
+  InvQty             REAL    NOT NULL DEFAULT 0,
+  RecvQty            REAL    NOT NULL DEFAULT 0,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RetnClaim          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Notes              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVDScan_Key ON STKGRVDScan (CO, Branch, TxTp, GRVNo);
+
+-- Line discounts of a voucher: read with the voucher at the branch, never
+-- copied to HQ, so only its key columns are held here.
+CREATE TABLE IF NOT EXISTS STKGRVDDisc (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVDDisc_Key ON STKGRVDDisc (CO, Branch, TxTp, GRVNo);
+
+-- The GRV log: one row per voucher with the stamps of each stage (received,
+-- printed, reconciled, authorised, posted, scanned). GRVType "G" goes with
+-- "STKGRV", "R" with "STKRTD".
+CREATE TABLE IF NOT EXISTS STKGLog (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SubAccount         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  GRVDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocType            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RecvDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RecvTime           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RecvUser           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RecvMacID          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PrintDate          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PrintTime          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PrintUser          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PrintMacID         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReconDate          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReconTime          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReconUser          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReconMacID         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AuthDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AuthTime           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AuthUser           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AuthMacID          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostTime           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostUser           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PostMacID          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ScanDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ScanTime           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ScanUser           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ScanMacID          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVType            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Transporter        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGLog_Key ON STKGLog (CO, Branch, Account, TxTp, GRVNo);
+
+
+-- Creditors -----------------------------------------------------------------
+
+-- Creditor master, under the creditor-sharing branch (SHCRD).
+CREATE TABLE IF NOT EXISTS CRDMaster (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockTakeDate      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDMaster_Key ON CRDMaster (CO, Branch, Account);
+
+-- The cash office's control totals of a day.
+CREATE TABLE IF NOT EXISTS POSCOFControlHist (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OpenFloat          REAL    NOT NULL DEFAULT 0,
+  CloseFloat         REAL    NOT NULL DEFAULT 0,
+  Cash               REAL    NOT NULL DEFAULT 0,
+  Cheques            REAL    NOT NULL DEFAULT 0,
+  Creditcards        REAL    NOT NULL DEFAULT 0,
+  Vouchers           REAL    NOT NULL DEFAULT 0,
+  Transfers          REAL    NOT NULL DEFAULT 0,
+  Tender1Amount      REAL    NOT NULL DEFAULT 0,
+  Tender2Amount      REAL    NOT NULL DEFAULT 0,
+  Tender3Amount      REAL    NOT NULL DEFAULT 0,
+  Tender4Amount      REAL    NOT NULL DEFAULT 0,
+  Payouts            REAL    NOT NULL DEFAULT 0,
+  Deposits           REAL    NOT NULL DEFAULT 0,
+  PDCheques          REAL    NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Wallets            REAL    NOT NULL DEFAULT 0,
+  CCYAmount1         REAL    NOT NULL DEFAULT 0,
+  CCYAmount2         REAL    NOT NULL DEFAULT 0,
+  CCYAmount3         REAL    NOT NULL DEFAULT 0,
+  CCYAmount4         REAL    NOT NULL DEFAULT 0,
+  CCYAmount5         REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSCOFControlHist_Key ON POSCOFControlHist (CO, Branch, TranDate);
+
+-- The cash office's consolidation of a day.
+CREATE TABLE IF NOT EXISTS POSCOFConsolidateHist (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OpenFloat          REAL    NOT NULL DEFAULT 0,
+  Cash               REAL    NOT NULL DEFAULT 0,
+  Cheques            REAL    NOT NULL DEFAULT 0,
+  CreditCards        REAL    NOT NULL DEFAULT 0,
+  Vouchers           REAL    NOT NULL DEFAULT 0,
+  Transfers          REAL    NOT NULL DEFAULT 0,
+  Tender1Amount      REAL    NOT NULL DEFAULT 0,
+  Tender2Amount      REAL    NOT NULL DEFAULT 0,
+  Tender3Amount      REAL    NOT NULL DEFAULT 0,
+  Tender4Amount      REAL    NOT NULL DEFAULT 0,
+  Payouts            REAL    NOT NULL DEFAULT 0,
+  Deposits           REAL    NOT NULL DEFAULT 0,
+  PDCheques          REAL    NOT NULL DEFAULT 0,
+  VouchersPaid       REAL    NOT NULL DEFAULT 0,
+  CloseFloat         REAL    NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RoundingUp         REAL    NOT NULL DEFAULT 0,
+  RoundingDown       REAL    NOT NULL DEFAULT 0,
+  FloatVariance      REAL    NOT NULL DEFAULT 0,
+  TillsOverUnder     REAL    NOT NULL DEFAULT 0,
+  VouchersUnPaid     REAL    NOT NULL DEFAULT 0,
+  VouchersCommission REAL    NOT NULL DEFAULT 0,
+  Wallets            REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSCOFConsolidateHist_Key ON POSCOFConsolidateHist (CO, Branch, TranDate);
+
+-- The cash office's bank deposits.
+CREATE TABLE IF NOT EXISTS POSCOFDeposits (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  COFTillNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DepositDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DepositTime        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DepositSlipNo      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Cash               REAL    NOT NULL DEFAULT 0,
+  Cheques            REAL    NOT NULL DEFAULT 0,
+  Tender1Amount      REAL    NOT NULL DEFAULT 0,
+  Tender2Amount      REAL    NOT NULL DEFAULT 0,
+  Tender3Amount      REAL    NOT NULL DEFAULT 0,
+  Tender4Amount      REAL    NOT NULL DEFAULT 0,
+  CCYAmount1         REAL    NOT NULL DEFAULT 0,
+  CCYAmount2         REAL    NOT NULL DEFAULT 0,
+  CCYAmount3         REAL    NOT NULL DEFAULT 0,
+  CCYAmount4         REAL    NOT NULL DEFAULT 0,
+  CCYAmount5         REAL    NOT NULL DEFAULT 0,
+  CBDepDate          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CBTxRef            INTEGER NOT NULL DEFAULT 0,
+  GLTrace            INTEGER NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSCOFDeposits_Key ON POSCOFDeposits (CO, Branch, COFTillNo, DepositDate);
+
+-- Money the cash office picked up from its tills.
+CREATE TABLE IF NOT EXISTS POSCOFPickUps (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  COFTillNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PickUpDate         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PickUpTime         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Cash               REAL    NOT NULL DEFAULT 0,
+  Cheques            REAL    NOT NULL DEFAULT 0,
+  CreditCards        REAL    NOT NULL DEFAULT 0,
+  Vouchers           REAL    NOT NULL DEFAULT 0,
+  Transfers          REAL    NOT NULL DEFAULT 0,
+  Wallets            REAL    NOT NULL DEFAULT 0,
+  TenderAmount1      REAL    NOT NULL DEFAULT 0,
+  TenderAmount2      REAL    NOT NULL DEFAULT 0,
+  TenderAmount3      REAL    NOT NULL DEFAULT 0,
+  TenderAmount4      REAL    NOT NULL DEFAULT 0,
+  CCYAmount1         REAL    NOT NULL DEFAULT 0,
+  CCYAmount2         REAL    NOT NULL DEFAULT 0,
+  CCYAmount3         REAL    NOT NULL DEFAULT 0,
+  CCYAmount4         REAL    NOT NULL DEFAULT 0,
+  CCYAmount5         REAL    NOT NULL DEFAULT 0,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CashUpNo           INTEGER NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSCOFPickUps_Key ON POSCOFPickUps (CO, Branch, COFTillNo, PickUpDate);
+
+-- The cash office tills' history by cash-up.
+CREATE TABLE IF NOT EXISTS POSCOFTillHist (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  COFTillNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OpenFloat          REAL    NOT NULL DEFAULT 0,
+  CloseFloat         REAL    NOT NULL DEFAULT 0,
+  Cash               REAL    NOT NULL DEFAULT 0,
+  Cheques            REAL    NOT NULL DEFAULT 0,
+  CreditCards        REAL    NOT NULL DEFAULT 0,
+  Vouchers           REAL    NOT NULL DEFAULT 0,
+  Transfers          REAL    NOT NULL DEFAULT 0,
+  TenderAmount1      REAL    NOT NULL DEFAULT 0,
+  TenderAmount2      REAL    NOT NULL DEFAULT 0,
+  TenderAmount3      REAL    NOT NULL DEFAULT 0,
+  TenderAmount4      REAL    NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CashUpNo           INTEGER NOT NULL DEFAULT 0,
+  Wallets            REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSCOFTillHist_Key ON POSCOFTillHist (CO, Branch, COFTillNo, TranDate, CashUpNo);
+
+-- The tills' cash-up history.
+CREATE TABLE IF NOT EXISTS POSTillHistory (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TillNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CashUpDate         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CashUpNo           INTEGER NOT NULL DEFAULT 0,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DefaultName        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CashierID          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OpenFloat          REAL    NOT NULL DEFAULT 0,
+  CloseFloat         REAL    NOT NULL DEFAULT 0,
+  Cash               REAL    NOT NULL DEFAULT 0,
+  Cheques            REAL    NOT NULL DEFAULT 0,
+  CreditCards        REAL    NOT NULL DEFAULT 0,
+  Vouchers           REAL    NOT NULL DEFAULT 0,
+  Transfers          REAL    NOT NULL DEFAULT 0,
+  TenderAmount1      REAL    NOT NULL DEFAULT 0,
+  TenderAmount2      REAL    NOT NULL DEFAULT 0,
+  TenderAmount3      REAL    NOT NULL DEFAULT 0,
+  TenderAmount4      REAL    NOT NULL DEFAULT 0,
+  CCYAmount1         REAL    NOT NULL DEFAULT 0,
+  CCYAmount2         REAL    NOT NULL DEFAULT 0,
+  CCYAmount3         REAL    NOT NULL DEFAULT 0,
+  CCYAmount4         REAL    NOT NULL DEFAULT 0,
+  CCYAmount5         REAL    NOT NULL DEFAULT 0,
+  Wallets            REAL    NOT NULL DEFAULT 0,
+  CashCount          REAL    NOT NULL DEFAULT 0,
+  ChequesCount       REAL    NOT NULL DEFAULT 0,
+  CreditCardsCount   REAL    NOT NULL DEFAULT 0,
+  VouchersCount      REAL    NOT NULL DEFAULT 0,
+  TransfersCount     REAL    NOT NULL DEFAULT 0,
+  Tender1Count       REAL    NOT NULL DEFAULT 0,
+  Tender2Count       REAL    NOT NULL DEFAULT 0,
+  Tender3Count       REAL    NOT NULL DEFAULT 0,
+  Tender4Count       REAL    NOT NULL DEFAULT 0,
+  WalletsCount       REAL    NOT NULL DEFAULT 0,
+  CCYCount1          REAL    NOT NULL DEFAULT 0,
+  CCYCount2          REAL    NOT NULL DEFAULT 0,
+  CCYCount3          REAL    NOT NULL DEFAULT 0,
+  CCYCount4          REAL    NOT NULL DEFAULT 0,
+  CCYCount5          REAL    NOT NULL DEFAULT 0,
+  CCYCode1           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYCode2           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYCode3           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYCode4           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYCode5           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TenderCode1        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TenderCode2        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TenderCode3        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TenderCode4        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Pickups            REAL    NOT NULL DEFAULT 0,
+  Payouts            REAL    NOT NULL DEFAULT 0,
+  OverUnder          REAL    NOT NULL DEFAULT 0,
+  LastCashUpDate     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastCashUpTime     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastTxTp           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastDocNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TillMessage        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SealNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SealSecurity       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  COFTillNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DefaultFloat       REAL    NOT NULL DEFAULT 0,
+  VoidCount          INTEGER NOT NULL DEFAULT 0,
+  RoundingUp         REAL    NOT NULL DEFAULT 0,
+  RoundingDown       REAL    NOT NULL DEFAULT 0,
+  CashCountGross     REAL    NOT NULL DEFAULT 0,
+  TenderForm1        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TenderForm2        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TenderForm3        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TenderForm4        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ManDiscount        REAL    NOT NULL DEFAULT 0,
+  ManTotal           REAL    NOT NULL DEFAULT 0,
+  ReturnTill         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReturnVouchers     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DepositSlipNo      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DepositDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DepositTime        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReliefTill         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AdminTill          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TellerTill         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OffLineTill        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ParkSalesOnly      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ParkSalesMaxLimit  REAL    NOT NULL DEFAULT 0,
+  CashDevice         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ExpressTill        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ExpressStatus      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ExpressCallTime    INTEGER NOT NULL DEFAULT 0,
+  ExpressCallTill    TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SysLock            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSTillHistory_Key ON POSTillHistory (CO, Branch, TillNo, CashUpDate, CashUpNo);
+
+-- Money picked up from the tills.
+CREATE TABLE IF NOT EXISTS POSTillPickUps (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TillNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CashUpNo           INTEGER NOT NULL DEFAULT 0,
+  PickUpDate         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PickUpTime         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Cash               REAL    NOT NULL DEFAULT 0,
+  Cheques            REAL    NOT NULL DEFAULT 0,
+  CreditCards        REAL    NOT NULL DEFAULT 0,
+  Vouchers           REAL    NOT NULL DEFAULT 0,
+  Transfers          REAL    NOT NULL DEFAULT 0,
+  TenderAmount1      REAL    NOT NULL DEFAULT 0,
+  TenderAmount2      REAL    NOT NULL DEFAULT 0,
+  TenderAmount3      REAL    NOT NULL DEFAULT 0,
+  TenderAmount4      REAL    NOT NULL DEFAULT 0,
+  Wallets            REAL    NOT NULL DEFAULT 0,
+  PickUpNotes        REAL    NOT NULL DEFAULT 0,
+  PickUpCoins        REAL    NOT NULL DEFAULT 0,
+  CashOfficeTill     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  COFTillNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSTillPickUps_Key ON POSTillPickUps (CO, Branch, PickUpDate, TillNo);
+
+-- Foreign-currency transactions of the cash office tills.
+CREATE TABLE IF NOT EXISTS POSCOFTillCCYTxans (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  COFTillNo          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxNo               INTEGER NOT NULL DEFAULT 0,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranTime           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRateDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRate            REAL    NOT NULL DEFAULT 0,
+  CCYAmount          REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSCOFTillCCYTxans_Key ON POSCOFTillCCYTxans (CO, Branch, TranDate, COFTillNo);
+
+-- Foreign-currency transactions of the tills.
+CREATE TABLE IF NOT EXISTS POSTillCCYTxans (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TillNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxNo               INTEGER NOT NULL DEFAULT 0,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TranTime           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRateDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CCYRate            REAL    NOT NULL DEFAULT 0,
+  CCYAmount          REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS POSTillCCYTxans_Key ON POSTillCCYTxans (CO, Branch, TranDate, TillNo);
 -- Shop taxonomies and store meta data --------------------------------------------
 -- The shop's attributes, categories, tags and shipping classes per shop
 -- application, kept at the branch and copied to HQ whole or row by row (the

@@ -19,3 +19,9 @@ INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number)
 INSERT INTO SYSParameter (CO, Branch, ModCode, UserCode, ParamNo, ParamName, ParamValue)
   SELECT '01', '', '', '', 42, 'Laybye debtor account', 'LAYBYE'
   WHERE NOT EXISTS (SELECT 1 FROM SYSParameter WHERE CO = '01' AND ModCode = '' AND ParamNo = 42);
+INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType)
+  SELECT '01', 'DEBPMR', 1100000, 'D', 'I'
+  WHERE NOT EXISTS (SELECT 1 FROM GLGTxTpLinks WHERE CO = '01' AND TxTp = 'DEBPMR');
+INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType)
+  SELECT '01', 'DEBPMR', 8400000, 'C', 'E'
+  WHERE NOT EXISTS (SELECT 1 FROM GLGTxTpLinks WHERE CO = '01' AND TxTp = 'DEBPMR' AND GLAccNo = 8400000);

@@ -38,19 +38,47 @@ int64_t Value::AsInteger() const {
 
 bool Value::AsBoolean() const { return AsInteger() != 0; }
 
-ResultSet::ResultSet(std::vector<std::string> columns, std::vector<std::vector<Value>> rows)
-    : columns_(std::move(columns)), rows_(std::move(rows)) {
-  for (int i = 0; i < static_cast<int>(columns_.size()); ++i) index_.emplace(qplat::LowerCase(columns_[i]), i);
+namespace {
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+}  // namespace
+
+size_t ColumnIndex::NoCaseHash::operator()(std::string_view s) const {
+  size_t h = 14695981039346656037ull;  // FNV-1a over the lower-case bytes
+  for (const char c : s) h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
+  return h;
 }
 
-int ResultSet::FindField(const std::string& name) const {
-  const auto it = index_.find(qplat::LowerCase(name));
+bool ColumnIndex::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+ColumnIndex::ColumnIndex(std::vector<std::string> columns) : columns_(std::move(columns)) {
+  index_.reserve(columns_.size());
+  for (int i = 0; i < static_cast<int>(columns_.size()); ++i) index_.emplace(columns_[static_cast<size_t>(i)], i);
+}
+
+int ColumnIndex::Find(std::string_view name) const {
+  const auto it = index_.find(name);
   return it == index_.end() ? -1 : it->second;
 }
 
-Field ResultSet::FieldByName(const std::string& name) const {
+ResultSet::ResultSet(std::vector<std::string> columns, std::vector<std::vector<Value>> rows)
+    : columns_(std::make_shared<const ColumnIndex>(std::move(columns))), rows_(std::move(rows)) {}
+
+ResultSet::ResultSet(std::shared_ptr<const ColumnIndex> columns, std::vector<std::vector<Value>> rows)
+    : columns_(std::move(columns)), rows_(std::move(rows)) {}
+
+const std::vector<std::string>& ResultSet::Columns() const {
+  static const std::vector<std::string> kNone;
+  return columns_ ? columns_->Columns() : kNone;
+}
+
+Field ResultSet::FieldByName(std::string_view name) const {
   const int col = FindField(name);
-  if (col < 0) throw FieldNotFound("Field '" + name + "' not found");
+  if (col < 0) throw FieldNotFound("Field '" + std::string(name) + "' not found");
   return Field(this, col);
 }
 

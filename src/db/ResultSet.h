@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -23,6 +24,28 @@ struct Value {
 };
 
 class ResultSet;
+
+// The column names of a result and the look-up of a name without regard to
+// case. Built once per statement shape and shared by every result of it.
+class ColumnIndex {
+ public:
+  explicit ColumnIndex(std::vector<std::string> columns);
+  const std::vector<std::string>& Columns() const { return columns_; }
+  // The first column of that name, or -1.
+  int Find(std::string_view name) const;
+
+ private:
+  struct NoCaseHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const;
+  };
+  struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  std::vector<std::string> columns_;
+  std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> index_;
+};
 
 class Field {
  public:
@@ -44,6 +67,7 @@ class ResultSet {
  public:
   ResultSet() = default;
   ResultSet(std::vector<std::string> columns, std::vector<std::vector<Value>> rows);
+  ResultSet(std::shared_ptr<const ColumnIndex> columns, std::vector<std::vector<Value>> rows);
 
   // Navigation in the style the processors read: First, Eof, Next.
   bool Eof() const { return pos_ >= rows_.size(); }
@@ -57,20 +81,19 @@ class ResultSet {
   void MoveTo(size_t row) { pos_ = row; }
 
   // The field of the current row; a missing name raises FieldNotFound.
-  Field FieldByName(const std::string& name) const;
-  Field operator[](const std::string& name) const { return FieldByName(name); }
-  bool HasField(const std::string& name) const { return FindField(name) >= 0; }
-  int FindField(const std::string& name) const;
-  int FieldCount() const { return static_cast<int>(columns_.size()); }
-  const std::vector<std::string>& Columns() const { return columns_; }
+  Field FieldByName(std::string_view name) const;
+  Field operator[](std::string_view name) const { return FieldByName(name); }
+  bool HasField(std::string_view name) const { return FindField(name) >= 0; }
+  int FindField(std::string_view name) const { return columns_ ? columns_->Find(name) : -1; }
+  int FieldCount() const { return static_cast<int>(Columns().size()); }
+  const std::vector<std::string>& Columns() const;
   Field FieldAt(int col) const { return Field(this, col); }
 
   const Value& Cell(int col) const;
   const std::vector<std::vector<Value>>& Rows() const { return rows_; }
 
  private:
-  std::vector<std::string> columns_;
-  std::unordered_map<std::string, int> index_;  // lower-case name -> first column
+  std::shared_ptr<const ColumnIndex> columns_;
   std::vector<std::vector<Value>> rows_;
   size_t pos_ = 0;
 };

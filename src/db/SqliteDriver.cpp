@@ -9,8 +9,10 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "db/DbError.h"
+#include "db/LiteralLift.h"
 #include "db/TsqlCompat.h"
 #include "platform/Clock.h"
 #include "platform/Formats.h"
@@ -111,20 +113,15 @@ Value ColumnValue(sqlite3_stmt* st, int i) {
   return v;
 }
 
+// A statement compiled for one use, with its own parameters bound by the
+// caller (the numbering step).
 class Stmt {
  public:
   Stmt(sqlite3* db, const std::string& sql) : db_(db), sql_(sql) {
+    ++g_stats.compiles;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st_, &tail);
     if (rc != SQLITE_OK) Fail(db, rc, sql);
-    if (tail) {
-      for (const char* p = tail; *p; ++p)
-        if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';') {
-          sqlite3_finalize(st_);
-          st_ = nullptr;
-          throw DbError("More than one statement where one was expected [statement: " + sql + "]");
-        }
-    }
   }
   ~Stmt() { sqlite3_finalize(st_); }
   // true while a row is available
@@ -143,26 +140,198 @@ class Stmt {
   sqlite3_stmt* st_ = nullptr;
 };
 
-ResultSet Fetch(sqlite3* db, const std::string& sql) {
+bool OnlyBlanksAndSemicolons(const char* p) {
+  for (; p && *p; ++p)
+    if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';') return false;
+  return true;
+}
+
+}  // namespace
+
+class SqliteStatementCache {
+ public:
+  struct Entry {
+    sqlite3_stmt* st = nullptr;
+    bool inUse = false;
+    uint64_t lastUse = 0;
+    // The result's column names, kept while the engine has not recompiled the
+    // statement (a schema change can give it other columns).
+    std::shared_ptr<const ColumnIndex> columns;
+    int compiledAs = -1;
+  };
+
+  explicit SqliteStatementCache(size_t limit) : limit_(limit) {}
+  ~SqliteStatementCache() { Clear(); }
+  SqliteStatementCache(const SqliteStatementCache&) = delete;
+  SqliteStatementCache& operator=(const SqliteStatementCache&) = delete;
+
+  void Clear() {
+    for (auto& [text, e] : entries_) sqlite3_finalize(e.st);
+    entries_.clear();
+  }
+  size_t Size() const { return entries_.size(); }
+  void SetLimit(size_t limit) {
+    limit_ = limit;
+    while (entries_.size() > limit_ && EvictOne()) {
+    }
+  }
+
+  // The kept form of the text, taken for use; null when there is none or it
+  // is in use already (then the caller compiles a private one).
+  Entry* Take(const std::string& text) {
+    const auto it = entries_.find(text);
+    if (it == entries_.end() || it->second.inUse) return nullptr;
+    it->second.inUse = true;
+    it->second.lastUse = ++clock_;
+    return &it->second;
+  }
+  // Keeps a newly compiled statement, taken for use; null when it cannot be
+  // kept (bound reached with every entry in use, or the text is kept already).
+  Entry* Keep(const std::string& text, sqlite3_stmt* st) {
+    if (limit_ == 0 || entries_.count(text)) return nullptr;
+    while (entries_.size() >= limit_)
+      if (!EvictOne()) return nullptr;
+    Entry& e = entries_[text];
+    e.st = st;
+    e.inUse = true;
+    e.lastUse = ++clock_;
+    return &e;
+  }
+  static void GiveBack(Entry* e) {
+    sqlite3_reset(e->st);
+    sqlite3_clear_bindings(e->st);
+    e->inUse = false;
+  }
+
+ private:
+  bool EvictOne() {
+    auto victim = entries_.end();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+      if (!it->second.inUse && (victim == entries_.end() || it->second.lastUse < victim->second.lastUse)) victim = it;
+    if (victim == entries_.end()) return false;
+    sqlite3_finalize(victim->second.st);
+    entries_.erase(victim);
+    return true;
+  }
+
+  std::unordered_map<std::string, Entry> entries_;
+  size_t limit_;
+  uint64_t clock_ = 0;
+};
+
+namespace {
+
+using Cache = SqliteStatementCache;
+
+// One statement ready to run: the kept compiled form of its lifted text (given
+// back reset and unbound when done) or a private one (finalized when done).
+// Errors always name the statement as the caller wrote it.
+class Lease {
+ public:
+  Lease(sqlite3* db, Cache* cache, const std::string& sql) : db_(db), sql_(sql) {
+    const bool reusable = cache && IsReusableStatement(sql);
+    if (reusable) {
+      lifted_ = LiftLiterals(sql, static_cast<size_t>(sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, -1)));
+      if ((entry_ = cache->Take(Text()))) {
+        ++g_stats.reuses;
+        st_ = entry_->st;
+        Bind();
+        return;
+      }
+    }
+    const unsigned flags = reusable ? SQLITE_PREPARE_PERSISTENT : 0;
+    int rc = Compile(flags);
+    if (lifted_.lifted && (rc != SQLITE_OK || sqlite3_bind_parameter_count(st_) != static_cast<int>(lifted_.values.size()))) {
+      // The text as written decides whether it runs and what the error says.
+      sqlite3_finalize(st_);
+      st_ = nullptr;
+      lifted_ = {};
+      rc = Compile(flags);
+    }
+    if (rc != SQLITE_OK) Fail(db, rc, sql);
+    if (!OnlyBlanksAndSemicolons(tail_)) {
+      sqlite3_finalize(st_);
+      st_ = nullptr;
+      throw DbError("More than one statement where one was expected [statement: " + sql + "]");
+    }
+    if (reusable && st_) entry_ = cache->Keep(Text(), st_);
+    Bind();
+  }
+  ~Lease() {
+    if (entry_) Cache::GiveBack(entry_);
+    else sqlite3_finalize(st_);
+  }
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+
+  // true while a row is available
+  bool Step() {
+    if (!st_) return false;
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    Fail(db_, rc, sql_);
+  }
+  sqlite3_stmt* get() { return st_; }
+
+  // The result's column names; call after the first step (which is where the
+  // engine recompiles a statement whose tables changed).
+  std::shared_ptr<const ColumnIndex> Columns() {
+    const int n = st_ ? sqlite3_column_count(st_) : 0;
+    const int compiledAs = st_ ? sqlite3_stmt_status(st_, SQLITE_STMTSTATUS_REPREPARE, 0) : 0;
+    if (entry_ && entry_->columns && entry_->compiledAs == compiledAs) return entry_->columns;
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) names.emplace_back(sqlite3_column_name(st_, i));
+    auto columns = std::make_shared<const ColumnIndex>(std::move(names));
+    if (entry_) {
+      entry_->columns = columns;
+      entry_->compiledAs = compiledAs;
+    }
+    return columns;
+  }
+
+ private:
+  const std::string& Text() const { return lifted_.lifted ? lifted_.text : sql_; }
+  int Compile(unsigned flags) {
+    ++g_stats.compiles;
+    const std::string& text = Text();
+    return sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size() + 1), flags, &st_, &tail_);
+  }
+  void Bind() {
+    for (size_t i = 0; i < lifted_.values.size(); ++i) {
+      const auto& v = lifted_.values[i];
+      sqlite3_bind_text(st_, static_cast<int>(i + 1), v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+    }
+  }
+
+  sqlite3* db_;
+  const std::string& sql_;
+  LiftedStatement lifted_;
+  sqlite3_stmt* st_ = nullptr;
+  const char* tail_ = nullptr;
+  Cache::Entry* entry_ = nullptr;
+};
+
+ResultSet Fetch(sqlite3* db, Cache* cache, const std::string& sql) {
   ++g_stats.statements;
-  Stmt st(db, sql);
-  const int n = st.get() ? sqlite3_column_count(st.get()) : 0;
-  std::vector<std::string> cols;
-  cols.reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) cols.emplace_back(sqlite3_column_name(st.get(), i));
+  Lease st(db, cache, sql);
   std::vector<std::vector<Value>> rows;
-  while (st.Step()) {
+  bool more = st.Step();
+  const int n = st.get() ? sqlite3_column_count(st.get()) : 0;
+  while (more) {
     std::vector<Value> row;
     row.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st.get(), i));
     rows.push_back(std::move(row));
+    more = st.Step();
   }
-  return ResultSet(std::move(cols), std::move(rows));
+  return ResultSet(st.Columns(), std::move(rows));
 }
 
-void Plain(sqlite3* db, const std::string& sql) {
+void Plain(sqlite3* db, Cache* cache, const std::string& sql) {
   ++g_stats.statements;
-  Stmt st(db, sql);
+  Lease st(db, cache, sql);
   while (st.Step()) {
   }
 }
@@ -174,11 +343,11 @@ struct SqliteDriver::Runner {
   static ResultSet Run(SqliteDriver& d, const tsql::Statement& s) {
     switch (s.kind) {
       case tsql::Statement::Kind::Plain:
-        return Fetch(d.db_, s.sql);
+        return Fetch(d.db_, d.cache_.get(), s.sql);
       case tsql::Statement::Kind::IfExists: {
         bool found = false;
         {
-          Stmt st(d.db_, s.condition);
+          Lease st(d.db_, d.cache_.get(), s.condition);
           found = st.Step();
         }
         if (found && s.thenStmt) return Run(d, *s.thenStmt);
@@ -249,7 +418,9 @@ struct SqliteDriver::Runner {
 };
 
 SqliteDriver::SqliteDriver(std::string path, std::string memoryDdl)
-    : path_(std::move(path)), memoryDdl_(std::move(memoryDdl)) {}
+    : path_(std::move(path)),
+      memoryDdl_(std::move(memoryDdl)),
+      cache_(std::make_unique<SqliteStatementCache>(kDefaultStatementCacheLimit)) {}
 
 SqliteDriver::~SqliteDriver() { Close(); }
 
@@ -300,8 +471,12 @@ void SqliteDriver::Open() {
   inTx_ = false;
 }
 
+void SqliteDriver::SetStatementCacheLimit(size_t limit) { cache_->SetLimit(limit); }
+size_t SqliteDriver::CachedStatements() const { return cache_->Size(); }
+
 void SqliteDriver::Close() {
   if (db_) {
+    cache_->Clear();  // every compiled statement goes before its connection
     sqlite3_close_v2(db_);
     db_ = nullptr;
   }
@@ -324,7 +499,7 @@ void SqliteDriver::Execute(const std::string& sql) {
   for (const auto& part : tsql::SplitBatch(sql)) {
     const auto st = tsql::Translate(part);
     if (st.kind == tsql::Statement::Kind::Plain) {
-      Plain(db_, st.sql);
+      Plain(db_, cache_.get(), st.sql);
     } else {
       Runner::Run(*this, st);
     }

@@ -3,6 +3,7 @@
 // compatibility step, and the functions and collation that make SQLite answer
 // as SQL Server would.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "db/Driver.h"
@@ -10,6 +11,8 @@
 struct sqlite3;
 
 namespace qdb {
+
+class SqliteStatementCache;
 
 class SqliteDriver : public Driver {
  public:
@@ -30,10 +33,18 @@ class SqliteDriver : public Driver {
 
   sqlite3* Handle() { return db_; }
 
+  // Compiled statements kept for reuse, keyed by their text with the literals
+  // lifted out; the least recently used one goes when the bound is reached.
+  static constexpr size_t kDefaultStatementCacheLimit = 200;
+  void SetStatementCacheLimit(size_t limit);
+  size_t CachedStatements() const;
+
   // What the engine ran in this process, for the benchmark.
   struct Stats {
     int64_t statements = 0;    // statements executed or queried
     int64_t transactions = 0;  // transactions begun (batches and numbering steps)
+    int64_t compiles = 0;      // statements compiled
+    int64_t reuses = 0;        // statements run on a compiled form kept from before
   };
   static Stats Counters();
 
@@ -49,6 +60,7 @@ class SqliteDriver : public Driver {
   std::string memoryDdl_;
   sqlite3* db_ = nullptr;
   bool inTx_ = false;
+  std::unique_ptr<SqliteStatementCache> cache_;
 };
 
 // The DDL text of a file in schema/ ("quenlor.sql", "work.sql", ...).

@@ -66,6 +66,7 @@ struct Token {
 
 std::vector<Token> Lex(std::string_view s) {
   std::vector<Token> out;
+  out.reserve(s.size() / 4 + 8);
   size_t i = 0;
   while (i < s.size()) {
     const char c = s[i];
@@ -273,6 +274,31 @@ bool ParseIfExists(std::string_view s, Statement& st) {
   return true;
 }
 
+// Whether the text may hold a construct this step rewrites. Words are found
+// as the lexer finds them, but also inside quotes: a word there only costs the
+// full reading that follows.
+bool MayNeedRewrite(std::string_view s) {
+  static constexpr std::string_view kAnywhere[] = {"TOP", "NOLOCK", "UPDLOCK", "CONVERT", "TRUNCATE"};
+  bool first = true;
+  for (size_t i = 0; i < s.size();) {
+    if (!IsWordChar(s[i])) {
+      ++i;
+      first = false;
+      continue;
+    }
+    size_t end = i;
+    while (end < s.size() && IsWordChar(s[end])) ++end;
+    const std::string_view w = s.substr(i, end - i);
+    if (first && (EqualsNoCase(w, "IF") || EqualsNoCase(w, "EXEC"))) return true;
+    if (w.size() >= 3 && w.size() <= 8)
+      for (const auto k : kAnywhere)
+        if (EqualsNoCase(w, k)) return true;
+    first = false;
+    i = end;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::string> SplitBatch(std::string_view text) {
@@ -299,6 +325,7 @@ std::vector<std::string> SplitBatch(std::string_view text) {
 
 Statement Translate(std::string_view statement) {
   const std::string_view s = Trim(statement);
+  if (!MayNeedRewrite(s)) return Plain(s);
   Statement st;
   if (ParseIfExists(s, st) || ParseGenerateNumber(s, st)) return st;
   // Anything else starting with IF or EXEC (IF NOT EXISTS, another procedure, a

@@ -188,7 +188,8 @@ bool MakeLedgerRow(qshell::SvrContext& ctx, qrec::TPosLBTxan& record, const Ledg
   record.DTOMacID = ctx.MacID;
   const std::string result = record.GenerateSQL();
   if (result != "0") {
-    qshell::sg_ShowError(ctx, "LBR-005", result, prgName, routine);
+    qshell::sg_ShowError(ctx, row.DialogCode, row.DialogText.empty() ? result : row.DialogText + "\r" + result,
+                         prgName, routine);
     error = result;
     return false;
   }
@@ -221,6 +222,39 @@ bool ReadBranch(qshell::SvrContext& ctx, qdb::ResultSet& out, const std::string&
 bool ReadHq(qshell::SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
             std::string& error, const std::string& prgName, const std::string& routine) {
   return Read(ctx, ctx.vData.Quenlor, out, table, sql, error, prgName, routine);
+}
+
+int FindLaybyeAccount(qshell::SvrContext& ctx, const std::string& sqlErrorCode, const std::string& table,
+                      std::string& error, const std::string& prgName) {
+  try {
+    const auto rs = ctx.vData.Quenlor.Query("SELECT [RecID] FROM DEBMaster WITH (NOLOCK)  WHERE [CO] = " +
+                                            qplat::Q(ctx.CO) + " AND [Branch] = " + qplat::Q(ctx.SHDEB) +
+                                            " AND [Account] = " + qplat::Q(ctx.ParamTables.par_CO[42]));
+    return rs.Eof() ? 0 : 1;
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_ShowError(ctx, sqlErrorCode, "SQL Error on Table: " + table + "\r" + e.what(), prgName,
+                         "FindLaybyeAccount");
+    error = e.what();
+    return -1;
+  }
+}
+
+int FindHqHeader(qshell::SvrContext& ctx, const std::string& LBCustNo, const std::string& LBNo, int64_t& recId,
+                 std::string& status, std::string& error, const std::string& prgName) {
+  qdb::ResultSet rs;
+  const auto& t = ctx.CurTrig;
+  if (!ReadHq(ctx, rs, "POSLBHEAD",
+              "SELECT [RecID], [Status] FROM POSLBHEAD WITH (NOLOCK)  WHERE [CO] = " + qplat::Q(t.CO) +
+                  "   AND [Branch] = " + qplat::Q(t.Branch) + "   AND [LBCustNo] = " + qplat::Q(LBCustNo) +
+                  "   AND [LBNo] = " + qplat::Q(LBNo),
+              error, prgName, "FindHqHeader"))
+    return -1;
+  if (rs.Eof()) return 0;
+  recId = rs["RecID"].AsInteger();
+  status = rs["Status"].AsString();
+  return 1;
 }
 
 }  // namespace LaybyeRecords

@@ -45,17 +45,32 @@ std::string Upsert(const std::string& table, const std::string& where, const qsa
 // One ledger row HQ adds to a laybye: the context company and branch, the
 // laybye's customer and number, today's HQ date for the transaction and its
 // stamps, the current period. Appends the statement to SQLBatch; a row the
-// record refuses shows dialog "LBR-005" and gives false with the record's
-// result in `error`.
+// record refuses shows its dialog (the text, a carriage return and the
+// record's result; the result alone without a text) and gives false with the
+// record's result in `error`.
 struct LedgerRow {
   std::string LBCustNo, LBNo, TxTp, Details, DrCr, Reference;
   double Amount = 0;
+  std::string DialogCode = "LBR-005", DialogText;
 };
 bool AddLedgerRow(qshell::SvrContext& ctx, qrec::TPosLBTxan& record, const LedgerRow& row, std::string& error,
                   const std::string& prgName, const std::string& routine);
 // The same without appending: on true the statement is record.ReturnSQL().
 bool MakeLedgerRow(qshell::SvrContext& ctx, qrec::TPosLBTxan& record, const LedgerRow& row, std::string& error,
                    const std::string& prgName, const std::string& routine);
+
+// The laybye debtor account (company parameter 42) in HQ's DEBMaster under
+// the context company and SHDEB: 1 found, 0 not, -1 unreadable (dialog
+// `sqlErrorCode` "SQL Error on Table: <table>" and the database's text shown,
+// that text in `error`).
+int FindLaybyeAccount(qshell::SvrContext& ctx, const std::string& sqlErrorCode, const std::string& table,
+                      std::string& error, const std::string& prgName);
+
+// HQ's copy of a laybye header under the trigger's company and branch: 1
+// found (its RecID and Status given), 0 not, -1 unreadable (dialog "999999"
+// shown, the database's text in `error`).
+int FindHqHeader(qshell::SvrContext& ctx, const std::string& LBCustNo, const std::string& LBNo, int64_t& recId,
+                 std::string& status, std::string& error, const std::string& prgName);
 
 // Opens `sql` on the branch connection. A database error shows dialog
 // "999999" "SQL Error on Table: <table> :-" and the database's text, gives

@@ -112,7 +112,11 @@ bool IsNotPosted(SvrContext& ctx, const Refund& rf) {
   const qrec::DebRefundKey key{ctx.CurTrig.CO, ctx.SHDEB,          rf.debtor, ctx.CurTrig.Branch,
                                DebTxTp(ctx, rf), rf.payout["DocNo"].AsString()};
   std::string error;
-  switch (qrec::DebRefundPosted(ctx.vData.Quenlor, key, error)) {
+  // A cash-office pay-out may have been posted by the cash office's own refund
+  // posting already.
+  const auto posted = rf.cashOffice ? qrec::CashOfficePayoutPosted(ctx.vData.Quenlor, key, error)
+                                    : qrec::DebRefundPosted(ctx.vData.Quenlor, key, error);
+  switch (posted) {
     case qrec::RefundPosted::No: return true;
     case qrec::RefundPosted::Yes:
       qshell::sg_TriggerDone(ctx, "DebTxan Already Exists - Document Already Processed Successfully");

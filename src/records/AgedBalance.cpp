@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Formats.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
 
@@ -109,7 +110,7 @@ std::string AgedStampValues(const AgedStamp& s) {
 
 void ShowAgedSqlError(qshell::SvrContext& ctx, const std::string& unit, const std::string& errorNo,
                       const std::string& table, const qdb::DbError& e, const std::string& routine) {
-  qshell::sg_ShowError(ctx, errorNo, "SQL Error on Table: " + table + " :-" + "\r" + e.what(), unit, routine);
+  qshell::pk_ShowTableError(ctx, table, e.what(), unit, routine, errorNo);
 }
 
 void WriteAgedPeriod(qshell::SvrContext& ctx, AgedRun& run, int64_t P, const std::string& upsert) {
@@ -124,6 +125,7 @@ void WriteAgedPeriod(qshell::SvrContext& ctx, AgedRun& run, int64_t P, const std
 }
 
 bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const AgedDriver& d) {
+  qshell::pk_RequireEmptyBatch(ctx, d.routine);
   try {
     const qdb::ResultSet rs = ctx.vData.Quenlor.Query(d.minApSql);
     run.MinAP = rs.Eof() ? 0 : rs.FieldByName("MinAP").AsInteger();

@@ -25,4 +25,10 @@ enum class RefundPosted { No, Yes, ReadFailed };
 // counts as "not posted". An error of the connection itself is raised.
 RefundPosted DebRefundPosted(qdb::DbConnection& hq, const DebRefundKey& key, std::string& error);
 
+// A cash-office pay-out to a debtor is posted once, by whichever trigger comes
+// first: the refund (its debtor transaction of type key.TxTp with the pay-out's
+// DocNo) or the cash-office refund posting (its debtor transaction marked
+// BaseDocType "COP" with the pay-out's DocNo in BaseDocNo).
+RefundPosted CashOfficePayoutPosted(qdb::DbConnection& hq, const DebRefundKey& key, std::string& error);
+
 }  // namespace qrec

@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/GlgTraceNumber.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace SysGLG {
@@ -58,6 +59,7 @@ void glg_Get_Branch_COH_Account(SvrContext& ctx, const std::string& Branch, std:
 }
 
 int32_t glg_GetNextTraceNo(SvrContext& ctx) {
+  qshell::pk_RequireEmptyBatch(ctx, "glg_GetNextTraceNo");
   qshell::sg_ClearSQL(ctx);
   const qrec::GlgTraceNumber t = qrec::TakeGlgTraceNumber(ctx.vData.Quenlor, ctx.CO);
   switch (t.outcome) {

@@ -1,54 +1,15 @@
 #pragma once
-// The plain column copy of the upload processors: a branch row written at HQ
-// column by column as statement text, without a record class, so nothing is
-// validated, cut or defaulted on the way.
-#include <map>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "db/ResultSet.h"
-#include "records/RecordClass.h"
+// Moved to records/RowCopy.h (namespace qrec); these names stay for units not
+// yet switched over.
+#include "records/RowCopy.h"
 
 namespace qsales {
-
-enum class CopyKind { Text, Float, Integer };
-
-struct CopyColumn {
-  std::string_view name;  // as the statement writes it and as the source row names it
-  CopyKind kind;
-};
-using CopyColumns = std::vector<CopyColumn>;
-// Columns whose value the server sets instead of copying (its own stamps), by
-// column name, as text to be quoted.
-using CopyOverrides = std::map<std::string_view, std::string>;
-
-// The current row's column, quoted: text as read, a number in the general
-// format, an integer in decimal. NULL reads as '' or '0'.
-std::string CopyValue(const qdb::ResultSet& row, const CopyColumn& column, const CopyOverrides& overrides = {});
-
-// "INSERT INTO <table> ( [A], [B] ) VALUES ( 'a','b')" of the current row.
-std::string CopyInsert(std::string_view table, const CopyColumns& columns, const qdb::ResultSet& row,
-                       const CopyOverrides& overrides = {});
-
-// "[A] = 'a',[B] = 'b'" of the current row, for the columns given.
-std::string CopyAssignments(const CopyColumns& columns, const qdb::ResultSet& row,
-                            const CopyOverrides& overrides = {});
-
-// The columns a record class writes, by name and kind only: a plain copy of a
-// table that has a record class keeps the class's column order.
-template <class R>
-CopyColumns ColumnsOf() {
-  CopyColumns out;
-  for (const auto& c : R::Columns()) {
-    switch (c.kind()) {
-      case qrec::Kind::Text: out.push_back({c.name, CopyKind::Text}); break;
-      case qrec::Kind::Float: out.push_back({c.name, CopyKind::Float}); break;
-      case qrec::Kind::Integer: out.push_back({c.name, CopyKind::Integer}); break;
-      case qrec::Kind::Const: break;
-    }
-  }
-  return out;
-}
-
+using qrec::ColumnsOf;
+using qrec::CopyAssignments;
+using qrec::CopyColumn;
+using qrec::CopyColumns;
+using qrec::CopyInsert;
+using qrec::CopyKind;
+using qrec::CopyOverrides;
+using qrec::CopyValue;
 }  // namespace qsales

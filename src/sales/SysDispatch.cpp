@@ -300,7 +300,7 @@ bool sysd_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("sysd_Process", &sysd_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::sysd_Process, &sysd_Process);
 }  // namespace
 
 }  // namespace SysDispatch

@@ -252,7 +252,7 @@ bool sysdr_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("sysdr_Process", &sysdr_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::sysdr_Process, &sysdr_Process);
 }  // namespace
 
 }  // namespace SysDispatchReject

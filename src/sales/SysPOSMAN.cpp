@@ -204,7 +204,7 @@ bool posman_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("posman_Process", &posman_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::posman_Process, &posman_Process);
 }  // namespace
 
 }  // namespace SysPOSMAN

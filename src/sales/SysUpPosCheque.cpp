@@ -1,17 +1,14 @@
 #include "sales/SysUpPosCheque.h"
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
-#include "sales/RowCopy.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
-#include "shell/SysGen.h"
-#include "shell/SysWriteSvrTrig.h"
+#include "records/RowCopy.h"
+#include "records/SysWriteSvrTrig.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysUpPosCheque {
 
 using qplat::Q;
-using qsales::CopyKind;
+using qrec::CopyKind;
 using qshell::SvrContext;
 
 namespace {
@@ -28,8 +25,8 @@ std::string KeyCondition(const SvrContext& ctx) {
          " AND TRANDATE = " + Q(t.CreateDate);
 }
 
-const qsales::CopyColumns& UpdatedColumns() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& UpdatedColumns() {
+  static const qrec::CopyColumns cols = {
       {"Account", CopyKind::Text},     {"Name", CopyKind::Text},           {"CheqDate", CopyKind::Text},
       {"Cheqno", CopyKind::Text},      {"CheqAccNo", CopyKind::Text},      {"CheqName", CopyKind::Text},
       {"Cheqbank", CopyKind::Text},    {"Phone", CopyKind::Text},          {"Idno", CopyKind::Text},
@@ -41,8 +38,8 @@ const qsales::CopyColumns& UpdatedColumns() {
   return cols;
 }
 
-const qsales::CopyColumns& InsertedColumns() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& InsertedColumns() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},          {"Branch", CopyKind::Text},        {"TranDate", CopyKind::Text},
       {"Account", CopyKind::Text},     {"Name", CopyKind::Text},          {"CheqDate", CopyKind::Text},
       {"Cheqno", CopyKind::Text},      {"CheqAccNo", CopyKind::Text},     {"CheqName", CopyKind::Text},
@@ -56,29 +53,22 @@ const qsales::CopyColumns& InsertedColumns() {
 }
 
 bool sud_ReadSourceRec(SvrContext& ctx, ChequeUpload& up) {
-  try {
-    up.source = ctx.vData.Branch.Query("SELECT * FROM POSCHEQMST " + KeyCondition(ctx));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM POSCHEQMST " + KeyCondition(ctx));
+  if (!read.ok) {
     const std::string what = "[SysUpPosCheque - sud_ReadSourceRec] Error Reading POSCHEQMST";
-    qshell::sg_Log(ctx, what + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, what, e.what());
-    return false;
+    qshell::sg_Log(ctx, what + "\r" + read.error);
+    return qshell::sg_TriggerFailed(ctx, what, read.error);
   }
-  if (up.source.Eof()) {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = "NO PosCheque Record Found";
-    return false;
-  }
+  if (read.rows.Eof()) return qshell::sg_TriggerFailed(ctx, "NO PosCheque Record Found");
+  up.source = std::move(read.rows);
   return true;
 }
 
 std::string UpsertSQL(SvrContext& ctx, const qdb::ResultSet& row) {
   std::string values;
-  for (const auto& c : InsertedColumns()) values += (values.empty() ? "" : ",") + qsales::CopyValue(row, c);
+  for (const auto& c : InsertedColumns()) values += (values.empty() ? "" : ",") + qrec::CopyValue(row, c);
   return "IF EXISTS (   " + std::string("SELECT RECID FROM POSCHEQMST") + KeyCondition(ctx) + ") " +
-         "UPDATE POSCHEQMST SET " + qsales::CopyAssignments(UpdatedColumns(), row) + KeyCondition(ctx) + " ELSE " +
+         "UPDATE POSCHEQMST SET " + qrec::CopyAssignments(UpdatedColumns(), row) + KeyCondition(ctx) + " ELSE " +
          "INSERT INTO POSCHEQMST ( " +
          "[CO], [Branch], [TranDate], [Account], [Name], [CheqDate], [Cheqno], [CheqAccNo],  " +
          "[CheqName], [Cheqbank], [Phone], [Idno], [Amount], [Supervisor], [DocTxTp],  " +
@@ -91,33 +81,24 @@ bool sud_WriteTargetData(SvrContext& ctx, ChequeUpload& up) {
   up.source.First();
   qshell::sg_ClearSQL(ctx);
   qshell::sg_AddSQL(ctx, UpsertSQL(ctx, up.source));
-  if (!qshell::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) {
+  if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) {
     qshell::sg_Log(ctx, "[SysUpPosCheque - sud_WriteTargetData] " + ctx.CurTrig.ReturnMsg);
     qshell::sg_ClearSQL(ctx);
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = "Error Creating SVRTrigger Records";
-    return false;
+    return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "[SysUpPosCheque - sud_WriteTargetData] Error Writing POSCHEQMST",
-                             ctx.LastBatchError);
-    return false;
-  }
-  return true;
+  return qshell::pk_ExecBatch(ctx, "[SysUpPosCheque - sud_WriteTargetData] Error Writing POSCHEQMST");
 }
 
 }  // namespace
 
 bool sud_UploadPosCheque(SvrContext& ctx) {
   ChequeUpload up;
-  if (!sud_ReadSourceRec(ctx, up)) return false;
-  if (!sud_WriteTargetData(ctx, up)) return false;
-  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
-  return true;
+  if (!sud_ReadSourceRec(ctx, up) || !sud_WriteTargetData(ctx, up)) return false;
+  return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("sud_UploadPosCheque", &sud_UploadPosCheque);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::sud_UploadPosCheque, &sud_UploadPosCheque);
 }  // namespace
 
 }  // namespace SysUpPosCheque

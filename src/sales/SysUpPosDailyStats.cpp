@@ -99,7 +99,7 @@ bool sud_UploadPosDailyStats(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("sud_UploadPosDailyStats", &sud_UploadPosDailyStats);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::sud_UploadPosDailyStats, &sud_UploadPosDailyStats);
 }  // namespace
 
 }  // namespace SysUpPosDailyStats

@@ -203,7 +203,7 @@ bool sud_UploadPosVoucher(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("sud_UploadPosVoucher", &sud_UploadPosVoucher);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::sud_UploadPosVoucher, &sud_UploadPosVoucher);
 }  // namespace
 
 }  // namespace SysUpPosVoucher

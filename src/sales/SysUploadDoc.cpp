@@ -349,7 +349,7 @@ bool sud_UploadDoc(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("sud_UploadDoc", &sud_UploadDoc);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::sud_UploadDoc, &sud_UploadDoc);
 }  // namespace
 
 }  // namespace SysUploadDoc

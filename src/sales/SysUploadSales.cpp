@@ -684,7 +684,7 @@ bool sud_ProcessSales(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("sud_ProcessSales", &sud_ProcessSales);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::sud_ProcessSales, &sud_ProcessSales);
 }
 
 }  // namespace SysUploadSales

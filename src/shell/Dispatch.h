@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "shell/ProcessorKit.h"
+#include "shell/Routines.h"
 #include "shell/SvrContext.h"
 
 namespace qshell {
 
-// Every entry point takes the context and, for the one processor called with
-// arguments, the argument list.
-using ProcessorFn = std::function<bool(SvrContext&, const std::vector<std::string>& args)>;
-using TextFn = std::function<std::string(SvrContext&)>;
-
+// A set of processors by routine name. Register adds or replaces: tests put
+// fakes into a copy of the compiled-in set. The compiled-in set itself is
+// filled through the kit's checked RegisterProcessor.
 class ProcessorRegistry {
  public:
   void Register(const std::string& name, ProcessorFn fn) { procs_[name] = std::move(fn); }
@@ -26,17 +26,25 @@ class ProcessorRegistry {
     texts_.erase(name);
   }
   bool Has(const std::string& name) const { return procs_.count(name) || texts_.count(name); }
+  bool Has(RoutineName name) const { return Has(name.Str()); }
   const ProcessorFn* Find(const std::string& name) const;
+  const ProcessorFn* Find(RoutineName name) const { return Find(name.Str()); }
   const TextFn* FindText(const std::string& name) const;
+  const TextFn* FindText(RoutineName name) const { return FindText(name.Str()); }
+  // Every registered name, processors and text routines alike.
+  std::vector<std::string> Names() const;
 
  private:
   std::map<std::string, ProcessorFn> procs_;
   std::map<std::string, TextFn> texts_;
 };
 
-// The processors compiled into the program; each unit adds itself at start-up:
-//   static const bool registered = qshell::RegisterProcessor("sud_ProcessSales", &sud_ProcessSales);
+// The processors compiled into the program; each unit adds itself at start-up
+// through the kit's RegisterProcessor (shell/ProcessorKit.h).
 ProcessorRegistry& DefaultProcessors();
+// The same by free text, for units written before the routine constants: the
+// name must be one a dispatch rule calls, and not registered before, or the
+// program stops at start.
 bool RegisterProcessor(const std::string& name, std::function<bool(SvrContext&)> fn);
 bool RegisterProcessorWithArgs(const std::string& name, ProcessorFn fn);
 bool RegisterTextProcessor(const std::string& name, TextFn fn);
@@ -46,5 +54,13 @@ void sc_Dispatch(SvrContext& ctx, const ProcessorRegistry& procs, const std::str
 
 // The trigger types some rule names (for documentation and tests).
 std::vector<std::string> sc_DispatchedTypes();
+
+// Each rule's trigger types and the routines it may call, the shop's rules
+// included, in table order.
+struct DispatchRuleInfo {
+  std::vector<std::string> types;
+  std::vector<std::string> routines;
+};
+std::vector<DispatchRuleInfo> sc_DispatchRules();
 
 }  // namespace qshell

@@ -95,12 +95,39 @@ struct AutoPostInputRec {
   std::string TxTp;
 };
 
+// What belongs to the trigger being processed, apart from the trigger row
+// itself: the inputs the dispatcher fills for the processors and the error
+// slots they leave behind. One value, cleared with the trigger, so nothing of
+// one trigger is read while processing the next (a goods-received stage
+// returning the previous trigger's message). SvrContext derives from it, so
+// the members keep their short names (ctx.LastBatchError).
+struct TriggerState {
+  // Processor inputs filled by the dispatcher
+  std::string BalByDTODate;
+  AdjInputRec AdjInput;
+  AuthGRVInputRec AuthGRVInput;
+  AutoPostInputRec AutoPostInput;
+  std::string AuthGRVMessage;
+
+  // Error slots used by other subsystems
+  std::string StkAvailError;
+  int64_t LastErrorCode = 0;
+  std::string LastErrorText;
+
+  // The database's text of the last batch that failed, for messages that must
+  // name the cause.
+  std::string LastBatchError;
+};
+
 struct OnlineBranchRec {
   std::string Online = "N", CO, Branch, BRName;
 };
 
-struct SvrContext {
+struct SvrContext : TriggerState {
   SvrContext();
+
+  // Empties the per-trigger state (done where the trigger is cleared).
+  void ResetTriggerState() { static_cast<TriggerState&>(*this) = TriggerState{}; }
 
   // Identity and run state
   std::string SvrUser;
@@ -128,13 +155,6 @@ struct SvrContext {
   CurTrigRec CurTrig;
   ControlRowRec ControlRow;
 
-  // Processor inputs filled by the dispatcher
-  std::string BalByDTODate;
-  AdjInputRec AdjInput;
-  AuthGRVInputRec AuthGRVInput;
-  AutoPostInputRec AutoPostInput;
-  std::string AuthGRVMessage;
-
   // Configuration file
   std::string CommonHost, CommonUser, CommonPswd, CommonDBName, CommonProvider;
   std::string LocalHost, LocalUser, LocalPswd, LocalDBName;
@@ -153,14 +173,9 @@ struct SvrContext {
 
   LookupRegsRec LookupRegs;
 
-  // Error slots used by other subsystems
-  std::string StkAvailError;
-  int64_t LastErrorCode = 0;
-  std::string LastErrorText;
-
-  // The database's text of the last batch that failed, for messages that must
-  // name the cause.
-  std::string LastBatchError;
+  // Tests set it: routines that start SQLBatch afresh raise when statements
+  // are pending (pk_RequireEmptyBatch) instead of dropping them.
+  bool FailOnPendingSQL = false;
 
   // Work objects
   SqlBatch SQLBatch;

@@ -121,6 +121,7 @@ void sc_ClearTrigger(SvrContext& ctx) {
   t = CurTrigRec{};
   t.APIRequest = req;
   t.APIResponse = resp;
+  ctx.ResetTriggerState();
 }
 
 namespace {
@@ -239,16 +240,6 @@ bool sc_UpdateTrigger(SvrContext& ctx, int64_t recId) {
                           " WHERE RecID = " + Q(std::to_string(recId));
   sg_AddSQL(ctx, sql, "NEW");
   return sg_ExecBranchSQL(ctx);
-}
-
-void sg_TriggerDone(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "9";
-  ctx.CurTrig.ReturnMsg = message;
-}
-
-void sg_TriggerFailed(SvrContext& ctx, const std::string& step, const std::string& cause) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = step + " - " + cause;
 }
 
 }  // namespace qshell

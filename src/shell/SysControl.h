@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/ProcessorKit.h"  // the outcome helpers, for units written before the kit
 #include "shell/SvrContext.h"
 
 namespace qshell {
@@ -17,10 +18,5 @@ bool sc_GetSharedBranches(SvrContext& ctx);
 void sc_ProcessTriggers(SvrContext& ctx);
 void sc_ClearTrigger(SvrContext& ctx);
 bool sc_UpdateTrigger(SvrContext& ctx, int64_t recId);
-
-// The two ways a processor ends a trigger.
-void sg_TriggerDone(SvrContext& ctx, const std::string& message);
-// Status "5" with "<step> - <cause>".
-void sg_TriggerFailed(SvrContext& ctx, const std::string& step, const std::string& cause);
 
 }  // namespace qshell

@@ -172,6 +172,8 @@ TEST(TsqlCompat, Translate) {
        nullptr},
       {"a CASE in a query", "SELECT ROUND(SUM(CASE WHEN [DrCr]='D' THEN [Amount] ELSE 0 END),3) AS Debits FROM G", nullptr},
       {"names that only contain keywords", "SELECT [With], NoLock, TOPS FROM t", nullptr},
+      {"IF and EXEC after the first word", "UPDATE t SET [IF] = 'EXEC', Stop = 1 WHERE IfCode = 'x'", nullptr},
+      {"a keyword against a bracket is still found", "select top(2)[a] from t", "select [a] from t LIMIT 2"},
   };
   for (const auto& c : cases) {
     const Statement st = Translate(c.in);

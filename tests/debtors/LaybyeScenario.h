@@ -16,7 +16,8 @@ struct LaybyeFixture : qtest::ServerFixture {
   LaybyeFixture() {
     Hq("INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',1100,'Laybye Debtors Control'),"
        "('01',8400,'Cash on Hand');"
-       "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES ('01','DEBPMT',1100,'C','I');"
+       "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES ('01','DEBPMT',1100,'C','I'),"
+       "('01','DEBPMR',1100,'D','I'),('01','DEBPMR',8400,'C','E');"
        "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',70);");
     ctx.ParamTables.par_GLG[6] = "8400";
   }
@@ -28,13 +29,13 @@ struct LaybyeFixture : qtest::ServerFixture {
   }
 
   // The header as the branch keeps it; balance changes as the laybye goes on.
-  void Header(double paid = 400, double balance = 600, const std::string& lbCustNo = "LB100") {
+  void Header(double paid = 400, double balance = 600, const std::string& lbCustNo = "LB100", double levy = 0) {
     Branch("INSERT INTO POSLBHead (CO, Branch, LBCustNo, LBNo, LBDate, LBExpDate, OpenBalance, Paid, Balance, Status, "
            "Levy, TillNo, DocNo, AP, Deposit, DetailLines, Notes, DTODate, DTOTime, DTOUser, DTOMacID) VALUES "
            "('01','001'," +
            Q(lbCustNo) + ",'5001','2024/03/01','2024/05/31',1000," + Q(qplat::FloatToStr(paid)) + "," +
            Q(qplat::FloatToStr(balance)) +
-           ",'O',0,'T1','5001',100,400,2,'Hold at counter','2024/03/01','08:20:00','TILL1','TILLMAC')");
+           ",'O'," + Q(qplat::FloatToStr(levy)) + ",'T1','5001',100,400,2,'Hold at counter','2024/03/01','08:20:00','TILL1','TILLMAC')");
   }
 
   void Line(int lineNo, const std::string& stockCode, double qty, double totalIncl, const std::string& email = "") {
@@ -74,6 +75,53 @@ struct LaybyeFixture : qtest::ServerFixture {
            "INSERT INTO DOCPayments (CO, Branch, TxTp, TillNo, DocNo, PayCode, LineNo, CardNo, CardCVC, Amount, "
            "TranDate, Account, SourceBranch) VALUES ('01','001','POSLPM','T1'," +
            Q(docNo) + ",'CRD',1,'4111','123'," + a + "," + Q(tranDate) + ",'DLB1','001')");
+  }
+
+  // A laybye line that holds stock: LinkQty of the item in warehouse wh.
+  void StockLine(int lineNo, const std::string& stockCode, double linkQty, const std::string& wh = "01",
+                 const std::string& stockType = "S") {
+    Branch("INSERT INTO POSLBDetail (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, LineNo, StockCode, Quantity, "
+           "LinkQty, LineTotalIncl, Units, WH, StockType, SourceBranch) VALUES ('01','001','POSLBS','T1','5001',"
+           "'LB100','2024/03/01'," +
+           std::to_string(lineNo) + "," + Q(stockCode) + ",1," + Q(qplat::FloatToStr(linkQty)) + ",100,1," + Q(wh) +
+           "," + Q(stockType) + ",'001')");
+  }
+
+  // HQ's items (under stock-sharing branch 001): a plain item, one whose
+  // quantities carry a decimal, a kit of two components, a kit without any,
+  // and a non-stock item.
+  void Items() {
+    Hq("INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, StockType, QtyDecimal, Units, DefaultWH) VALUES "
+       "('01','001','A1','','S',0,1,'01'),('01','001','D1','','S',1,1,''),('01','001','KIT','','K',0,1,'01'),"
+       "('01','001','C1','','S',0,6,'01'),('01','001','C2','','m',0,1,'01'),('01','001','KIT0','','K',0,1,'01'),"
+       "('01','001','SVC','','x',0,1,'01');"
+       "INSERT INTO STKKitMaster (CO, Branch, StockCode, KitStockCode, KitLinkCode, KitQty, KitUnits) VALUES "
+       "('01','001','KIT','C1','',1.5,9),('01','001','KIT','C2','',1,1)");
+  }
+
+  // The laybye debtor account (company parameter 42) at HQ.
+  void LaybyeAccount() {
+    Hq("INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType) VALUES ('01','001','LAYBYE','Laybyes','D')");
+    ctx.ParamTables.par_CO[42] = "LAYBYE";
+  }
+
+  // HQ's copy of the laybye header, as the sale left it.
+  void HqHeader(const std::string& status = "O", double paid = 400, double balance = 600, double levy = 10) {
+    Hq("INSERT INTO POSLBHead (CO, Branch, LBCustNo, LBNo, OpenBalance, Paid, Balance, Status, Levy, DTODate, "
+       "DTOTime, DTOUser, DTOMacID) VALUES ('01','001','LB100','5001',1000," +
+       Q(qplat::FloatToStr(paid)) + "," + Q(qplat::FloatToStr(balance)) + "," + Q(status) + "," +
+       Q(qplat::FloatToStr(levy)) + ",'2024/03/01','08:20:00','TILL1','TILLMAC')");
+  }
+
+  // A refund-type document (POSLBR, POSLER, POSLPR) on the laybye, filed under
+  // the debtor-sharing branch.
+  void RefundDocument(const std::string& txTp, const std::string& docNo, double amount) {
+    const std::string a = Q(qplat::FloatToStr(amount));
+    Branch("INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, Name, Reference, Details, "
+           "TotalIncl, TotalExcl, Balance, AP, SourceBranch, BaseRef, Supervisor, ScanUser, Status, DTODate, DTOTime, "
+           "DTOUser, DTOMacID) VALUES ('01','001'," +
+           Q(txTp) + ",'T1'," + Q(docNo) + ",'DLB1','2024/03/06','O''Brien','5001','Laybye refund'," + a + "," + a +
+           ",0,100,'001','5001','SUP1','SCAN1','P','2024/03/06','11:00:00','TILL1','TILLMAC')");
   }
 
   // Every HQ table a laybye processor may write, row counts joined.

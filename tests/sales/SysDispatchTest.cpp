@@ -85,6 +85,7 @@ TEST(DispatchRequest, FilesTheNoteUnderTheDispatchingBranchBooksTheStockAndQueue
   EXPECT_EQ(f.HqCount("STKTxan"), 1);
   EXPECT_EQ(f.HqCount("SvrTrig"), 1);
   EXPECT_EQ(Balance(f), "17.5/2.5");
+  qtest::ExpectRedeliveryChangesNothing(f, id);
 }
 
 TEST(DispatchRequest, AnHqHeaderIsKeptAndAMissingBalanceStillBooksTheRest) {

@@ -30,6 +30,17 @@ TEST(PosDailyStats, FirstTriggerInsertsLaterOnesOverwrite) {
   EXPECT_EQ(f.HqCount("SvrTrig"), 0);  // not passed on
 }
 
+TEST(PosDailyStats, RunAgainChangesNothing) {
+  ServerFixture f;
+  f.BranchInsert("PosDailyStats", {{"CO", "01"}, {"Branch", "001"}, {"TranDate", "2024/03/07"}, {"Salesexcl", "100.25"}});
+  const auto id = f.AddTrigger("POSDST", {{"CreateDate", "2024/03/07"}});
+  f.RunCycle();
+  ASSERT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.HqRows("SELECT Branch, TranDate, quote(Salesexcl) FROM PosDailyStats"),
+            (qtest::Rows{{"001", "2024/03/07", "100.25"}}));
+  qtest::ExpectRedeliveryChangesNothing(f, id);
+}
+
 TEST(PosDailyStats, MissingRowAndFailures) {
   struct Case {
     const char* name;

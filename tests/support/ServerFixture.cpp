@@ -1,5 +1,9 @@
 #include "support/ServerFixture.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 #include "platform/Clock.h"
 #include "platform/Formats.h"
 #include "shell/DataUMod.h"
@@ -31,6 +35,8 @@ ServerFixture::ServerFixture() : procs(qshell::DefaultProcessors()) {
   ctx.con_DefBranch = "001";
   qshell::QuenlorConnect(ctx);
 }
+
+ServerFixture::~ServerFixture() { qplat::Clock::Instance().Release(); }
 
 int64_t ServerFixture::AddTrigger(const std::string& txTp, const std::map<std::string, std::string>& fields) {
   std::map<std::string, std::string> f = {{"Status", "0"}, {"CO", "01"}, {"Branch", "001"}, {"TxTp", txTp}};
@@ -71,6 +77,66 @@ std::string ServerFixture::BranchScalar(const std::string& sql) const { return S
 
 int64_t ServerFixture::HqCount(const std::string& table, const std::string& where) const {
   return qplat::StrToInt(Scalar(hqPath, "SELECT COUNT(*) FROM " + table + (where.empty() ? "" : " WHERE " + where)));
+}
+
+namespace {
+
+// Table name to its rows, each row "col=value|col=value..." without the
+// ignored columns, sorted.
+using Snapshot = std::map<std::string, std::vector<std::string>>;
+
+Snapshot Take(const std::string& path, const std::set<std::string>& skipTables,
+              const std::set<std::string>& ignoredColumns) {
+  Snapshot out;
+  auto c = OpenDb(path);
+  auto tables = c->Query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+  for (; !tables.Eof(); tables.Next()) {
+    const std::string table = tables.FieldAt(0).AsString();
+    if (skipTables.count(table)) continue;
+    auto rs = c->Query("SELECT * FROM [" + table + "]");
+    auto& rows = out[table];
+    for (; !rs.Eof(); rs.Next()) {
+      std::string row;
+      for (int i = 0; i < rs.FieldCount(); ++i) {
+        const std::string name = rs.FieldAt(i).Name();
+        if (ignoredColumns.count(name)) continue;
+        row += (row.empty() ? "" : "|") + name + "=" + rs.FieldAt(i).AsString();
+      }
+      rows.push_back(std::move(row));
+    }
+    std::sort(rows.begin(), rows.end());
+  }
+  return out;
+}
+
+void Compare(const std::string& db, const Snapshot& before, const Snapshot& after) {
+  for (const auto& [table, rows] : before) {
+    const auto it = after.find(table);
+    const std::vector<std::string> none;
+    const auto& now = it == after.end() ? none : it->second;
+    if (rows == now) continue;
+    std::vector<std::string> gone, added;
+    std::set_difference(rows.begin(), rows.end(), now.begin(), now.end(), std::back_inserter(gone));
+    std::set_difference(now.begin(), now.end(), rows.begin(), rows.end(), std::back_inserter(added));
+    std::string text;
+    for (const auto& r : gone) text += "\n  - " + r;
+    for (const auto& r : added) text += "\n  + " + r;
+    ADD_FAILURE() << db << " table " << table << " changed when the trigger ran again (" << rows.size() << " rows, now "
+                  << now.size() << "):" << text;
+  }
+}
+
+}  // namespace
+
+void ExpectRedeliveryChangesNothing(ServerFixture& f, int64_t trigger, const std::set<std::string>& ignoredColumns) {
+  const std::string status = f.Status(trigger);
+  const Snapshot hq = Take(f.hqPath, {}, ignoredColumns);
+  const Snapshot branch = Take(f.branchPath, {"SvrTrig"}, ignoredColumns);
+  f.Branch("UPDATE SvrTrig SET Status = '0' WHERE RecID = " + std::to_string(trigger));
+  f.RunCycle();
+  EXPECT_EQ(f.Status(trigger), status) << "run again: " << f.Message(trigger);
+  Compare("HQ", hq, Take(f.hqPath, {}, ignoredColumns));
+  Compare("Branch", branch, Take(f.branchPath, {"SvrTrig"}, ignoredColumns));
 }
 
 }  // namespace qtest

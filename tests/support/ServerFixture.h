@@ -9,12 +9,14 @@
 //   EXPECT_EQ(f.Status(id), "9");
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "shell/Dispatch.h"
 #include "shell/SvrContext.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"
+#include "support/TestDb.h"
 
 namespace qtest {
 
@@ -26,8 +28,13 @@ class ServerFixture {
  public:
   // Company "01", branch "001" served; trading branches 001, 002, 003 and head
   // office 000 (category "H"); "SYSTEM" user with default cash account "CASH";
-  // period 100 for the whole test month; clock fixed at 2024/03/07 09:05:03.
+  // period 100 for the whole test month; clock fixed at 2024/03/07 09:05:03
+  // until the fixture goes. Routines that start a new batch raise when
+  // statements are pending (ctx.FailOnPendingSQL).
   ServerFixture();
+  ~ServerFixture();
+  ServerFixture(const ServerFixture&) = delete;
+  ServerFixture& operator=(const ServerFixture&) = delete;
 
   TempDir dir;
   RecordingUi ui;
@@ -49,6 +56,29 @@ class ServerFixture {
   std::string HqScalar(const std::string& sql) const;
   std::string BranchScalar(const std::string& sql) const;
   int64_t HqCount(const std::string& table, const std::string& where = "") const;
+  Rows HqRows(const std::string& sql) const { return QueryRows(hqPath, sql); }
+  Rows BranchRows(const std::string& sql) const { return QueryRows(branchPath, sql); }
+  // One row by column name; returns its RecID.
+  int64_t HqInsert(const std::string& table, const std::map<std::string, std::string>& values) const {
+    return InsertRow(hqPath, table, values);
+  }
+  int64_t BranchInsert(const std::string& table, const std::map<std::string, std::string>& values) const {
+    return InsertRow(branchPath, table, values);
+  }
 };
+
+// The "safe to run twice" check of a processor whose trigger was processed:
+// snapshots every HQ table and every branch table but SvrTrig, puts the
+// trigger back to "0" (its write-back lost), runs one cycle and expects the
+// same Status and every table exactly as before: no row, posting, stock
+// movement or follow-up trigger doubled or changed. ignoredColumns are left
+// out of the comparison in every table (e.g. "RecID" where a processor
+// replaces rows whole). Rows compare as sets, in any order.
+//
+//   const auto id = f.AddTrigger("POSCQA", {...});
+//   f.RunCycle();
+//   ASSERT_EQ(f.Status(id), "9");
+//   qtest::ExpectRedeliveryChangesNothing(f, id);
+void ExpectRedeliveryChangesNothing(ServerFixture& f, int64_t trigger, const std::set<std::string>& ignoredColumns = {});
 
 }  // namespace qtest

@@ -1,14 +1,36 @@
 #include "support/TestDb.h"
 
+#include <filesystem>
+#include <mutex>
+
 #include "db/ConnectString.h"
+#include "platform/Formats.h"
 #include "db/SqliteDriver.h"
 #include "shell/DataUMod.h"
 
 namespace qtest {
 
+namespace {
+
+// Building a database from the DDL is most of a short test's time; a file
+// copy of one built before is not.
+std::string TemplateDb(const std::string& schemaFile) {
+  static std::mutex m;
+  static TempDir dir;
+  static std::map<std::string, std::string> built;
+  std::lock_guard<std::mutex> lock(m);
+  auto it = built.find(schemaFile);
+  if (it != built.end()) return it->second;
+  const std::string path = dir.File("template-" + std::to_string(built.size()) + ".db");
+  qdb::SqliteDriver::CreateDatabase(path, qdb::SchemaText(schemaFile));
+  return built[schemaFile] = path;
+}
+
+}  // namespace
+
 std::string MakeDb(const TempDir& dir, const std::string& fileName, const std::string& schemaFile) {
   const std::string path = dir.File(fileName);
-  qdb::SqliteDriver::CreateDatabase(path, qdb::SchemaText(schemaFile));
+  std::filesystem::copy_file(TemplateDb(schemaFile), path, std::filesystem::copy_options::overwrite_existing);
   return path;
 }
 
@@ -31,6 +53,29 @@ std::string Scalar(const std::string& path, const std::string& sql) {
   return rs.FieldAt(0).AsString();
 }
 
+Rows QueryRows(const std::string& path, const std::string& sql) {
+  auto c = OpenDb(path);
+  auto rs = c->Query(sql);
+  Rows out;
+  for (; !rs.Eof(); rs.Next()) {
+    std::vector<std::string> row;
+    for (int i = 0; i < rs.FieldCount(); ++i) row.push_back(rs.FieldAt(i).AsString());
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+int64_t InsertRow(const std::string& path, const std::string& table, const std::map<std::string, std::string>& values) {
+  std::string cols, vals;
+  for (const auto& [k, v] : values) {
+    cols += (cols.empty() ? "[" : ", [") + k + "]";
+    vals += (vals.empty() ? "" : ", ") + qplat::Q(v);
+  }
+  auto c = OpenDb(path);
+  c->ExecuteBatch("INSERT INTO [" + table + "] (" + cols + ") VALUES (" + vals + ")");
+  return c->Query("SELECT MAX(RecID) AS R FROM [" + table + "]")["R"].AsInteger();
+}
+
 void UseTempHq(qshell::SvrContext& ctx, const TempDir& dir, RecordingUi& ui) {
   ctx.Ui = &ui;
   ctx.ExeDir = dir.Path().string() + "/";
@@ -41,6 +86,7 @@ void UseTempHq(qshell::SvrContext& ctx, const TempDir& dir, RecordingUi& ui) {
   ctx.MacID = "1A2B3C4D";
   ctx.RemDBConnector = "SQLITE";
   ctx.LocDBDBase = "hq.db";
+  ctx.FailOnPendingSQL = true;
 }
 
 HqContext::HqContext() {

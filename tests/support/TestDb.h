@@ -1,7 +1,10 @@
 #pragma once
 // SQLite databases built from schema/ for tests, and a context connected to them.
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "db/DbConnection.h"
 #include "shell/SvrContext.h"
@@ -10,7 +13,12 @@
 
 namespace qtest {
 
-// Creates <dir>/<fileName> from the named schema files (e.g. "quenlor.sql").
+// A query's rows as text, for EXPECT_EQ against a literal table:
+//   EXPECT_EQ(QueryRows(path, "SELECT DocNo, Qty FROM ..."), (Rows{{"1", "2"}, {"3", "4"}}));
+using Rows = std::vector<std::vector<std::string>>;
+
+// Creates <dir>/<fileName> from the named schema files (e.g. "quenlor.sql"):
+// a copy of a database built once per process from that file.
 std::string MakeDb(const TempDir& dir, const std::string& fileName, const std::string& schemaFile = "quenlor.sql");
 
 // Opens an existing SQLite file through the server's own connection class.
@@ -20,6 +28,11 @@ std::unique_ptr<qdb::DbConnection> OpenDb(const std::string& path);
 void Exec(const std::string& path, const std::string& sql);
 // First column of the first row as text ("" when no row).
 std::string Scalar(const std::string& path, const std::string& sql);
+// Every row of the query, every column as text (NULL as "").
+Rows QueryRows(const std::string& path, const std::string& sql);
+// Inserts one row by column name (values quoted as text; the column's type
+// converts them) and returns its RecID.
+int64_t InsertRow(const std::string& path, const std::string& table, const std::map<std::string, std::string>& values);
 
 // Points ctx at an HQ database "hq.db" in dir, through SQLite, with ui recording
 // what it shows: its folders (error files), server user "HQSVR" and machine

@@ -1,9 +1,9 @@
-#include "sales/RowCopy.h"
+#include "records/RowCopy.h"
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
 
-namespace qsales {
+namespace qrec {
 
 std::string CopyValue(const qdb::ResultSet& row, const CopyColumn& column, const CopyOverrides& overrides) {
   if (const auto it = overrides.find(column.name); it != overrides.end()) return qplat::Q(it->second);
@@ -50,4 +50,4 @@ std::string CopyAssignments(const CopyColumns& columns, const qdb::ResultSet& ro
   return out;
 }
 
-}  // namespace qsales
+}  // namespace qrec

@@ -1,4 +1,4 @@
-#include "sales/WooStockQty.h"
+#include "records/WooStockQty.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>

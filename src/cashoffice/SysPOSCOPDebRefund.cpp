@@ -1,0 +1,199 @@
+#include "cashoffice/SysPOSCOPDebRefund.h"
+
+#include "db/DbError.h"
+#include "platform/Formats.h"
+#include "records/DebRefundPosted.h"
+#include "records/vtDebBalance.h"
+#include "records/vtDebTxan.h"
+#include "records/vtGlgPosting.h"
+#include "shell/Dispatch.h"
+#include "shell/SysControl.h"
+#include "shell/SysGen.h"
+#include "shell/SysLoadData.h"
+
+namespace SysPOSCOPDebRefund {
+
+using qplat::Q;
+using qshell::SvrContext;
+
+namespace {
+
+// The pay-out being posted and what its posting takes.
+struct DebtorRefund {
+  std::string payDate;  // the trigger's
+  std::string debtor, docNo, details, reference;
+  std::string dtoDate, dtoTime, dtoUser, dtoMacID;
+  double amount = 0;
+  int64_t payAP = 0;  // the pay date's period: the balance changes there
+  int64_t txNo = 0;
+  int32_t glTrace = 0;
+};
+
+bool Fail(SvrContext& ctx, const std::string& step, const std::string& cause) {
+  qshell::sg_TriggerFailed(ctx, "[SysPOSCOPDebRefund - " + step + "]", cause);
+  return false;
+}
+
+// The first pay-out of the trigger's keys, by RecID, that no debtor posting
+// holds yet; false when none is left or the read failed.
+bool poscdr_ReadSourceDoc(SvrContext& ctx, DebtorRefund& r) {
+  const auto& t = ctx.CurTrig;
+  r.payDate = t.Description1;
+  qdb::ResultSet rs;
+  try {
+    rs = ctx.vData.Quenlor.Query(std::string("SELECT * FROM POSCOFPayOuts WITH (NOLOCK) ") + " WHERE [CO] = " +
+                                 Q(t.CO) + " AND [Branch] = " + Q(t.Branch) + " AND [PayDate] = " + Q(r.payDate) +
+                                 " AND [TxTp] = " + Q("POSCOP") + " AND [PayOutCode] = " + Q(t.LinkCode) +
+                                 " AND [GLAcNo] = " + Q(t.StockCode) + " ORDER BY [RecID] ");
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_Log(ctx, std::string("[SysPOSCOPDebRefund - poscof_ReadSourceDoc] Error Reading POSCOFPayOuts") + "\r" +
+                            e.what());
+    return Fail(ctx, "poscdr_ReadSourceDoc", std::string("SQL Error Reading POSCOFPayOuts - ") + e.what());
+  }
+  if (rs.Eof())
+    return Fail(ctx, "poscdr_ReadSourceDoc",
+                "POSCOFPayOuts NOT FOUND at Head Office [" + t.CO + " - " + t.Branch + "] - " + r.payDate + " - " +
+                    t.LinkCode + " - " + t.StockCode);
+  for (; !rs.Eof(); rs.Next()) {
+    const qrec::DebRefundKey key{t.CO, ctx.SHDEB, rs["SAPGLAcNo"].AsString(), t.Branch, "DEBRFN",
+                                 rs["DocNo"].AsString()};
+    std::string error;
+    switch (qrec::CashOfficePayoutPosted(ctx.vData.Quenlor, key, error)) {
+      case qrec::RefundPosted::Yes: continue;
+      case qrec::RefundPosted::ReadFailed:
+        return Fail(ctx, "poscdr_ReadSourceDoc", "SQL Error Reading DEBTxan - " + error);
+      case qrec::RefundPosted::No: break;
+    }
+    r.debtor = rs["SAPGLAcNo"].AsString();
+    r.docNo = rs["DocNo"].AsString();
+    r.details = rs["Details"].AsString();
+    r.reference = rs["Reference"].AsString();
+    r.amount = rs["Amount"].AsFloat();
+    r.dtoDate = rs["DTODate"].AsString();
+    r.dtoTime = rs["DTOTime"].AsString();
+    r.dtoUser = rs["DTOUser"].AsString();
+    r.dtoMacID = rs["DTOMacID"].AsString();
+    r.payAP = qshell::sld_GetAPForDate(ctx, r.payDate);
+    return true;
+  }
+  qshell::sg_TriggerDone(ctx, "Debtor Refund Already Processed");
+  return false;
+}
+
+bool poscdr_PostGL(SvrContext& ctx, DebtorRefund& r) {
+  qrec::TGlgPosting gl(ctx.vData.Quenlor, ctx.vData.Quenlor, ctx.CurrentDir);
+  gl.Prepare();
+  gl.CO = ctx.CO;
+  gl.TxTp = ctx.CurTrig.TxTp;
+  gl.DocTxTp = ctx.CurTrig.TxTp;
+  gl.TranDate = r.payDate;
+  gl.Details = r.details;
+  gl.AmntIncl = r.amount;
+  gl.AmntExcl = r.amount;
+  gl.AmntCost = r.amount;
+  gl.AmntTax = 0;
+  gl.SourceBranch = ctx.CurTrig.Branch;
+  gl.Account = r.debtor;
+  gl.DocNo = qplat::IntToStr(r.txNo);
+  gl.Remarks = r.reference;
+  const std::string result = gl.GenerateSQL();
+  if (result != "0") return Fail(ctx, "poscdr_PostGL", result);
+  r.glTrace = gl.GLTrace();
+  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
+  return true;
+}
+
+bool poscdr_UpdateDEBBalance(SvrContext& ctx, const DebtorRefund& r) {
+  qrec::TDebBalance b(ctx.vData.Quenlor);
+  b.Prepare();
+  b.CO = ctx.CO;
+  b.Branch = ctx.SHDEB;
+  b.Account = r.debtor;
+  b.AP = static_cast<int32_t>(r.payAP);
+  b.DCurr = -r.amount;
+  b.DTODate = r.dtoDate;
+  b.DTOTime = r.dtoTime;
+  b.DTOUser = r.dtoUser;
+  b.DTOMacID = r.dtoMacID;
+  const std::string result = b.GenerateSQL();
+  if (result != "0") return Fail(ctx, "poscdr_UpdateDEBBalance", result);
+  qshell::sg_AddSQL(ctx, b.ReturnSQL());
+  return true;
+}
+
+bool poscdr_WriteDEBTxan(SvrContext& ctx, const DebtorRefund& r) {
+  std::string glAccount = qplat::Trim(qshell::sg_GetParam(ctx, ctx.CO, ctx.SHGLG, "GLG", "", "18"));
+  if (glAccount.empty()) glAccount = "0";
+  int64_t glAccNo = 0;
+  if (!qplat::TryStrToInt(glAccount, glAccNo))
+    return Fail(ctx, "poscdr_WriteDEBTxan", "GL Parameter 18 is not a number: '" + glAccount + "'");
+  qrec::TDebTxan d;
+  d.Prepare();
+  d.CO = ctx.CO;
+  d.Branch = ctx.SHDEB;
+  d.Account = r.debtor;
+  d.DebtorType = "D";
+  d.SourceBranch = ctx.CurTrig.Branch;
+  d.TxNo = static_cast<int32_t>(r.txNo);
+  d.TranDate = r.payDate;
+  d.AP = static_cast<int32_t>(ctx.CurAP);
+  d.DocType = "R";
+  d.DocNo = qplat::IntToStr(r.txNo);
+  d.Reference = r.reference;
+  d.Details = r.details;
+  d.TxTp = ctx.CurTrig.TxTp;
+  d.Amount = r.amount;
+  d.DrCr = "D";
+  d.VATRate = 0;
+  d.VATCode = "Z";
+  d.Balance = r.amount;
+  d.PaymentDue = r.payDate;
+  d.PaidAmount = r.amount;
+  d.Gltrace = r.glTrace;
+  d.GLAccNo = static_cast<int32_t>(glAccNo);
+  // The pay-out this row posts, so it is never posted again.
+  d.BaseDocType = "COP";
+  d.BaseDocNo = r.docNo;
+  d.BaseDocDate = r.payDate;
+  d.DTODate = r.dtoDate;
+  d.DTOTime = r.dtoTime;
+  d.DTOUser = r.dtoUser;
+  d.DTOMacID = r.dtoMacID;
+  const std::string result = d.GenerateSQL();
+  if (result != "0") return Fail(ctx, "poscdr_WriteDEBTxan", result);
+  qshell::sg_AddSQL(ctx, d.ReturnSQL());
+  return true;
+}
+
+// The ledger lines, the balance change and the debtor transaction commit
+// together or not at all.
+bool poscdr_PostRefund(SvrContext& ctx, DebtorRefund& r) {
+  r.txNo = qplat::StrToIntDef(qshell::sg_GenerateDocNo(ctx, ctx.CO, ctx.SHDEB, "DEB", "DEBTXN"), 0);
+  if (r.txNo == 0) return Fail(ctx, "poscdr_PostRefund", "No Debtor Transaction Number could be taken");
+  qshell::sg_ClearSQL(ctx);
+  if (ctx.ParamTables.par_CO[20] == "Y" && !poscdr_PostGL(ctx, r)) return false;
+  if (!poscdr_UpdateDEBBalance(ctx, r) || !poscdr_WriteDEBTxan(ctx, r)) {
+    qshell::sg_ClearSQL(ctx);
+    return false;
+  }
+  if (!qshell::sg_ExecSQL(ctx)) return Fail(ctx, "poscdr_PostRefund", "Failed to Commit - " + ctx.LastBatchError);
+  return true;
+}
+
+}  // namespace
+
+bool poscdr_Process(SvrContext& ctx) {
+  DebtorRefund r;
+  if (!poscdr_ReadSourceDoc(ctx, r)) return true;
+  if (!poscdr_PostRefund(ctx, r)) return true;
+  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
+  return true;
+}
+
+namespace {
+const bool registered = qshell::RegisterProcessor("poscdr_Process", &poscdr_Process);
+}  // namespace
+
+}  // namespace SysPOSCOPDebRefund

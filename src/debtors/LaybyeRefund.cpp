@@ -1,0 +1,156 @@
+#include "debtors/LaybyeRefund.h"
+
+#include <type_traits>
+#include <variant>
+
+#include "debtors/LaybyeRecords.h"
+#include "platform/Formats.h"
+#include "records/vtDebTxan.h"
+#include "shell/SysControl.h"
+#include "records/vtDocHeader.h"
+#include "shell/SysGen.h"
+
+namespace LaybyeRefund {
+
+using qplat::Q;
+using qshell::SvrContext;
+
+int DocumentAtHq(SvrContext& ctx, const std::string& prgName) {
+  const auto& t = ctx.CurTrig;
+  qdb::ResultSet rs;
+  std::string error;
+  if (!LaybyeRecords::ReadHq(ctx, rs, "DOCHeader",
+                             "SELECT [RecID] FROM DOCHeader WITH (NOLOCK)  WHERE [CO] = " + Q(t.CO) +
+                                 "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) +
+                                 "   AND [DocNo] = " + Q(t.DocNo) + "   AND [Account] = " + Q(t.Account),
+                             error, prgName, "DocumentAtHq")) {
+    qshell::sg_TriggerFailed(ctx, "SQL Error Reading HQ DOCHeader", error);
+    return -1;
+  }
+  return rs.Eof() ? 0 : 1;
+}
+
+bool ReadHeaderAndDocument(SvrContext& ctx, const std::string& LBNo, qdb::ResultSet& head, qdb::ResultSet& doc,
+                           const std::string& prgName) {
+  const auto& t = ctx.CurTrig;
+  try {
+    head = ctx.vData.Branch.Query("SELECT [RecID], [LBCustNo], [Balance], [OpenBalance], [Levy]  FROM POSLBHead WITH "
+                                  "(NOLOCK)  WHERE CO = " + Q(ctx.CO) + "   AND Branch = " + Q(ctx.BRANCH) +
+                                  "   AND LBNo = " + Q(LBNo));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_ShowError(ctx, "100236", std::string("SQL Error on Table: POSLBHEAD") + "\r" + e.what(), prgName,
+                         "ReadHeaderAndDocument");
+    qshell::sg_TriggerFailed(ctx, "SQL Error Reading POSLBHead", e.what());
+    return false;
+  }
+  if (head.Eof()) {
+    const std::string message = "System Error : Laybye Header not found for : " + LBNo;
+    qshell::sg_ShowError(ctx, "100254", message, prgName, "ReadHeaderAndDocument");
+    ctx.CurTrig.Status = "5";
+    ctx.CurTrig.ReturnMsg = message;
+    return false;
+  }
+  std::string error;
+  if (!LaybyeRecords::ReadBranch(ctx, doc, "DOCHeader",
+                                 "SELECT * FROM DOCHeader WITH (NOLOCK)  WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " +
+                                     Q(ctx.SHDEB) + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " +
+                                     Q(t.DocNo) + "   AND [Account] = " + Q(t.Account),
+                                 error, prgName, "ReadHeaderAndDocument")) {
+    qshell::sg_TriggerFailed(ctx, "SQL Error Reading DOCHeader", error);
+    return false;
+  }
+  if (doc.Eof()) {
+    ctx.CurTrig.Status = "5";
+    ctx.CurTrig.ReturnMsg = "DOCHeader NOT FOUND : [" + t.TxTp + "] - " + t.DocNo;
+    return false;
+  }
+  return true;
+}
+
+bool AddRefundDocument(SvrContext& ctx, const qdb::ResultSet& doc, std::string& error, const std::string& prgName) {
+  qrec::TDocHeader fresh(ctx.vData.Quenlor);
+  fresh.Prepare();
+  qrec::TDocHeader h(ctx.vData.Quenlor);
+  h.Prepare();
+  qrec::CopyRow(h, doc);
+  // Columns the branch's own processing fills are not the refund's to carry.
+  for (const char* name : {"EODDate", "Supervisor", "SAPDocNo", "ServerDate", "ServerTime", "TotalDiscount",
+                           "FinalTotal", "ManProfit", "ManDiscount", "ManVAT", "ManTotal", "InUse", "ScanUser",
+                           "ScanDate", "ScanTime", "InUsePick", "DocOrigin", "DocOriginRef"}) {
+    const auto& c = qrec::TDocHeader::ColumnOf(name);
+    std::visit(
+        [&](auto member) {
+          if constexpr (!std::is_same_v<decltype(member), std::monostate>) h.*member = fresh.*member;
+        },
+        c.member);
+  }
+  h.DocTable = "DOC";
+  h.CheckDuplicate = "Y";
+  h.Branch = ctx.SHDEB;
+  const std::string result = h.GenerateSQL();
+  if (result != "0") {
+    qshell::sg_ShowError(ctx, "LBR-008", "Error Writing DocHeader : \r" + result, prgName, "AddRefundDocument");
+    error = result;
+    return false;
+  }
+  qshell::sg_AddSQL(ctx, h.ReturnSQL());
+  return true;
+}
+
+bool AddRefundDebtorRows(SvrContext& ctx, const qdb::ResultSet& doc, const DebtorRows& rows, std::string& error,
+                         const std::string& prgName) {
+  qrec::TDebTxan d;
+  d.Prepare();
+  d.CO = ctx.CO;
+  d.Branch = ctx.SHDEB;
+  d.DebtorType = "D";
+  d.Account = doc["Account"].AsString();
+  d.SubAccount = d.Account;
+  d.SourceBranch = doc["SourceBranch"].AsString();
+  d.TranDate = doc["TranDate"].AsString();
+  d.AP = static_cast<int32_t>(doc["AP"].AsInteger());
+  d.DocNo = doc["DocNo"].AsString();
+  d.Reference = doc["Reference"].AsString();
+  d.DocType = "R";
+  d.TxTp = "DEBPMR";
+  d.Details = rows.Details;
+  d.Amount = doc["TotalIncl"].AsFloat();
+  d.DrCr = "D";
+  d.Balance = doc["Balance"].AsFloat();
+  d.DCurr = d.Amount;
+  d.PaymentDate = d.TranDate;
+  d.PaidAmount = doc["Deposit"].AsFloat();
+  d.PaymentRef = d.DocNo;
+  d.BaseDocType = "POSLBS";
+  d.BaseDocNo = doc["BaseRef"].AsString();
+  d.BaseDocDate = d.TranDate;
+  d.Gltrace = rows.GLTrace;
+  d.DTODate = doc["DTODate"].AsString();
+  d.DTOTime = doc["DTOTime"].AsString();
+  d.DTOUser = doc["DTOUser"].AsString();
+  d.DTOMacID = doc["DTOMacID"].AsString();
+  std::string result = d.GenerateSQL();
+  if (result != "0") {
+    qshell::sg_ShowError(ctx, "100344", "Error Writing DEBTXAN\r" + result, prgName, "AddRefundDebtorRows");
+    error = result;
+    return false;
+  }
+  qshell::sg_AddSQL(ctx, d.ReturnSQL());
+  if (rows.Levy > 0) {
+    d.Details = rows.LevyDetails;
+    d.Amount = rows.Levy;
+    result = d.GenerateSQL();
+    if (result != "0") {
+      qshell::sg_ShowError(ctx, rows.LevyDialogCode, "Error Writing DEBTXAN [Levy]\r" + result, prgName,
+                           "AddRefundDebtorRows");
+      error = result;
+      return false;
+    }
+    qshell::sg_AddSQL(ctx, d.ReturnSQL());
+  }
+  return true;
+}
+
+}  // namespace LaybyeRefund

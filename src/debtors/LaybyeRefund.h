@@ -1,0 +1,45 @@
+#pragma once
+// The two steps the laybye refunds and the payment reversal share: the copy
+// of the branch's document to HQ and the debtor rows that debit it.
+#include <cstdint>
+#include <string>
+
+#include "db/ResultSet.h"
+#include "shell/SvrContext.h"
+
+namespace LaybyeRefund {
+
+// The trigger's document at HQ (company, source branch, type, number and
+// account of the trigger): 1 held, 0 not, -1 unreadable (dialog "999999"
+// shown; the trigger has failed "5").
+int DocumentAtHq(qshell::SvrContext& ctx, const std::string& prgName);
+
+// The branch's laybye header (context company and branch, LBNo) and the
+// trigger's document filed under SHDEB. False when either is missing or
+// unreadable: its dialog shown ("100254" / "100236" for the header, "999999"
+// for a document that cannot be read) and the trigger failed "5".
+bool ReadHeaderAndDocument(qshell::SvrContext& ctx, const std::string& LBNo, qdb::ResultSet& head,
+                           qdb::ResultSet& doc, const std::string& prgName);
+
+// The current row of `doc` through TDocHeader, filed under SHDEB; the
+// branch's processing columns (end of day, supervisor, server and scan
+// stamps, manual totals, in-use flags, origin) keep the record's defaults.
+// A document HQ already holds is refused (code 98). Refused: dialog "LBR-008"
+// "Error Writing DocHeader : " and the record's result, false with the result
+// in `error`.
+bool AddRefundDocument(qshell::SvrContext& ctx, const qdb::ResultSet& doc, std::string& error,
+                       const std::string& prgName);
+
+// The refund's debtor rows: "DEBPMR" "D" for the document's TotalIncl and,
+// when Levy > 0, a second row for the levy.
+struct DebtorRows {
+  std::string Details;  // of the first row
+  double Levy = 0;      // 0: no levy row
+  std::string LevyDetails = "PAYMENT REFUND LEVY";
+  std::string LevyDialogCode = "LBR-011";
+  int32_t GLTrace = 0;
+};
+bool AddRefundDebtorRows(qshell::SvrContext& ctx, const qdb::ResultSet& doc, const DebtorRows& rows,
+                         std::string& error, const std::string& prgName);
+
+}  // namespace LaybyeRefund

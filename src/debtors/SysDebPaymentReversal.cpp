@@ -1,0 +1,246 @@
+#include "debtors/SysDebPaymentReversal.h"
+
+#include "db/DbError.h"
+#include "platform/Formats.h"
+#include "records/vtDebBalance.h"
+#include "records/vtDebTxan.h"
+#include "records/vtGlgPosting.h"
+#include "shell/Dispatch.h"
+#include "shell/SysControl.h"
+#include "shell/SysGen.h"
+#include "shell/SysWriteSvrTrig.h"
+
+// Logs and messages name the unit "SysPayments", as the payments do.
+namespace SysDebPaymentReversal {
+
+using qplat::Q;
+using qshell::SvrContext;
+
+namespace {
+
+struct Reversal {
+  int32_t glTrace = 0;
+  int64_t bankAccNo = 0;  // 0: no bank contra
+  qdb::ResultSet header;
+  int64_t ap = 0;
+};
+
+bool Fail(SvrContext& ctx, const std::string& message) {
+  ctx.CurTrig.Status = "5";
+  ctx.CurTrig.ReturnMsg = message;
+  return false;
+}
+
+std::string DocWhere(const SvrContext& ctx, bool withAccount) {
+  const auto& t = ctx.CurTrig;
+  return " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHDEB) +
+         (withAccount ? " AND [Account] = " + Q(t.Account) : std::string()) + " AND [TxTp] = " + Q(t.TxTp) +
+         " AND [DocNo] = " + Q(t.DocNo);
+}
+
+bool spr_ReadDoc(SvrContext& ctx, Reversal& rv) {
+  const auto& t = ctx.CurTrig;
+  try {
+    if (ctx.vData.Quenlor
+            .Query(std::string("SELECT [AccountType] FROM DEBMaster WITH (NOLOCK) ") + " WHERE [CO] = " + Q(ctx.CO) +
+                   " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(t.Account))
+            .Eof())
+      return Fail(ctx, "[SysPayments - spr_ReadDoc] : Account Not Found on DEBMASTER : " + t.Account);
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    const std::string msg = std::string("SQL Error on Table: DEBMASTER") + "\r" + e.what();
+    qshell::sg_Log(ctx, msg);
+    return Fail(ctx, msg);
+  }
+  try {
+    rv.header = ctx.vData.Quenlor.Query("SELECT * FROM DOCHeader WITH (NOLOCK) " + DocWhere(ctx, true));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    const std::string msg = std::string("SQL Error on Table: DOCHEADER") + "\r" + e.what();
+    qshell::sg_Log(ctx, msg);
+    return Fail(ctx, msg);
+  }
+  if (rv.header.Eof()) {
+    qshell::sg_Log(ctx, "DOCUMENT NUMBER NOT FOUND ON LOCAL DATABASE - spr_ReadDoc");
+    return Fail(ctx, "[SysPayments(spr_ReadDoc): DOCUMENT NUMBER NOT FOUND ON LOCAL DATABASE");
+  }
+  rv.ap = rv.header["AP"].AsInteger();
+  // The bank of a bank reversal is the one the document names.
+  if (rv.header["BaseType"].AsString() == "BANK" && qshell::sg_GetBank(ctx, rv.header["BaseRef"].AsString()))
+    rv.bankAccNo = ctx.LookupRegs.Int[0];
+  try {
+    ctx.vData.Quenlor.Query("SELECT * FROM DOCDetails WITH (NOLOCK) " + DocWhere(ctx, false));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_Log(ctx, std::string("SQL Error on Table: DOCDETAILS") + "\r" + e.what());
+    return Fail(ctx, std::string("[SysPayments - spr_ReadDoc] : SQL Error on Table: DOCDETAILS") + e.what());
+  }
+  try {
+    ctx.vData.Quenlor.Query("SELECT * FROM DOCPayments WITH (NOLOCK) " + DocWhere(ctx, false));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    const std::string msg = std::string("SQL Error on Table: DOCPAYMENTS") + "\r" + e.what();
+    qshell::sg_Log(ctx, msg);
+    return Fail(ctx, msg);
+  }
+  return true;
+}
+
+// True when the reversal may be posted. Compared on the date the reversal is
+// written with (the document's), so a re-run is recognised whatever day its
+// trigger was created.
+bool spr_isProcessed(SvrContext& ctx, const Reversal& rv) {
+  const auto& t = ctx.CurTrig;
+  try {
+    if (ctx.vData.Quenlor
+            .Query(std::string("SELECT [RecID] FROM DEBTxan WITH (NOLOCK) ") + " WHERE [CO] = " + Q(t.CO) +
+                   " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(t.Account) + " AND [TxTp] = " +
+                   Q(t.TxTp) + " AND [DocNo] = " + Q(t.DocNo) + " AND [TranDate] = " +
+                   Q(rv.header["TranDate"].AsString()))
+            .Eof())
+      return true;
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_Log(ctx, std::string("[SysPayments - spr_isProcessed] Error Reading DEBTXAN") + "\r" + e.what());
+    return Fail(ctx, std::string("Error Reading DEBTXAN") + "\r" + e.what());
+  }
+  qshell::sg_TriggerDone(ctx, "DEBTxan Already Exists - Document Already Processed Successfully");
+  return false;
+}
+
+bool spr_PostGL(SvrContext& ctx, Reversal& rv) {
+  const qdb::ResultSet& h = rv.header;
+  const double amount = h["TotalIncl"].AsFloat();
+  qrec::TGlgPosting gl(ctx.vData.Quenlor, ctx.vData.Quenlor, ctx.CurrentDir);
+  gl.Prepare();
+  gl.CO = ctx.CO;
+  gl.TxTp = h["TxTp"].AsString();
+  gl.DocTxTp = gl.TxTp;
+  gl.TranDate = h["TranDate"].AsString();
+  gl.Details = "Payment Reversal";
+  gl.AmntIncl = amount;
+  gl.AmntExcl = amount;
+  gl.SourceBranch = ctx.CurTrig.Branch;
+  gl.Account = h["Account"].AsString();
+  gl.DocNo = h["DocNo"].AsString();
+  gl.Remarks = h["Reference"].AsString();
+  if (rv.bankAccNo != 0) {
+    gl.ContraAccNo = static_cast<int32_t>(rv.bankAccNo);
+    gl.ContraAmount = amount;
+    gl.ContraDrCr = "D";
+  }
+  const std::string result = gl.GenerateSQL();
+  if (result != "0") return Fail(ctx, "[SysDebPaymentReversal: PostGL] - " + result);
+  rv.glTrace = gl.GLTrace();
+  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
+  return true;
+}
+
+bool spr_UpdateDebTxan(SvrContext& ctx, const Reversal& rv) {
+  const qdb::ResultSet& h = rv.header;
+  qrec::TDebTxan d;
+  d.Prepare();
+  d.CO = ctx.CO;
+  d.Branch = ctx.SHDEB;
+  d.DebtorType = "D";
+  d.Account = h["Account"].AsString();
+  d.SourceBranch = h["SourceBranch"].AsString();
+  d.TranDate = h["TranDate"].AsString();
+  d.AP = static_cast<int32_t>(rv.ap);
+  d.DocType = "R";
+  d.DocNo = h["DocNo"].AsString();
+  d.Reference = h["Reference"].AsString();
+  d.TxTp = h["TxTp"].AsString();
+  d.Details = h["Details"].AsString();
+  d.Amount = h["TotalIncl"].AsFloat();
+  d.DrCr = h["DrCr"].AsString();
+  d.VATAmount = h["TotalVAT"].AsFloat();
+  d.VATCode = "Z";
+  d.VATRate = 0;
+  d.Gltrace = rv.glTrace;
+  d.Balance = h["Balance"].AsFloat();
+  d.DCurr = h["DCURR"].AsFloat();
+  d.D030 = h["D030"].AsFloat();
+  d.D060 = h["D060"].AsFloat();
+  d.D090 = h["D090"].AsFloat();
+  d.D120 = h["D120"].AsFloat();
+  d.D150 = h["D150"].AsFloat();
+  d.D180 = h["D180"].AsFloat();
+  d.DOver = h["DOver"].AsFloat();
+  const std::string result = d.GenerateSQL();
+  if (result != "0") return Fail(ctx, result);
+  qshell::sg_AddSQL(ctx, d.ReturnSQL());
+  return true;
+}
+
+// The reversal puts the receipt's aged amounts back on the debtor.
+bool spr_UpdateDebBalance(SvrContext& ctx, const Reversal& rv) {
+  const qdb::ResultSet& h = rv.header;
+  qrec::TDebBalance b(ctx.vData.Quenlor);
+  b.Prepare();
+  b.CO = ctx.CO;
+  b.Branch = ctx.SHDEB;
+  b.Account = h["Account"].AsString();
+  b.AP = static_cast<int32_t>(rv.ap);
+  b.DCurr = h["DCURR"].AsFloat();
+  b.D030 = h["D030"].AsFloat();
+  b.D060 = h["D060"].AsFloat();
+  b.D090 = h["D090"].AsFloat();
+  b.D120 = h["D120"].AsFloat();
+  b.D150 = h["D150"].AsFloat();
+  b.D180 = h["D180"].AsFloat();
+  b.DOver = h["DOVER"].AsFloat();
+  b.DTODate = qshell::sg_Date(ctx);
+  b.DTOTime = qshell::sg_Time();
+  b.DTOUser = ctx.SvrUser;
+  b.DTOMacID = ctx.MacAddress;
+  const std::string result = b.GenerateSQL();
+  if (result != "0") return Fail(ctx, result);
+  qshell::sg_AddSQL(ctx, b.ReturnSQL());
+  return true;
+}
+
+bool PostReversal(SvrContext& ctx, Reversal& rv) {
+  qshell::sg_ClearSQL(ctx);
+  if (!spr_ReadDoc(ctx, rv)) return false;
+  if (!spr_isProcessed(ctx, rv)) return false;
+  if (ctx.ParamTables.par_CO[20] == "Y" && !spr_PostGL(ctx, rv)) return false;
+  if (!spr_UpdateDebTxan(ctx, rv)) return false;
+  if (!spr_UpdateDebBalance(ctx, rv)) return false;
+  if (!qshell::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch))
+    return Fail(ctx, "[spr_PaymentReversal] Error Creating SVRTrig Records");
+  if (!qshell::sg_ExecSQL(ctx)) {
+    qshell::sg_TriggerFailed(ctx, "[SysPayments - spr_PaymentReversal] Error Committing Payment Reversal",
+                             ctx.LastBatchError);
+    return false;
+  }
+  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
+  return true;
+}
+
+}  // namespace
+
+bool spr_PaymentReversal(SvrContext& ctx) {
+  Reversal rv;
+  try {
+    return PostReversal(ctx, rv);
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_ClearSQL(ctx);
+    qshell::sg_TriggerFailed(ctx, "[SysPayments - spr_PaymentReversal] Error Posting Reversal : " + ctx.CurTrig.DocNo,
+                             e.what());
+    return false;
+  }
+}
+
+namespace {
+const bool registered = qshell::RegisterProcessor("spr_PaymentReversal", &spr_PaymentReversal);
+}  // namespace
+
+}  // namespace SysDebPaymentReversal

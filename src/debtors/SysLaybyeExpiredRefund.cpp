@@ -1,0 +1,160 @@
+#include "debtors/SysLaybyeExpiredRefund.h"
+
+#include "debtors/LaybyeRecords.h"
+#include "debtors/LaybyeRefund.h"
+#include "platform/Formats.h"
+#include "shell/Dispatch.h"
+#include "shell/SysControl.h"
+#include "shell/SysGen.h"
+
+namespace SysLaybyeExpiredRefund {
+
+using qplat::Q;
+using qshell::SvrContext;
+
+namespace {
+
+const char* kUnit = "SysLaybyeExpiredRefund";
+
+struct ExpiredRefund {
+  std::string LBCustNo, LBNo;
+  double Balance = 0, OpenBalance = 0, Levy = 0;
+  int64_t HqHeader = 0;  // RecID of HQ's header; 0: HQ holds none
+  qdb::ResultSet head, doc;
+};
+
+void Fail(SvrContext& ctx, const std::string& message) {
+  ctx.CurTrig.Status = "5";
+  ctx.CurTrig.ReturnMsg = message;
+}
+
+bool slber_GetLBHead(SvrContext& ctx, ExpiredRefund& r) {
+  if (!LaybyeRefund::ReadHeaderAndDocument(ctx, r.LBNo, r.head, r.doc, kUnit)) {
+    qshell::sg_ShowError(ctx, "100234", "System Error : Laybye - " + r.LBNo + " not FOUND", kUnit, "slber_GetLBHead");
+    return false;
+  }
+  // The branch header's customer, not the trigger's, names the laybye from here on.
+  r.LBCustNo = r.head["LBCustNo"].AsString();
+  r.Balance = r.head["Balance"].AsFloat();
+  r.OpenBalance = r.head["OpenBalance"].AsFloat();
+  r.Levy = r.head["Levy"].AsFloat();
+  return true;
+}
+
+// 1 when the refund was written before (HQ's header "X", or the refund
+// document at HQ), 0 when not, -1 when that cannot be told.
+int IsProcessed(SvrContext& ctx, ExpiredRefund& r) {
+  std::string error, status;
+  const int found = LaybyeRecords::FindHqHeader(ctx, r.LBCustNo, r.LBNo, r.HqHeader, status, error, kUnit);
+  if (found < 0) {
+    qshell::sg_TriggerFailed(ctx, "SQL Error Reading HQ POSLBHEAD", error);
+    return -1;
+  }
+  if (found == 0) r.HqHeader = 0;
+  if (found == 1 && status == "X") return 1;
+  return LaybyeRefund::DocumentAtHq(ctx, kUnit);
+}
+
+bool LedgerRows(SvrContext& ctx, ExpiredRefund& r) {
+  qrec::TPosLBTxan record(ctx.vData.Quenlor);
+  LaybyeRecords::LedgerRow row;
+  row.LBCustNo = r.LBCustNo;
+  row.LBNo = r.LBNo;
+  row.Reference = r.LBCustNo;
+  std::string error;
+  auto add = [&](const char* txTp, const char* details, const char* drCr, double amount, const char* code,
+                 const char* text) {
+    row.TxTp = txTp;
+    row.Details = details;
+    row.DrCr = drCr;
+    row.Amount = amount;
+    row.DialogCode = code;
+    row.DialogText = text;
+    if (LaybyeRecords::AddLedgerRow(ctx, record, row, error, kUnit, "slber_Process")) return true;
+    qshell::sg_TriggerFailed(ctx, std::string(text) + ctx.CurTrig.DocNo, error);
+    return false;
+  };
+  // The refund row carries what the refund document pays out; the levy row
+  // keeps the refund row's sign.
+  if (!add("POSLER", "LAYBYE EXPIRE REFUND", "D", r.doc["TotalIncl"].AsFloat(), "100372",
+           "Error Writing POSLBTXAN [Exp.Refund] : "))
+    return false;
+  if (r.Levy > 0 &&
+      !add("POSLER", "REFUND LEVY CHARGED", "D", r.Levy, "100372", "Error Writing POSLBTXAN [Exp.Refund Levy] : "))
+    return false;
+  return add("POSLBC", "LAYBYE CREDIT NOTE", "C", r.OpenBalance, "100373",
+             "Error Writing POSLBTXAN [LB Credit Note]: ");
+}
+
+bool WriteRefund(SvrContext& ctx, ExpiredRefund& r) {
+  const std::string docNo = ctx.CurTrig.DocNo;
+  qshell::sg_ClearSQL(ctx);
+  if (r.HqHeader != 0)
+    qshell::sg_AddSQL(ctx, "UPDATE POSLBHead SET  Status = " + Q("X") + ", Paid = " + Q("0") + ", Balance = " +
+                               Q("0") + ", Levy = Levy + " + qplat::QF(r.Levy) + " WHERE RecID = " +
+                               Q(qplat::IntToStr(r.HqHeader)));
+  if (!LedgerRows(ctx, r)) return false;
+  std::string error;
+  if (!LaybyeRefund::AddRefundDocument(ctx, r.doc, error, kUnit)) {
+    qshell::sg_TriggerFailed(ctx, "Error Writing DocHeader : " + docNo, error);
+    return false;
+  }
+  LaybyeRefund::DebtorRows rows;
+  rows.Details = r.doc["Details"].AsString();
+  rows.Levy = r.Levy;
+  rows.LevyDialogCode = "100374";
+  if (!LaybyeRefund::AddRefundDebtorRows(ctx, r.doc, rows, error, kUnit)) {
+    qshell::sg_TriggerFailed(ctx, "Error Writing DEBTXAN : " + docNo, error);
+    return false;
+  }
+  if (!qshell::sg_ExecSQL(ctx)) {
+    qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Refund : " + docNo, ctx.LastBatchError);
+    return false;
+  }
+  return true;
+}
+
+bool Run(SvrContext& ctx, ExpiredRefund& r) {
+  std::string error;
+  const int account = LaybyeRecords::FindLaybyeAccount(ctx, "100249", "DEBMaster", error, kUnit);
+  if (account < 0) {
+    qshell::sg_TriggerFailed(ctx, "SQL Error Reading DEBMaster", error);
+    return false;
+  }
+  if (account == 0) {
+    Fail(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
+    return false;
+  }
+  if (!slber_GetLBHead(ctx, r)) return false;
+  const int processed = IsProcessed(ctx, r);
+  if (processed < 0) return false;
+  if (processed == 1) {
+    qshell::sg_TriggerDone(ctx, "Laybye Refund Already Processed");
+    qshell::sg_Log(ctx, ctx.CurTrig.ReturnMsg);
+    return true;
+  }
+  if (!WriteRefund(ctx, r)) {
+    qshell::sg_ClearSQL(ctx);
+    return false;
+  }
+  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
+  return true;
+}
+
+}  // namespace
+
+bool slber_Process(SvrContext& ctx) {
+  ExpiredRefund r;
+  r.LBNo = ctx.CurTrig.Text2;
+  r.LBCustNo = ctx.CurTrig.Text1;
+  ctx.CurTrig.ReturnMsg.clear();
+  const bool ok = Run(ctx, r);
+  if (!ok) qshell::sg_Log(ctx, ctx.CurTrig.ReturnMsg);
+  return ok;
+}
+
+namespace {
+const bool registered = qshell::RegisterProcessor("slber_Process", &slber_Process);
+}  // namespace
+
+}  // namespace SysLaybyeExpiredRefund

@@ -1,0 +1,164 @@
+#include "debtors/SysLaybyeRefund.h"
+
+#include "debtors/LaybyeRecords.h"
+#include "debtors/LaybyeRefund.h"
+#include "debtors/LaybyeStockRelease.h"
+#include "platform/Formats.h"
+#include "shell/Dispatch.h"
+#include "shell/SysControl.h"
+#include "shell/SysGen.h"
+
+namespace SysLaybyeRefund {
+
+using qplat::Q;
+using qshell::SvrContext;
+
+namespace {
+
+const char* kUnit = "SysLaybyeRefund";
+
+struct Refund {
+  std::string LBCustNo, LBNo, Account, DocNo;
+  double Levy = 0, OpenBalance = 0;
+  qdb::ResultSet doc;
+};
+
+void Fail(SvrContext& ctx, const std::string& message) {
+  ctx.CurTrig.Status = "5";
+  ctx.CurTrig.ReturnMsg = message;
+}
+
+bool ReadSource(SvrContext& ctx, Refund& r) {
+  const auto& t = ctx.CurTrig;
+  std::string error;
+  qdb::ResultSet head;
+  if (!LaybyeRecords::ReadBranch(ctx, head, "POSLBHead",
+                                 "SELECT * FROM POSLBHead WITH (NOLOCK)  WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " +
+                                     Q(t.Branch) + "   AND [LBCustNo] = " + Q(r.LBCustNo) + "   AND [LBNO] = " +
+                                     Q(r.LBNo),
+                                 error, kUnit, "slbr_Process")) {
+    qshell::sg_TriggerFailed(ctx, "SQL Error Reading POSLBHead", error);
+    return false;
+  }
+  if (head.Eof()) {
+    Fail(ctx, "POSLBHead NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
+    return false;
+  }
+  r.Levy = head["Levy"].AsFloat();
+  r.OpenBalance = head["OpenBalance"].AsFloat();
+  if (!LaybyeRecords::ReadBranch(ctx, r.doc, "DOCHeader",
+                                 "SELECT * FROM DOCHeader WITH (NOLOCK)  WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " +
+                                     Q(ctx.SHDEB) + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " +
+                                     Q(t.DocNo) + "   AND [Account] = " + Q(t.Account),
+                                 error, kUnit, "slbr_Process")) {
+    qshell::sg_TriggerFailed(ctx, "SQL Error Reading DOCHeader", error);
+    return false;
+  }
+  if (r.doc.Eof()) {
+    Fail(ctx, "DOCHeader NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
+    return false;
+  }
+  return true;
+}
+
+bool LedgerRows(SvrContext& ctx, Refund& r) {
+  qrec::TPosLBTxan record(ctx.vData.Quenlor);
+  LaybyeRecords::LedgerRow row;
+  row.LBCustNo = r.LBCustNo;
+  row.LBNo = r.LBNo;
+  std::string error;
+  auto add = [&](const char* txTp, const char* details, const char* drCr, double amount, const char* code,
+                 const char* text) {
+    row.TxTp = txTp;
+    row.Details = details;
+    row.DrCr = drCr;
+    row.Amount = amount;
+    row.DialogCode = code;
+    row.DialogText = text;
+    if (LaybyeRecords::AddLedgerRow(ctx, record, row, error, kUnit, "slbr_Process")) return true;
+    qshell::sg_TriggerFailed(ctx, std::string(text) + r.DocNo, error);
+    return false;
+  };
+  // The refund row carries what the refund document pays out.
+  if (!add("POSLBR", "FULL LAYBYE REFUND", "D", r.doc["TotalIncl"].AsFloat(), "LBR-005",
+           "Error Writing POSLBTXAN [Refund] : "))
+    return false;
+  if (r.Levy > 0 &&
+      !add("POSLBR", "REFUND LEVY CHARGED", "C", r.Levy, "LBR-006", "Error Writing POSLBTXAN [Refund Levy] : "))
+    return false;
+  return add("POSLBC", "LAYBYE CREDIT NOTE", "C", r.OpenBalance, "LBR-007",
+             "Error Writing POSLBTXAN [LB Credit Note]: ");
+}
+
+bool WriteRefund(SvrContext& ctx, Refund& r) {
+  qshell::sg_ClearSQL(ctx);
+  if (!LedgerRows(ctx, r)) return false;
+  std::string error;
+  if (!LaybyeRefund::AddRefundDocument(ctx, r.doc, error, kUnit)) {
+    qshell::sg_TriggerFailed(ctx, "Error Writing DocHeader : " + r.DocNo, error);
+    return false;
+  }
+  LaybyeRefund::DebtorRows rows;
+  rows.Details = "LAYBYE FULL REFUND";
+  rows.Levy = r.Levy;
+  if (!LaybyeRefund::AddRefundDebtorRows(ctx, r.doc, rows, error, kUnit)) {
+    qshell::sg_TriggerFailed(ctx, "Error Writing DEBTXAN : " + r.DocNo, error);
+    return false;
+  }
+  if (!LaybyeStockRelease::slbr_Process_Details(ctx, r.LBNo, error)) {
+    qshell::sg_TriggerFailed(ctx, "Error Releasing Laybye Stock : " + r.LBNo, error);
+    return false;
+  }
+  if (!qshell::sg_ExecSQL(ctx)) {
+    qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Refund : " + r.DocNo, ctx.LastBatchError);
+    return false;
+  }
+  return true;
+}
+
+bool Run(SvrContext& ctx, Refund& r) {
+  std::string error;
+  const int account = LaybyeRecords::FindLaybyeAccount(ctx, "LBR-002", "DEBMASTER", error, kUnit);
+  if (account < 0) {
+    qshell::sg_TriggerFailed(ctx, "SQL Error Reading DEBMaster", error);
+    return false;
+  }
+  if (account == 0) {
+    Fail(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
+    return false;
+  }
+  if (!ReadSource(ctx, r)) return false;
+  const int processed = LaybyeRefund::DocumentAtHq(ctx, kUnit);
+  if (processed < 0) return false;
+  if (processed == 1) {
+    qshell::sg_TriggerDone(ctx, "Laybye Refund Already Processed");
+    qshell::sg_Log(ctx, ctx.CurTrig.ReturnMsg);
+    return true;
+  }
+  if (!WriteRefund(ctx, r)) {
+    qshell::sg_ClearSQL(ctx);
+    return false;
+  }
+  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
+  return true;
+}
+
+}  // namespace
+
+bool slbr_Process(SvrContext& ctx) {
+  Refund r;
+  r.LBCustNo = ctx.CurTrig.Text1;
+  r.LBNo = ctx.CurTrig.Text2;
+  r.Account = ctx.CurTrig.Account;
+  r.DocNo = ctx.CurTrig.DocNo;
+  ctx.CurTrig.ReturnMsg.clear();
+  const bool ok = Run(ctx, r);
+  if (!ok) qshell::sg_Log(ctx, ctx.CurTrig.ReturnMsg);
+  return ok;
+}
+
+namespace {
+const bool registered = qshell::RegisterProcessor("slbr_Process", &slbr_Process);
+}  // namespace
+
+}  // namespace SysLaybyeRefund

@@ -1,0 +1,342 @@
+#include "debtors/SysPayments.h"
+
+#include "db/DbError.h"
+#include "debtors/DebFollowUp.h"
+#include "platform/Formats.h"
+#include "records/SysDEBBalance_ReCalc.h"
+#include "records/SysGLG.h"
+#include "records/vtDebBalance.h"
+#include "records/vtDebTxan.h"
+#include "records/vtDebTxanDetail.h"
+#include "records/vtGlgPosting.h"
+#include "shell/Dispatch.h"
+#include "shell/SysControl.h"
+#include "shell/SysGen.h"
+#include "shell/SysWriteSvrTrig.h"
+
+namespace SysPayments {
+
+using qplat::Q;
+using qplat::Trim;
+using qshell::SvrContext;
+
+namespace {
+
+struct Receipt {
+  std::string allBranches;  // re-broadcast scope
+  int32_t glTrace = 0;
+  int64_t bankAccNo = 0;    // 0: no bank contra
+  std::string cohAccount;   // the source branch's cash on hand
+  qdb::ResultSet header, details, payments;
+  std::string accountType, mainAccount, name;
+  std::string postingAccount;  // MainAccount, or the document's account
+  int64_t ap = 0;
+};
+
+bool Fail(SvrContext& ctx, const std::string& message) {
+  ctx.CurTrig.Status = "5";
+  ctx.CurTrig.ReturnMsg = message;
+  return false;
+}
+
+// The document's rows at HQ under the company and the debtor-sharing branch.
+std::string DocWhere(const SvrContext& ctx, bool withAccount) {
+  const auto& t = ctx.CurTrig;
+  return " WHERE CO = " + Q(ctx.CO) + " AND Branch = " + Q(ctx.SHDEB) +
+         (withAccount ? " AND Account = " + Q(t.Account) : std::string()) + " AND TxTp = " + Q(t.TxTp) +
+         " AND DocNo = " + Q(t.DocNo);
+}
+
+bool ReadFailed(SvrContext& ctx, const std::string& table, const qdb::DbError& e) {
+  const std::string msg = "SQL Error on Table: " + table + "\r" + e.what();
+  qshell::sg_Log(ctx, msg);
+  return Fail(ctx, msg);
+}
+
+bool spm_ReadDoc(SvrContext& ctx, Receipt& rc) {
+  const auto& t = ctx.CurTrig;
+  try {
+    rc.header = ctx.vData.Quenlor.Query("SELECT * FROM DOCHeader WITH (NOLOCK) " + DocWhere(ctx, true));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    return ReadFailed(ctx, "DOCHEADER", e);
+  }
+  if (rc.header.Eof()) {
+    const std::string msg =
+        "Doc.NOT FOUND on HQ Database : [" + ctx.CO + "/" + ctx.SHDEB + "] " + t.TxTp + " - " + t.DocNo;
+    qshell::sg_Log(ctx, "[spm_ReadDoc] " + msg);
+    return Fail(ctx, msg);
+  }
+  const qdb::ResultSet& h = rc.header;
+  rc.ap = h["AP"].AsInteger();
+  // The re-broadcast trigger carries the document's stamps.
+  ctx.CurTrig.CreateDate = h["DTODate"].AsString();
+  ctx.CurTrig.CreateTime = h["DTOTime"].AsString();
+  ctx.CurTrig.CreateUser = h["DTOUser"].AsString();
+  ctx.CurTrig.CreateMacID = h["DTOMacID"].AsString();
+  if (h["BaseType"].AsString() == "BANK" && qshell::sg_GetBank(ctx, ctx.ParamTables.par_CO[69]))
+    rc.bankAccNo = ctx.LookupRegs.Int[0];
+  qdb::ResultSet master;
+  try {
+    master = ctx.vData.Quenlor.Query(std::string("SELECT AccountType, MainAccount, Name ") +
+                                     " FROM DEBMaster WITH (NOLOCK) " + " WHERE CO = " + Q(ctx.CO) +
+                                     " AND Branch = " + Q(ctx.SHDEB) + " AND Account = " + Q(t.Account));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    return ReadFailed(ctx, "DEBMASTER", e);
+  }
+  if (master.Eof()) return Fail(ctx, t.Account + "Not Found on DEBMASTER");
+  rc.accountType = master["AccountType"].AsString();
+  rc.mainAccount = master["MainAccount"].AsString();
+  rc.name = master["Name"].AsString();
+  rc.postingAccount = Trim(rc.mainAccount).empty() ? h["Account"].AsString() : rc.mainAccount;
+  try {
+    rc.details = ctx.vData.Quenlor.Query("SELECT * FROM DOCDetails WITH (NOLOCK) " + DocWhere(ctx, false));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    return ReadFailed(ctx, "DOCDETAILS", e);
+  }
+  try {
+    rc.payments = ctx.vData.Quenlor.Query("SELECT * FROM DOCPayments WITH (NOLOCK) " + DocWhere(ctx, false));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    return ReadFailed(ctx, "DOCPAYMENTS", e);
+  }
+  return true;
+}
+
+enum class Posted { No, Yes, ReadFailed };
+
+// Looked for under the trigger's account and the posting account: a receipt
+// of a branch account is written under its main account.
+Posted spm_isProcessed(SvrContext& ctx, const Receipt& rc) {
+  const auto& t = ctx.CurTrig;
+  try {
+    const qdb::ResultSet rs = ctx.vData.Quenlor.Query(
+        std::string("SELECT RecID FROM DEBTxan WITH (NOLOCK) ") + " WHERE CO = " + Q(t.CO) + " AND Branch = " +
+        Q(ctx.SHDEB) + " AND Account IN (" + Q(t.Account) + "," + Q(rc.postingAccount) + ")" + " AND TxTp = " +
+        Q(t.TxTp) + " AND DocNo = " + Q(t.DocNo));
+    return rs.Eof() ? Posted::No : Posted::Yes;
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    const std::string what = "[SysPayments - spm_isProcessed] Error Reading DEBTXAN";
+    qshell::sg_Log(ctx, what + "\r" + e.what());
+    qshell::sg_TriggerFailed(ctx, what, e.what());
+    return Posted::ReadFailed;
+  }
+}
+
+bool spm_PostGL(SvrContext& ctx, Receipt& rc) {
+  const qdb::ResultSet& h = rc.header;
+  const double amount = h["TotalIncl"].AsFloat();
+  int64_t contra = 0;
+  if (ctx.CurTrig.TxTp == "DEBPMT") {
+    if (!qplat::TryStrToInt(rc.cohAccount, contra))
+      return Fail(ctx, "[SysPayments: PostGL] - Cash-on-Hand GL Account of Branch " + ctx.CurTrig.Branch +
+                           " is not a whole number : \"" + rc.cohAccount + "\"");
+  } else {
+    contra = rc.bankAccNo;
+  }
+  qrec::TGlgPosting gl(ctx.vData.Quenlor, ctx.vData.Quenlor, ctx.CurrentDir);
+  gl.Prepare();
+  gl.CO = ctx.CO;
+  gl.TxTp = h["TxTp"].AsString();
+  gl.DocTxTp = gl.TxTp;
+  gl.TranDate = h["TranDate"].AsString();
+  gl.Details = qplat::CutText("Account Payment: [" + rc.postingAccount + "] " + Trim(rc.name), 100);
+  gl.AmntIncl = amount;
+  gl.AmntExcl = amount;
+  gl.SourceBranch = h["SourceBranch"].AsString();
+  gl.Account = rc.postingAccount;
+  gl.DocNo = h["DocNo"].AsString();
+  gl.Remarks = h["Reference"].AsString();
+  gl.DTODate = h["DTODate"].AsString();
+  gl.DTOTime = h["DTOTime"].AsString();
+  gl.DTOUser = h["DTOUser"].AsString();
+  gl.DTOMacID = h["DTOMacID"].AsString();
+  if (contra != 0) {
+    gl.ContraAccNo = static_cast<int32_t>(contra);
+    gl.ContraAmount = amount;
+    gl.ContraDrCr = "D";
+  }
+  const std::string result = gl.GenerateSQL();
+  if (result != "0") return Fail(ctx, "[SysPayments: PostGL] - " + result);
+  rc.glTrace = gl.GLTrace();
+  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
+  return true;
+}
+
+bool spm_UpdateAllocation(SvrContext& ctx, const qdb::ResultSet& line) {
+  qrec::TDebTxanDetail a;
+  a.Prepare();
+  a.CO = ctx.CO;
+  a.Branch = ctx.SHDEB;
+  a.Account = line["Account"].AsString();
+  a.TranDate = line["TranDate"].AsString();
+  a.DocDate = line["Text1"].AsString();
+  a.SourceDocNo = line["DocNo"].AsString();
+  a.SourceTxTp = line["TxTp"].AsString();
+  a.TxTp = line["BaseType"].AsString();
+  a.DocNo = line["BaseRef"].AsString();
+  a.Amount = line["LineTotalIncl"].AsFloat();
+  a.Discount = line["LineDiscount"].AsFloat();
+  a.DrCr = line["DrCr"].AsString();
+  a.DTODate = qshell::sg_Date(ctx);
+  a.DTOTime = qshell::sg_Time();
+  a.DTOUser = ctx.SvrUser;
+  a.DTOMacID = ctx.MacID;
+  const std::string result = a.GenerateSQL();
+  if (result != "0") return Fail(ctx, result);
+  qshell::sg_AddSQL(ctx, a.ReturnSQL());
+  return true;
+}
+
+// Open-item debtors only; lines paid "on account" (BaseRef "UA/...") are
+// not allocated.
+bool spm_UpdateAllocations(SvrContext& ctx, Receipt& rc) {
+  if (rc.accountType != "OI" || rc.header["UnAllocated"].AsString() == "Y") return true;
+  for (rc.details.First(); !rc.details.Eof(); rc.details.Next()) {
+    if (rc.details["BaseRef"].AsString().compare(0, 3, "UA/") == 0) continue;
+    if (!spm_UpdateAllocation(ctx, rc.details)) return false;
+  }
+  return true;
+}
+
+bool spm_UpdateDebTxan(SvrContext& ctx, const Receipt& rc) {
+  const qdb::ResultSet& h = rc.header;
+  qrec::TDebTxan d;
+  d.Prepare();
+  d.CO = ctx.CO;
+  d.Branch = ctx.SHDEB;
+  d.DebtorType = "D";
+  d.Account = rc.postingAccount;
+  d.SourceBranch = h["SourceBranch"].AsString();
+  d.TranDate = h["TranDate"].AsString();
+  d.AP = static_cast<int32_t>(rc.ap);
+  d.DocType = "R";
+  d.DocNo = Trim(h["DocNo"].AsString());
+  d.Reference = Trim(h["Reference"].AsString());
+  d.Details = Trim(h["Details"].AsString());
+  d.TxTp = h["TxTp"].AsString();
+  d.Amount = h["TotalIncl"].AsFloat();
+  d.DrCr = h["DrCr"].AsString();
+  d.VATAmount = h["TotalVAT"].AsFloat();
+  d.VATCode = "S";
+  d.VATRate = 14;
+  d.Gltrace = rc.glTrace;
+  d.Balance = h["Balance"].AsFloat();
+  d.DCurr = h["DCURR"].AsFloat();
+  d.D030 = h["D030"].AsFloat();
+  d.D060 = h["D060"].AsFloat();
+  d.D090 = h["D090"].AsFloat();
+  d.D120 = h["D120"].AsFloat();
+  d.D150 = h["D150"].AsFloat();
+  d.D180 = h["D180"].AsFloat();
+  d.DOver = h["DOver"].AsFloat();
+  d.DTODate = h["DTODate"].AsString();
+  d.DTOTime = h["DTOTime"].AsString();
+  d.DTOUser = h["DTOUser"].AsString();
+  d.DTOMacID = h["DTOMacID"].AsString();
+  const std::string result = d.GenerateSQL();
+  if (result != "0") return Fail(ctx, result);
+  qshell::sg_AddSQL(ctx, d.ReturnSQL());
+  return true;
+}
+
+// The receipt takes its aged amounts off the debtor's balance of its period.
+bool spm_UpdateDebBalance(SvrContext& ctx, const Receipt& rc) {
+  const qdb::ResultSet& h = rc.header;
+  qrec::TDebBalance b(ctx.vData.Quenlor);
+  b.Prepare();
+  b.CO = ctx.CO;
+  b.Branch = ctx.SHDEB;
+  b.Account = rc.postingAccount;
+  b.AP = static_cast<int32_t>(rc.ap);
+  b.DCurr = -h["DCURR"].AsFloat();
+  b.D030 = -h["D030"].AsFloat();
+  b.D060 = -h["D060"].AsFloat();
+  b.D090 = -h["D090"].AsFloat();
+  b.D120 = -h["D120"].AsFloat();
+  b.D150 = -h["D150"].AsFloat();
+  b.D180 = -h["D180"].AsFloat();
+  b.DOver = -h["DOVER"].AsFloat();
+  b.DTODate = h["DTODate"].AsString();
+  b.DTOTime = h["DTOTime"].AsString();
+  b.DTOUser = h["DTOUser"].AsString();
+  b.DTOMacID = h["DTOMacID"].AsString();
+  const std::string result = b.GenerateSQL();
+  if (result != "0") return Fail(ctx, result);
+  qshell::sg_AddSQL(ctx, b.ReturnSQL());
+  return true;
+}
+
+void Recalculate(SvrContext& ctx, const Receipt& rc) {
+  for (const std::string& account : {ctx.CurTrig.Account, rc.postingAccount}) {
+    if (!SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, account, rc.ap))
+      qshell::sg_Log(ctx, "[SysPayments - spm_Process] Aged balance recalculation failed for " + account);
+    if (rc.postingAccount == ctx.CurTrig.Account) break;
+  }
+}
+
+bool PostReceipt(SvrContext& ctx, Receipt& rc) {
+  qshell::sg_ClearSQL(ctx);
+  if (!spm_ReadDoc(ctx, rc)) return false;
+  switch (spm_isProcessed(ctx, rc)) {
+    case Posted::ReadFailed: return false;
+    case Posted::No: break;
+    case Posted::Yes:
+      qshell::sg_ClearSQL(ctx);
+      // Queued again for the branches, unless the earlier copies still wait.
+      if (!DebFollowUp::QueueOnce(ctx, ctx.CurTrig.TxTp, rc.allBranches, ctx.CurTrig.Branch))
+        return Fail(ctx, "Error Creating SVRTrigger Records");
+      qshell::sg_ExecSQL(ctx);
+      qshell::sg_TriggerDone(ctx, "DebTxan Already Exists - Document Already Processed Successfully");
+      return true;
+  }
+  if (ctx.ParamTables.par_CO[20] == "Y" && !spm_PostGL(ctx, rc)) return false;
+  if (!spm_UpdateAllocations(ctx, rc)) return false;
+  if (!spm_UpdateDebTxan(ctx, rc)) return false;
+  if (!spm_UpdateDebBalance(ctx, rc)) return false;
+  if (!qshell::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, rc.allBranches, ctx.CurTrig.Branch))
+    return Fail(ctx, "Error Creating SVRTrigger Records");
+  const bool committed = qshell::sg_ExecSQL(ctx);
+  const std::string error = ctx.LastBatchError;
+  Recalculate(ctx, rc);
+  if (!committed) {
+    qshell::sg_TriggerFailed(ctx, "Error Executing Payments SQL", error);
+    return false;
+  }
+  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
+  return true;
+}
+
+}  // namespace
+
+bool spm_Process(SvrContext& ctx) {
+  Receipt rc;
+  rc.allBranches = Trim(ctx.ParamTables.par_CO[68]) == "N" ? "N" : "Y";
+  SysGLG::glg_Get_Branch_COH_Account(ctx, ctx.CurTrig.Branch, rc.cohAccount);
+  try {
+    return PostReceipt(ctx, rc);
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    // A document value that is not what its column holds, or a look-up that
+    // failed: the batch was not run.
+    qshell::sg_ClearSQL(ctx);
+    qshell::sg_TriggerFailed(ctx, "[SysPayments - spm_Process] Error Posting Payment : " + ctx.CurTrig.DocNo,
+                             e.what());
+    return false;
+  }
+}
+
+namespace {
+const bool registered = qshell::RegisterProcessor("spm_Process", &spm_Process);
+}  // namespace
+
+}  // namespace SysPayments

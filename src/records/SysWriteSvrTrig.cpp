@@ -1,0 +1,79 @@
+#include "records/SysWriteSvrTrig.h"
+
+#include "records/vtSvrTrig.h"
+#include "shell/ProcessorKit.h"
+#include "shell/SysGen.h"
+
+namespace qrec {
+
+using qshell::SvrContext;
+
+bool swst_WriteTrigger(SvrContext& ctx, const std::string& txTp, const std::string& allBranches,
+                       const std::string& excludeBranch) {
+  vtSvrTrig::TSvrTrig t(ctx.vData.Quenlor);
+  t.Prepare();
+  const auto& c = ctx.CurTrig;
+  t.CO = c.CO;
+  t.Branch = c.Branch;
+  t.TxTp = txTp;
+  t.StockCode = c.StockCode;
+  t.LinkCode = c.LinkCode;
+  t.Description1 = c.Description1;
+  t.PriceCode = c.PriceCode;
+  t.Account = c.Account;
+  t.SubAccount = c.SubAccount;
+  t.DocNo = c.DocNo;
+  t.Text1 = c.Text1;
+  t.Text2 = c.Text2;
+  t.Text3 = c.Text3;
+  t.CreateDate = c.CreateDate;
+  t.CreateTime = c.CreateTime;
+  t.CreateUser = c.CreateUser;
+  t.CreateMacID = c.CreateMacID;
+  t.ProcessDate = c.ProcessDate;
+  t.ProcessTime = c.ProcessTime;
+  t.ProcessUser = c.ProcessUser;
+  t.ProcessMacID = c.ProcessMacID;
+  t.APIRequest = c.APIRequest;
+  t.APIResponse = c.APIResponse;
+  t.AllBranches = allBranches;
+  t.ExcludeBranch = excludeBranch;
+  const std::string result = t.GenerateSQL();
+  if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
+  qshell::sg_AddSQL(ctx, t.ReturnSQL(), "");
+  return true;
+}
+
+bool swst_QueueTrigger(SvrContext& ctx, const FollowUpTrigger& f, const std::string& origin) {
+  vtSvrTrig::TSvrTrig t(ctx.vData.Quenlor);
+  t.Prepare();
+  t.CO = ctx.CurTrig.CO;
+  t.Branch = f.Branch;
+  t.TxTp = f.TxTp;
+  t.StockCode = f.StockCode;
+  t.LinkCode = f.LinkCode;
+  t.Description1 = f.Description1;
+  t.PriceCode = f.PriceCode;
+  t.Account = f.Account;
+  t.SubAccount = f.SubAccount;
+  t.DocNo = f.DocNo;
+  t.Text1 = f.Text1;
+  t.Text2 = f.Text2;
+  t.Text3 = f.Text3;
+  t.AllBranches = f.AllBranches;
+  t.ExcludeBranch = f.ExcludeBranch;
+  t.CreateDate = qshell::sg_Date(ctx);
+  t.CreateTime = qshell::sg_Time();
+  t.CreateUser = ctx.SvrUser;
+  t.CreateMacID = ctx.MacID;
+  const std::string result = t.GenerateSQL();
+  if (result != "0") {
+    const std::string what = origin + " Error Writing Trigger " + f.TxTp;
+    qshell::sg_Log(ctx, what + "\r" + result);
+    return qshell::sg_TriggerFailed(ctx, what, result);
+  }
+  qshell::sg_AddSQL(ctx, t.ReturnSQL());
+  return true;
+}
+
+}  // namespace qrec

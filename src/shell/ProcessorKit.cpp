@@ -1,0 +1,72 @@
+#include "shell/ProcessorKit.h"
+
+#include <stdexcept>
+
+#include "db/DbError.h"
+
+namespace qshell {
+
+bool sg_TriggerDone(SvrContext& ctx, const std::string& message) {
+  ctx.CurTrig.Status = "9";
+  ctx.CurTrig.ReturnMsg = message;
+  return true;
+}
+
+bool sg_TriggerFailed(SvrContext& ctx, const std::string& step, const std::string& cause) {
+  return sg_TriggerFailed(ctx, step + " - " + cause);
+}
+
+bool sg_TriggerFailed(SvrContext& ctx, const std::string& message) {
+  ctx.CurTrig.Status = "5";
+  ctx.CurTrig.ReturnMsg = message;
+  return false;
+}
+
+namespace {
+
+KitRead Read(qdb::DbConnection& db, const std::string& sql) {
+  KitRead out;
+  try {
+    out.rows = db.Query(sql);
+    out.ok = true;
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    out.error = e.what();
+  }
+  return out;
+}
+
+}  // namespace
+
+KitRead pk_ReadBranch(SvrContext& ctx, const std::string& sql) { return Read(ctx.vData.Branch, sql); }
+KitRead pk_ReadHQ(SvrContext& ctx, const std::string& sql) { return Read(ctx.vData.Quenlor, sql); }
+
+void pk_ShowTableError(SvrContext& ctx, const std::string& table, const std::string& dbText, const std::string& unit,
+                       const std::string& routine, const std::string& errorNo) {
+  sg_ShowError(ctx, errorNo, "SQL Error on Table: " + table + " :-" + "\r" + dbText, unit, routine);
+}
+
+bool pk_TableError(SvrContext& ctx, const std::string& table, const std::string& dbText, const std::string& unit,
+                   const std::string& routine, const std::string& message, const std::string& errorNo) {
+  pk_ShowTableError(ctx, table, dbText, unit, routine, errorNo);
+  return sg_TriggerFailed(ctx, message);
+}
+
+bool pk_ExecBatch(SvrContext& ctx, const std::string& step, const std::string& causePrefix) {
+  if (sg_ExecSQL(ctx)) return true;
+  return sg_TriggerFailed(ctx, step, causePrefix + ctx.LastBatchError);
+}
+
+std::string pk_TriggerTag(const SvrContext& ctx) {
+  const auto& t = ctx.CurTrig;
+  return t.CO + "/" + t.Branch + "[" + t.TxTp + "] : " + t.DocNo;
+}
+
+void pk_RequireEmptyBatch(const SvrContext& ctx, const std::string& routine) {
+  if (ctx.FailOnPendingSQL && !ctx.SQLBatch.Empty())
+    throw std::logic_error(routine + " started a new batch with " + std::to_string(ctx.SQLBatch.Count()) +
+                           " statements pending; they would be lost");
+}
+
+}  // namespace qshell

@@ -1,0 +1,63 @@
+#include "stockdocs/StkDocTables.h"
+
+namespace StkDocTables {
+
+using qsales::CopyColumns;
+constexpr auto Text = qsales::CopyKind::Text;
+constexpr auto Float = qsales::CopyKind::Float;
+constexpr auto Integer = qsales::CopyKind::Integer;
+
+// clang-format off
+const CopyColumns& STKDocHdrColumns() {
+  static const CopyColumns columns = {
+      {"CO", Text}, {"Branch", Text}, {"TxTp", Text}, {"DocNo", Integer}, {"TranDate", Text}, {"Reference", Text},
+      {"Details", Text}, {"TotalExcl", Float}, {"TotalIncl", Float}, {"DocVAT", Float}, {"FromBranch", Text},
+      {"ToBranch", Text}, {"FromWH", Text}, {"ToWH", Text}, {"PrintPrice", Text}, {"PriceCat", Text},
+      {"Status", Text}, {"SAPDocNo", Text}, {"CreateUser", Text}, {"CreateDate", Text}, {"CreateTime", Text},
+      {"CreateMacID", Text}, {"AuthUser", Text}, {"AuthDate", Text}, {"Authtime", Text}, {"AuthMacID", Text},
+      {"AdjReason", Text}, {"StockTake", Text}, {"BaseTxTp", Text}, {"BaseDoc", Text}, {"BaseRef", Text},
+      {"Notes", Text}, {"AP", Integer}, {"DetailLines", Integer}, {"IBTRebate", Float}, {"Version", Text},
+      {"IBTType", Text}, {"SourceIBT", Integer}, {"IBTReqNo", Integer}};
+  return columns;
+}
+
+const CopyColumns& STKDocDetColumns() {
+  static const CopyColumns columns = {
+      {"CO", Text}, {"Branch", Text}, {"TxTp", Text}, {"DocNo", Integer}, {"LineNo", Integer}, {"StockCode", Text},
+      {"LinkCode", Text}, {"StockType", Text}, {"Description1", Text}, {"Description2", Text}, {"Quantity", Float},
+      {"Price", Float}, {"TotalExcl", Float}, {"TotalIncl", Float}, {"TotalVAT", Float}, {"VATCode", Text},
+      {"VATRate", Float}, {"CaptureQty", Float}, {"CaptureType", Text}, {"AdjustType", Text}, {"SuppCode", Text},
+      {"BarCode", Text}, {"SizeItem", Text}, {"TileItem", Text}, {"TileBatchTrack", Text}, {"LastCostExcl", Float},
+      {"LastCostIncl", Float}, {"AvgCostExcl", Float}, {"AvgCostIncl", Float}, {"SellIncl", Float},
+      {"SellExcl", Float}, {"Onhand", Float}, {"RebAmnt", Float}, {"SqmBox", Float}, {"Cases", Float},
+      {"DTODate", Text}, {"DTOTime", Text}, {"DTOUser", Text}, {"DTOMacID", Text}, {"TranDate", Text},
+      {"LinkQty", Float}, {"AP", Integer}, {"LineIBTRebate", Float}, {"RebAvgAmnt", Float}, {"Units", Integer},
+      {"Onhand2", Float}, {"VirtualCard", Text}, {"Status", Text}, {"RecvQty", Float}, {"IBTType", Text},
+      {"NoOfBox", Integer}, {"SerialTrack", Text}};
+  return columns;
+}
+
+const CopyColumns& STKDocSizesColumns() {
+  static const CopyColumns columns = {
+      {"CO", Text}, {"Branch", Text}, {"Account", Text}, {"TxTp", Text}, {"DocNo", Integer}, {"LineNo", Integer},
+      {"StockCode", Text}, {"LinkCode", Text}, {"Seq", Integer}, {"SizeCode", Text}, {"Quantity", Float},
+      {"OldQty", Float}, {"CostExcl", Float}, {"CostIncl", Float}, {"SellExcl", Float}, {"SellIncl", Float}};
+  return columns;
+}
+
+const CopyColumns& STKDocSerialsColumns() {
+  static const CopyColumns columns = {
+      {"CO", Text}, {"Branch", Text}, {"TxTp", Text}, {"DocNo", Integer}, {"LineNo", Integer}, {"StockCode", Text},
+      {"LinkCode", Text}, {"SerialNo", Text}, {"LinkedSerial", Text}, {"NoOfBox", Integer}};
+  return columns;
+}
+
+const CopyColumns& STKDocBinsColumns() {
+  static const CopyColumns columns = {
+      {"CO", Text}, {"Branch", Text}, {"Account", Text}, {"TxTp", Text}, {"DocNo", Integer}, {"LineNo", Integer},
+      {"StockCode", Text}, {"LinkCode", Text}, {"WH", Text}, {"BinLoc", Text}, {"Quantity", Float}};
+  return columns;
+}
+// clang-format on
+
+}  // namespace StkDocTables

@@ -1,0 +1,215 @@
+#include "stockdocs/SysSTKVPN.h"
+
+#include "db/DbError.h"
+#include "platform/Formats.h"
+#include "records/vtSvrTrig.h"
+#include "sales/RowCopy.h"
+#include "shell/DataUMod.h"
+#include "shell/Dispatch.h"
+#include "shell/SysControl.h"
+#include "shell/SysGen.h"
+
+namespace SysSTKVPN {
+
+using qplat::Q;
+using qshell::SvrContext;
+
+namespace {
+
+constexpr int kBatchRows = 5000;
+
+// One call's working values.
+struct PinCopy {
+  std::string docNo, saleType, targetBranch, txTp;
+  qdb::ResultSet pins;
+};
+
+const qsales::CopyColumns& PinMasterColumns() {
+  using qsales::CopyKind;
+  static const qsales::CopyColumns columns = {
+      {"CO", CopyKind::Text},         {"Branch", CopyKind::Text},        {"StockCode", CopyKind::Text},
+      {"LinkCode", CopyKind::Text},   {"Description1", CopyKind::Text},  {"SuppCode", CopyKind::Text},
+      {"StkValue", CopyKind::Float},  {"Expiredays", CopyKind::Integer}, {"Credittime", CopyKind::Integer},
+      {"ExpireDate", CopyKind::Text}, {"Serialno", CopyKind::Text},      {"Serialpin", CopyKind::Text},
+      {"Boxno", CopyKind::Text},      {"GRVNo", CopyKind::Integer},      {"GrvDate", CopyKind::Text},
+      {"SuppAcc", CopyKind::Text},    {"SaleTxTp", CopyKind::Text},      {"Saleacc", CopyKind::Text},
+      {"SaleDocNo", CopyKind::Text},  {"SaleDate", CopyKind::Text},      {"Status", CopyKind::Text},
+      {"Batchno", CopyKind::Integer}, {"Batchseq", CopyKind::Integer},   {"Dtoin", CopyKind::Text},
+      {"Dtoout", CopyKind::Text}};
+  return columns;
+}
+
+void Fail(SvrContext& ctx, const std::string& message) {
+  ctx.CurTrig.Status = "5";
+  ctx.CurTrig.ReturnMsg = message;
+}
+
+bool stkvpn_ReadSourcePins(SvrContext& ctx, PinCopy& pc) {
+  const auto& t = ctx.CurTrig;
+  try {
+    pc.pins = ctx.vData.BrVPN.Query("SELECT * FROM PinMaster" + std::string(" WHERE CO = ") + Q(t.CO) +
+                                    " AND Branch = " + Q(t.Branch) + " AND SaleTxTp = " + Q(pc.saleType) +
+                                    " AND SaleDocNo = " + Q(pc.docNo) + " ORDER BY StockCode, SerialNo");
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    const std::string what = "SysSTKVPN(stkvpn_ReadSourcePins) - SQL Error on Table: PinMaster :-";
+    qshell::sg_ShowError(ctx, "VPN001", what + "\r" + e.what(), "SysSTKVPN", "stkvpn_ReadSourcePins");
+    qshell::sg_TriggerFailed(ctx, what, e.what());
+    return false;
+  }
+  if (pc.pins.Eof()) {
+    Fail(ctx, "SysSTKVPN(stkvpn_ReadSourcePins) - There are NO Serial PINS For this Document :" + t.CO + "/" +
+                  t.Branch + "]-[" + pc.saleType + "] : " + pc.docNo);
+    return false;
+  }
+  return true;
+}
+
+enum class HQPin { Missing, Held, Failed };
+
+// A look-up that fails must not count as "not at HQ": the row would be
+// inserted a second time.
+HQPin stkvpn_FindHQPins(SvrContext& ctx, const PinCopy& pc) {
+  try {
+    const auto rs = ctx.vData.HQVPN.Query("SELECT RECID FROM PinMaster " + std::string(" WHERE CO = ") +
+                                          Q(pc.pins["CO"].AsString()) + " AND Branch = " + Q(pc.targetBranch) +
+                                          " AND SerialNo = " + Q(pc.pins["SerialNo"].AsString()));
+    return rs.Eof() ? HQPin::Missing : HQPin::Held;
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    const std::string what = "SQL Error on Table: [HQVpnQuery3] PinMaster :-";
+    qshell::sg_ShowError(ctx, "999999", what + "\r" + e.what(), "UnitName", "stkvpn_FindHQPins");
+    qshell::sg_TriggerFailed(ctx, "Error Saving VPN Pins", what + " " + e.what());
+    return HQPin::Failed;
+  }
+}
+
+bool BatchFailed(SvrContext& ctx) {
+  qshell::sg_TriggerFailed(ctx, "Error Saving VPN Pins", ctx.LastBatchError);
+  return false;
+}
+
+// Batches already committed stay when a later one fails.
+bool stkvpn_WriteHQPins(SvrContext& ctx, PinCopy& pc) {
+  qshell::sg_ClearSQL(ctx);
+  int count = 0;
+  for (pc.pins.First(); !pc.pins.Eof(); pc.pins.Next()) {
+    const HQPin found = stkvpn_FindHQPins(ctx, pc);
+    if (found == HQPin::Failed) {
+      qshell::sg_ClearSQL(ctx);
+      return false;
+    }
+    if (found == HQPin::Held) continue;
+    qshell::sg_AddSQL(ctx, qsales::CopyInsert("PinMaster", PinMasterColumns(), pc.pins, {{"Branch", pc.targetBranch}}));
+    if (++count >= kBatchRows) {
+      if (!qshell::sg_ExecHQVpnSQL(ctx)) return BatchFailed(ctx);
+      qshell::sg_ClearSQL(ctx);
+      count = 0;
+    }
+  }
+  if (ctx.SQLBatch.Empty()) return true;
+  return qshell::sg_ExecHQVpnSQL(ctx) || BatchFailed(ctx);
+}
+
+// The "STKVPN" trigger for the target branch repeats the incoming trigger's
+// fields. A copy of it still pending there is not queued again, so a trigger
+// that comes twice tells the branch once.
+bool stkvpn_WriteTrigger(SvrContext& ctx, const PinCopy& pc) {
+  const auto& t = ctx.CurTrig;
+  qrec::TSvrTrig trig(ctx.vData.Quenlor);
+  trig.Prepare();
+  trig.CO = t.CO;
+  trig.Branch = pc.targetBranch;
+  trig.TxTp = "STKVPN";
+  trig.StockCode = t.StockCode;
+  trig.LinkCode = t.LinkCode;
+  trig.Description1 = t.Description1;
+  trig.PriceCode = t.PriceCode;
+  trig.Account = t.Account;
+  trig.SubAccount = t.SubAccount;
+  trig.DocNo = t.DocNo;
+  trig.Text1 = t.Text1;
+  trig.Text2 = t.Text2;
+  trig.Text3 = t.Text3;
+  trig.CreateDate = t.CreateDate;
+  trig.CreateTime = t.CreateTime;
+  trig.CreateUser = t.CreateUser;
+  trig.CreateMacID = t.CreateMacID;
+  trig.ProcessDate = t.ProcessDate;
+  trig.ProcessTime = t.ProcessTime;
+  trig.ProcessUser = t.ProcessUser;
+  trig.ProcessMacID = t.ProcessMacID;
+  const std::string result = trig.GenerateSQL();
+  if (result != "0") {
+    Fail(ctx, result);
+    return false;
+  }
+  try {
+    const auto pending = ctx.vData.Quenlor.Query(
+        "SELECT [RecID] FROM SvrTrig WITH (NOLOCK) WHERE [Status] = " + Q("0") + " AND [CO] = " + Q(t.CO) +
+        " AND [Branch] = " + Q(pc.targetBranch) + " AND [TxTp] = " + Q("STKVPN") + " AND [DocNo] = " + Q(t.DocNo) +
+        " AND [Text1] = " + Q(t.Text1));
+    if (!pending.Eof()) return true;
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_TriggerFailed(ctx, "Error Writing STKVPN Trigger", e.what());
+    return false;
+  }
+  qshell::sg_AddSQL(ctx, trig.ReturnSQL(), "NEW");
+  if (!qshell::sg_ExecSQL(ctx)) {
+    qshell::sg_TriggerFailed(ctx, "Error Writing STKVPN Trigger", ctx.LastBatchError);
+    return false;
+  }
+  return true;
+}
+
+// Both serial-PIN databases must be named in the settings: a connection
+// attempt without a name would fail every cycle and hold the branch's queue.
+bool Configured(SvrContext& ctx) {
+  if (!qplat::Trim(ctx.BrVPNDBName).empty() && !qplat::Trim(ctx.HQVPNDBName).empty()) return true;
+  Fail(ctx, "Serial-PIN database not configured");
+  return false;
+}
+
+}  // namespace
+
+bool stkvpn_Process(SvrContext& ctx, const std::string& docNo, const std::string& targetBranch,
+                    const std::string& txTp) {
+  PinCopy pc;
+  pc.docNo = docNo;
+  pc.txTp = txTp;
+  pc.saleType = txTp == "STKVPN" ? "STKIBO" : txTp;
+  pc.targetBranch = txTp == "STKVPN" ? ctx.CurTrig.Text1 : targetBranch;
+  if (!Configured(ctx)) return false;
+
+  qshell::sg_Log(ctx, "Connecting to...: [" + ctx.BrVPNHost + "] - " + ctx.BrVPNDBName);
+  if (!qshell::BrVPNConnect(ctx)) {
+    const std::string what = "Error Connecting to VPN Database for Branch [" + ctx.CurTrig.Branch + "]";
+    qshell::sg_Log(ctx, what);
+    Fail(ctx, what);
+    return false;
+  }
+  qshell::sg_Log(ctx, "Connected");
+  if (!ctx.vData.HQVPN.Connected() && !qshell::HQVPNConnect(ctx)) {
+    Fail(ctx, "Error Connecting to the HQ VPN Database");
+    ctx.vData.BrVPN.Disconnect();
+    return false;
+  }
+
+  const bool ok = stkvpn_ReadSourcePins(ctx, pc) && stkvpn_WriteHQPins(ctx, pc) &&
+                  (txTp != "STKVPN" || stkvpn_WriteTrigger(ctx, pc));
+  ctx.vData.BrVPN.Disconnect();
+  return ok;
+}
+
+namespace {
+const bool registered =
+    qshell::RegisterProcessorWithArgs("stkvpn_Process", [](SvrContext& ctx, const std::vector<std::string>& args) {
+      return stkvpn_Process(ctx, args.at(0), args.at(1), args.at(2));
+    });
+}  // namespace
+
+}  // namespace SysSTKVPN

@@ -1,0 +1,353 @@
+#include "stockdocs/SysUplStkGRV.h"
+
+#include <string>
+#include <vector>
+
+#include "db/DbError.h"
+#include "platform/Formats.h"
+#include "records/vtGlgAccTxans.h"
+#include "records/vtStkTxan.h"
+#include "sales/RowCopy.h"
+#include "shell/Dispatch.h"
+#include "shell/SysControl.h"
+#include "shell/SysGen.h"
+#include "stockdocs/GrvTables.h"
+
+namespace SysUplStkGRV {
+
+using qplat::Q;
+using qplat::QF;
+using qplat::QI;
+using qshell::SvrContext;
+
+namespace {
+
+const char* const kUnit = "[SysUploadStkGRV - ";
+
+// How a branch table is selected for the voucher.
+enum class Select {
+  Header,  // the voucher key with the account
+  Lines,   // the voucher key without the account
+  Stock,   // the branch's stock transactions of the voucher, by RefNo
+  Ledger,  // the branch's ledger rows, by the header's document and voucher numbers
+};
+
+struct SourceTable {
+  std::string name;
+  Select select = Select::Lines;
+  bool byLine = false;  // read in LineNo order
+  qdb::ResultSet rows;
+};
+
+// One trigger's upload.
+struct GrvUpload {
+  // The twenty branch tables in the order they are read; every one is read
+  // before anything is written.
+  std::vector<SourceTable> tables;
+  std::string hdrDocNo;   // the supplier's document number
+  int64_t hdrGRVNo = 0;
+  bool replaceHqCopy = false;  // HQ holds the voucher but has not authorised it
+
+  SourceTable& Table(const std::string& name) {
+    for (auto& t : tables)
+      if (t.name == name) return t;
+    throw std::out_of_range("No source table " + name);
+  }
+};
+
+struct SourceSpec {
+  const char* name;
+  Select select;
+  bool byLine;
+};
+
+GrvUpload NewUpload() {
+  static const SourceSpec specs[] = {
+      {"STKGRVHead", Select::Header, false},   {"STKGRVDetl", Select::Lines, true},
+      {"STKGRVDClm", Select::Lines, true},     {"STKGRVDReb", Select::Lines, true},
+      {"STKGRVDSer", Select::Lines, true},     {"STKGRVHChg", Select::Lines, false},
+      {"STKGRVHDisc", Select::Lines, false},   {"STKGRVHSupp", Select::Lines, false},
+      {"STKGRVDDisc", Select::Lines, false},   {"STKGRVDSizes", Select::Lines, false},
+      {"STKGRVDTally", Select::Lines, false},  {"STKGRVDBins", Select::Lines, false},
+      {"STKGRVDAvgCosts", Select::Lines, false}, {"STKGRVHInv", Select::Lines, false},
+      {"STKGRVHPOrd", Select::Lines, false},   {"STKGRVDRetn", Select::Lines, false},
+      {"STKGRVDPrice", Select::Lines, false},  {"STKGRVDScan", Select::Lines, false},
+      {"STKTxan", Select::Stock, false},       {"GLGAccTxans", Select::Ledger, false},
+  };
+  GrvUpload up;
+  for (const auto& s : specs) {
+    SourceTable t;
+    t.name = s.name;
+    t.select = s.select;
+    t.byLine = s.byLine;
+    up.tables.push_back(std::move(t));
+  }
+  return up;
+}
+
+// The selection of a table's rows of the voucher; the same text selects the
+// rows at the branch and the earlier copy at HQ.
+std::string Where(const SvrContext& ctx, const GrvUpload& up, Select select) {
+  const auto& t = ctx.CurTrig;
+  switch (select) {
+    case Select::Header:
+      return " WHERE [CO] = " + Q(t.CO) + " AND [Branch] = " + Q(t.Branch) + " AND [Account] = " + Q(t.Account) +
+             " AND [TxTp] = " + Q(t.TxTp) + " AND [GRVNo] = " + Q(t.DocNo);
+    case Select::Lines:
+      return " WHERE [CO] = " + Q(t.CO) + " AND [Branch] = " + Q(t.Branch) + " AND [TxTp] = " + Q(t.TxTp) +
+             " AND [GRVNo] = " + Q(t.DocNo);
+    case Select::Stock:
+      return " WHERE [CO] = " + Q(t.CO) + " AND [Branch] = " + Q(t.Branch) + " AND [TxTp] = " + Q(t.TxTp) +
+             " AND [RefNo] = " + Q(t.DocNo);
+    case Select::Ledger:
+      return " WHERE [CO] = " + Q(t.CO) + " AND [DocTxTp] = " + Q(t.TxTp) + " AND [DocNo] = " + Q(up.hdrDocNo) +
+             " AND [Ref1] = " + QI(up.hdrGRVNo);
+  }
+  return "";
+}
+
+const qsales::CopyColumns& ColumnsOf(const std::string& table) {
+  static const qsales::CopyColumns stock = qsales::ColumnsOf<qrec::TStkTxan>();
+  static const qsales::CopyColumns ledger = qsales::ColumnsOf<qrec::TGlgAccTxans>();
+  if (table == "STKTxan") return stock;
+  if (table == "GLGAccTxans") return ledger;
+  return GrvTables::VoucherTable(table).columns;
+}
+
+std::string TableNameInSQL(const std::string& table) { return table == "STKTxan" ? "[STKTxan]" : table; }
+
+bool sud_GetSourceData(SvrContext& ctx, GrvUpload& up) {
+  for (auto& t : up.tables) {
+    try {
+      t.rows = ctx.vData.Branch.Query("SELECT * FROM " + t.name + " WITH (NOLOCK)" + Where(ctx, up, t.select) +
+                                      (t.byLine ? " ORDER BY [LineNo]" : ""));
+    } catch (const qdb::DbConnectionError&) {
+      throw;
+    } catch (const qdb::DbError& e) {
+      const std::string head = std::string(kUnit) + "sud_GetSourceData] Error Reading " + t.name;
+      const bool blank = t.select == Select::Stock || t.select == Select::Ledger;
+      qshell::sg_Log(ctx, head + "\r" + qshell::sg_DbText(e));
+      ctx.CurTrig.Status = "5";
+      ctx.CurTrig.ReturnMsg = qplat::CutText(head + (blank ? " " : "") + "\r" + qshell::sg_DbText(e), 200);
+      return false;
+    }
+    if (t.select == Select::Header) {
+      if (t.rows.Eof()) {
+        ctx.CurTrig.Status = "5";
+        ctx.CurTrig.ReturnMsg = std::string(kUnit) + "sud_GetSourceData]-NO STKGRVHead Record Found";
+        return false;
+      }
+      try {
+        up.hdrDocNo = t.rows["DocNo"].AsString();
+        up.hdrGRVNo = t.rows["GRVNo"].AsInteger();
+      } catch (const qdb::DbConnectionError&) {
+        throw;
+      } catch (const qdb::DbError& e) {
+        qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_GetSourceData] Error Reading STKGRVHead",
+                                 qshell::sg_DbText(e));
+        return false;
+      }
+    } else if (t.name == "STKGRVDetl" && t.rows.Eof()) {
+      ctx.CurTrig.Status = "5";
+      ctx.CurTrig.ReturnMsg = std::string(kUnit) + "sud_GetSourceData]-NO STKGRVDetl Records Found";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string GLogKey(const SvrContext& ctx, const std::string& txTp) {
+  const auto& t = ctx.CurTrig;
+  return " WHERE [CO] = " + Q(t.CO) + " AND [Branch] = " + Q(t.Branch) + " AND [Account] = " + Q(t.Account) +
+         " AND [TxTp] = " + Q(txTp) + " AND [GRVNo] = " + Q(t.DocNo);
+}
+
+// The HQ log row made from the branch header when the branch keeps no log
+// row. Inserted only while HQ holds no row of its key, so a trigger that comes
+// again never adds a second one.
+void sud_CreateSTKGLog(SvrContext& ctx, GrvUpload& up) {
+  const auto& h = up.Table("STKGRVHead").rows;
+  const bool grv = h["TxTp"].AsString() == "STKGRV";
+  const std::string txTp = grv ? "STKGRV" : "STKRTD";
+  const std::string created = Q(h["CreateDate"].AsString()) + "," + Q(h["CreateTime"].AsString()) + "," +
+                              Q(h["CreateUser"].AsString()) + "," + Q(h["CreateMacID"].AsString());
+  const std::string sql =
+      "INSERT INTO STKGLog ( [CO], [Branch], [Account], [SubAccount], [GRVNo], [GRVDate], [DocType], "
+      "[RecvDate], [RecvTime], [RecvUser], [RecvMacID], [PrintDate], [PrintTime], [PrintUser], [PrintMacID], "
+      "[ReconDate], [ReconTime], [ReconUser], [ReconMacID], [AuthDate], [AuthTime], [AuthUser], [AuthMacID], "
+      "[PostDate], [PostTime], [PostUser], [PostMacID], [GRVType], [TxTp] ) SELECT " +
+      Q(h["CO"].AsString()) + "," + Q(h["Branch"].AsString()) + "," + Q(h["Account"].AsString()) + "," +
+      Q(h["SubAccount"].AsString()) + "," + QI(h["GRVNo"].AsInteger()) + "," + Q(h["GRVDate"].AsString()) + "," +
+      Q(h["DocType"].AsString()) + "," + created + "," + created + "," + created + "," + created + "," +
+      "'','','',''," + Q(grv ? "G" : "R") + "," + Q(txTp) +
+      " WHERE NOT EXISTS ( SELECT [RecID] FROM STKGLog WITH (NOLOCK)" + GLogKey(ctx, txTp) + " )";
+  qshell::sg_AddSQL(ctx, sql, "NEW");
+  qshell::sg_ExecSQL(ctx);
+}
+
+// Committed on its own before the voucher is looked at, so the log follows the
+// branch even for a voucher then refused. Its outcome is not looked at: the
+// batch runner reports a failure itself.
+bool sud_CopySTKGLog(SvrContext& ctx, GrvUpload& up) {
+  const auto& t = ctx.CurTrig;
+  qdb::ResultSet log;
+  try {
+    log = ctx.vData.Branch.Query("SELECT * FROM STKGLog WITH (NOLOCK)" + GLogKey(ctx, t.TxTp));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    const std::string head = std::string(kUnit) + "sud_GetSourceData] Error Reading STKGLog";
+    qshell::sg_Log(ctx, head + "\r" + qshell::sg_DbText(e));
+    ctx.CurTrig.Status = "5";
+    ctx.CurTrig.ReturnMsg = qplat::CutText(head + "STKGLog\r" + qshell::sg_DbText(e), 200);
+    return false;
+  }
+  if (log.Eof()) {
+    sud_CreateSTKGLog(ctx, up);
+    return true;
+  }
+  const auto& cols = GrvTables::GLogColumns();
+  // GRVDate, DocType, the 24 stamps, GRVType and Transporter: all but the key.
+  const qsales::CopyColumns updated(cols.begin() + 6, cols.end());
+  const std::string insertTxTp = log["GRVType"].AsString() == "G" ? "STKGRV" : "STKRTD";
+  const std::string sql = "IF EXISTS ( SELECT [RecID] FROM STKGLog WITH (NOLOCK) " + GLogKey(ctx, t.TxTp) +
+                          " ) UPDATE STKGLog SET " + qsales::CopyAssignments(updated, log) + GLogKey(ctx, t.TxTp) +
+                          " ELSE " + qsales::CopyInsert("STKGLog", cols, log, {{"TxTp", insertTxTp}});
+  qshell::sg_AddSQL(ctx, sql, "NEW");
+  qshell::sg_ExecSQL(ctx);
+  return true;
+}
+
+// A voucher is refused only when HQ has authorised it: its header holds the
+// "C" and the server's own user that the authorisation stamps inside its
+// transaction. A copy HQ holds without those stamps (its authorisation failed,
+// or the outcome never reached the branch) is replaced, so the trigger can
+// complete on a later run.
+bool sud_Validation(SvrContext& ctx, GrvUpload& up) {
+  qdb::ResultSet hq;
+  try {
+    hq = ctx.vData.Quenlor.Query("SELECT [RecID], [GRVStatus], [AuthUser] FROM STKGRVHead WITH (NOLOCK)" +
+                                 Where(ctx, up, Select::Header));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_Log(ctx, "[SysUplStkGRV - sud_Validation] Error Reading STKGRVHead\r" + qshell::sg_DbText(e));
+    ctx.CurTrig.Status = "5";
+    ctx.CurTrig.ReturnMsg =
+        std::string(kUnit) + "sud_Validation]- Error Reading STKGRVHead\r" + qshell::sg_DbText(e);
+    return false;
+  }
+  for (hq.First(); !hq.Eof(); hq.Next()) {
+    if (qplat::Trim(hq["GRVStatus"].AsString()) == "C" &&
+        qplat::SameText(qplat::Trim(hq["AuthUser"].AsString()), ctx.SvrUser)) {
+      ctx.CurTrig.Status = "5";
+      ctx.CurTrig.ReturnMsg = std::string(kUnit) + "sud_Validation]- Document Already Uploaded";
+      return false;
+    }
+  }
+  up.replaceHqCopy = !hq.IsEmpty();
+  return true;
+}
+
+// The creditor's name from the branch; empty when there is none. A read error
+// is reported and still gives the empty name.
+std::string sud_GetAccountName(SvrContext& ctx, const std::string& account) {
+  try {
+    auto rs = ctx.vData.Branch.Query("SELECT [Name] FROM CRDMaster WITH (NOLOCK) WHERE CO = " + Q(ctx.CurTrig.CO) +
+                                     " AND Branch = " + Q(ctx.SHCRD) + " AND Account = " + Q(account));
+    return rs.Eof() ? "" : rs["Name"].AsString();
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    const std::string text =
+        std::string(kUnit) + "sud_GetAccountName] Error Reading CRDMaster\r" + qshell::sg_DbText(e);
+    ctx.CurTrig.Status = "5";
+    ctx.CurTrig.ReturnMsg = qplat::CutText(text, 200);
+    qshell::sg_Log(ctx, text);
+    return "";
+  }
+}
+
+// A return without a supplier row at the branch gets one made from the header.
+void sud_WriteDefaultSTKGRVHSupp(SvrContext& ctx, GrvUpload& up) {
+  const auto& h = up.Table("STKGRVHead").rows;
+  const auto& t = ctx.CurTrig;
+  const std::string account = h["Account"].AsString();
+  const std::string name = sud_GetAccountName(ctx, account);
+  qshell::sg_AddSQL(ctx,
+                    "INSERT INTO STKGRVHSupp ( [CO], [Branch], [Account], [TxTp], [GRVNo], [Supplier], [Name], "
+                    "[DocNo], [DocTotalIncl], [DocTotalExcl], [DocTax], [ClaimReason], [ClaimTotal], [Transporter], "
+                    "[CCYCode], [CCYRateDate], [CCYRate], [CCYTotal], [CCYDocTax] ) VALUES ( " +
+                        Q(ctx.CO) + "," + Q(t.Branch) + "," + Q(t.Account) + "," + Q(t.TxTp) + "," +
+                        QI(up.hdrGRVNo) + "," + Q(account) + "," + Q(name) + "," + Q(up.hdrDocNo) + "," +
+                        QF(h["DocTotalIncl"].AsFloat()) + "," + QF(h["DocTotalExcl"].AsFloat()) + "," +
+                        QF(h["DocTax"].AsFloat()) + ",'','0','N','','','0','0','0')");
+}
+
+// The earlier HQ copy goes in the same transaction as the new one, so HQ
+// never holds the voucher twice nor loses it.
+void DeleteHqCopy(SvrContext& ctx, GrvUpload& up) {
+  for (const auto& t : up.tables) {
+    if (t.name == "STKGRVDDisc") continue;  // never copied
+    qshell::sg_AddSQL(ctx, "DELETE FROM " + TableNameInSQL(t.name) + Where(ctx, up, t.select));
+  }
+}
+
+bool sud_WriteTargetData(SvrContext& ctx, GrvUpload& up) {
+  const std::string step = std::string(kUnit) + "sud_WriteTargetData] Error Writing Target Data";
+  qshell::sg_ClearSQL(ctx);
+  try {
+    if (up.replaceHqCopy) DeleteHqCopy(ctx, up);
+    for (auto& t : up.tables) {
+      if (t.name == "STKGRVDDisc") continue;  // read with the voucher, never copied
+      const auto& cols = ColumnsOf(t.name);
+      if (t.select == Select::Header) {
+        // The current row only: one voucher, one header.
+        qshell::sg_AddSQL(ctx, qsales::CopyInsert(t.name, cols, t.rows));
+      } else {
+        for (t.rows.First(); !t.rows.Eof(); t.rows.Next())
+          qshell::sg_AddSQL(ctx, qsales::CopyInsert(TableNameInSQL(t.name), cols, t.rows));
+      }
+      if (t.name == "STKGRVHSupp" && qplat::Trim(ctx.CurTrig.TxTp) == "STKRTD" && t.rows.IsEmpty())
+        sud_WriteDefaultSTKGRVHSupp(ctx, up);
+    }
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_ClearSQL(ctx);
+    qshell::sg_TriggerFailed(ctx, step, qshell::sg_DbText(e));
+    return false;
+  }
+  if (!qshell::sg_ExecSQL(ctx)) {
+    qshell::sg_TriggerFailed(ctx, step, ctx.LastBatchError);
+    return false;
+  }
+  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
+  return true;
+}
+
+}  // namespace
+
+bool sud_UploadStkGRV(SvrContext& ctx) {
+  const auto& t = ctx.CurTrig;
+  const std::string which = "...[" + t.Account + "] - " + t.DocNo;
+  qshell::sg_Log(ctx, "[sud_UploadStkGRV] Uploading GRV" + which);
+  GrvUpload up = NewUpload();
+  if (!sud_GetSourceData(ctx, up)) {
+    qshell::sg_Log(ctx, "[sud_UploadStkGRV] Source Data NOT FOUND" + which);
+    return false;
+  }
+  if (!sud_CopySTKGLog(ctx, up)) return false;
+  if (!sud_Validation(ctx, up)) return false;
+  if (!sud_WriteTargetData(ctx, up)) {
+    qshell::sg_Log(ctx, "[sud_UploadStkGRV] Error Writing Target Data" + which);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+const bool registered = qshell::RegisterProcessor("sud_UploadStkGRV", &sud_UploadStkGRV);
+}  // namespace
+
+}  // namespace SysUplStkGRV
