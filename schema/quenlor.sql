@@ -4968,7 +4968,8 @@ CREATE TABLE IF NOT EXISTS CRDMaster (
   Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  StockTakeDate      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+  StockTakeDate      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  MainAccount        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS CRDMaster_Key ON CRDMaster (CO, Branch, Account);
 

@@ -24,7 +24,7 @@ const qsales::CopyColumns& ListOf(const std::string& table) {
   return GrvTables::VoucherTable(table).columns;
 }
 
-std::string Rows(const std::string& path, const std::string& table, const std::string& where,
+std::string RowsText(const std::string& path, const std::string& table, const std::string& where,
                  const std::set<std::string>& skip) {
   std::string expr, order = "RecID";
   for (const auto& c : ListOf(table)) {
@@ -116,12 +116,12 @@ void SeedVoucher(ServerFixture& f, const VoucherKey& key, bool withSupplier) {
 
 std::string BranchRows(const ServerFixture& f, const std::string& table, const std::string& where,
                        const std::set<std::string>& skip) {
-  return Rows(f.branchPath, table, where, skip);
+  return RowsText(f.branchPath, table, where, skip);
 }
 
 std::string HqRows(const ServerFixture& f, const std::string& table, const std::string& where,
                    const std::set<std::string>& skip) {
-  return Rows(f.hqPath, table, where, skip);
+  return RowsText(f.hqPath, table, where, skip);
 }
 
 }  // namespace qtest
