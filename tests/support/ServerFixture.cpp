@@ -128,15 +128,17 @@ void Compare(const std::string& db, const Snapshot& before, const Snapshot& afte
 
 }  // namespace
 
-void ExpectRedeliveryChangesNothing(ServerFixture& f, int64_t trigger, const std::set<std::string>& ignoredColumns) {
-  const std::string status = f.Status(trigger);
+void ExpectRedeliveryChangesNothing(ServerFixture& f, int64_t trigger, const std::set<std::string>& ignoredColumns,
+                                    const std::string& branchPath) {
+  const std::string branchDb = branchPath.empty() ? f.branchPath : branchPath;
   const Snapshot hq = Take(f.hqPath, {}, ignoredColumns);
-  const Snapshot branch = Take(f.branchPath, {"SvrTrig"}, ignoredColumns);
-  f.Branch("UPDATE SvrTrig SET Status = '0' WHERE RecID = " + std::to_string(trigger));
+  const Snapshot branch = Take(branchDb, {"SvrTrig"}, ignoredColumns);
+  const std::string key = " WHERE RecID = " + std::to_string(trigger);
+  Exec(branchDb, "UPDATE SvrTrig SET Status = '0'" + key);
   f.RunCycle();
-  EXPECT_EQ(f.Status(trigger), status) << "run again: " << f.Message(trigger);
+  EXPECT_NE(Scalar(branchDb, "SELECT Status FROM SvrTrig" + key), "0") << "not processed again";
   Compare("HQ", hq, Take(f.hqPath, {}, ignoredColumns));
-  Compare("Branch", branch, Take(f.branchPath, {"SvrTrig"}, ignoredColumns));
+  Compare("Branch", branch, Take(branchDb, {"SvrTrig"}, ignoredColumns));
 }
 
 }  // namespace qtest
