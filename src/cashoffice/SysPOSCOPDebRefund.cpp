@@ -6,10 +6,9 @@
 #include "records/vtDebBalance.h"
 #include "records/vtDebTxan.h"
 #include "records/vtGlgPosting.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysPOSCOPDebRefund {
 
@@ -193,7 +192,7 @@ bool poscdr_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("poscdr_Process", &poscdr_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::poscdr_Process, &poscdr_Process);
 }  // namespace
 
 }  // namespace SysPOSCOPDebRefund

@@ -3,9 +3,8 @@
 #include "creditors/PurColumns.h"
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysPurComp {
 
@@ -38,15 +37,13 @@ bool Read(SvrContext& ctx, const std::string& sql, qdb::ResultSet& rows, const s
     throw;
   } catch (const qdb::DbError& e) {
     sg_Log(ctx, logLine + "\r" + e.what());
-    ctx.CurTrig.ReturnMsg = message + qshell::sg_DbText(e);
-    ctx.CurTrig.Status = "5";
+    qshell::sg_TriggerFailed(ctx, message + qshell::sg_DbText(e));
     return false;
   }
 }
 
 bool NotFound(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.ReturnMsg = message;
-  ctx.CurTrig.Status = "5";
+  qshell::sg_TriggerFailed(ctx, message);
   return false;
 }
 
@@ -92,10 +89,10 @@ bool spc_Validation(SvrContext& ctx) {
 
 // "IF EXISTS ( <exists><match> ) UPDATE <table> SET <all but CO><match> ELSE <insert>".
 std::string Upsert(const char* table, const std::string& exists, const std::string& match,
-                   const qsales::CopyColumns& columns, const qdb::ResultSet& row) {
-  const qsales::CopyColumns updated(columns.begin() + 1, columns.end());
+                   const qrec::CopyColumns& columns, const qdb::ResultSet& row) {
+  const qrec::CopyColumns updated(columns.begin() + 1, columns.end());
   return "IF EXISTS ( " + exists + match + " ) " + "UPDATE " + table + " SET " +
-         qsales::CopyAssignments(updated, row) + match + " ELSE " + qsales::CopyInsert(table, columns, row);
+         qrec::CopyAssignments(updated, row) + match + " ELSE " + qrec::CopyInsert(table, columns, row);
 }
 
 bool spc_WriteDoc(SvrContext& ctx, Comparison& c) {
@@ -112,9 +109,9 @@ bool spc_WriteDoc(SvrContext& ctx, Comparison& c) {
                                     c.prices));
     }
     c.header.First();
-    qshell::sg_AddSQL(ctx, qsales::CopyInsert("PURCOMPHDR", PurColumns::PURCOMPHDR(), c.header));
+    qshell::sg_AddSQL(ctx, qrec::CopyInsert("PURCOMPHDR", PurColumns::PURCOMPHDR(), c.header));
     for (c.lines.First(); !c.lines.Eof(); c.lines.Next())
-      qshell::sg_AddSQL(ctx, qsales::CopyInsert("PURCOMPDET", PurColumns::PURCOMPDET(), c.lines));
+      qshell::sg_AddSQL(ctx, qrec::CopyInsert("PURCOMPDET", PurColumns::PURCOMPDET(), c.lines));
   } catch (const qdb::DbConnectionError&) {
     throw;
   } catch (const qdb::DbError& e) {
@@ -141,7 +138,7 @@ bool spc_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("spc_Process", &spc_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::spc_Process, &spc_Process);
 }
 
 }  // namespace SysPurComp

@@ -5,9 +5,8 @@
 #include "creditors/PurColumns.h"
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysPurOrd {
 
@@ -21,7 +20,7 @@ namespace {
 // only the first row the branch returns is copied.
 struct OrderTable {
   const char* name;
-  const qsales::CopyColumns& (*columns)();
+  const qrec::CopyColumns& (*columns)();
   const char* readError;  // the log line of a failed branch read
   bool firstOnly;
 };
@@ -67,13 +66,11 @@ bool spo_ReadSourceDoc(SvrContext& ctx, OrderUpload& up) {
       return false;
     }
     if (i == 0 && up.rows[i].Eof()) {
-      ctx.CurTrig.Status = "5";
-      ctx.CurTrig.ReturnMsg = "Order NOT FOUND on Source Tables : " + up.orderNo;
+      qshell::sg_TriggerFailed(ctx, "Order NOT FOUND on Source Tables : " + up.orderNo);
       return false;
     }
     if (i == 4 && up.rows[i].Eof()) {
-      ctx.CurTrig.Status = "5";
-      ctx.CurTrig.ReturnMsg = "Order HAS NO Detail Lines : " + up.orderNo;
+      qshell::sg_TriggerFailed(ctx, "Order HAS NO Detail Lines : " + up.orderNo);
       return false;
     }
   }
@@ -95,7 +92,7 @@ bool spo_WriteOrder(SvrContext& ctx, OrderUpload& up) {
       const auto& table = Tables()[i];
       auto& rows = up.rows[i];
       for (rows.First(); !rows.Eof(); rows.Next()) {
-        qshell::sg_AddSQL(ctx, qsales::CopyInsert(table.name, table.columns(), rows));
+        qshell::sg_AddSQL(ctx, qrec::CopyInsert(table.name, table.columns(), rows));
         if (table.firstOnly) break;
       }
     }
@@ -131,7 +128,7 @@ bool spo_UploadOrder(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("spo_UploadOrder", &spo_UploadOrder);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::spo_UploadOrder, &spo_UploadOrder);
 }
 
 }  // namespace SysPurOrd

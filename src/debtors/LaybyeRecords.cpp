@@ -15,8 +15,8 @@
 
 namespace LaybyeRecords {
 
-using qsales::CopyColumns;
-using qsales::CopyKind;
+using qrec::CopyColumns;
+using qrec::CopyKind;
 
 namespace {
 
@@ -108,7 +108,7 @@ const CopyColumns& SaleLineColumns() {
 
 const CopyColumns& LineColumns() {
   static const CopyColumns cols = [] {
-    CopyColumns out = qsales::ColumnsOf<qrec::TDocDetails>();
+    CopyColumns out = qrec::ColumnsOf<qrec::TDocDetails>();
     out.push_back({"EMail", CopyKind::Text});
     return out;
   }();
@@ -124,7 +124,7 @@ const CopyColumns& TxanColumns() {
 
 const CopyColumns& DocumentHeaderColumns() {
   static const CopyColumns cols = [] {
-    CopyColumns all = qsales::ColumnsOf<qrec::TDocHeader>();
+    CopyColumns all = qrec::ColumnsOf<qrec::TDocHeader>();
     all.resize(126);  // the columns up to CCYSale; the later ones are HQ's own
     return all;
   }();
@@ -132,12 +132,12 @@ const CopyColumns& DocumentHeaderColumns() {
 }
 
 const CopyColumns& DocumentPaymentColumns() {
-  static const CopyColumns cols = qsales::ColumnsOf<qrec::TDocPayments>();
+  static const CopyColumns cols = qrec::ColumnsOf<qrec::TDocPayments>();
   return cols;
 }
 
-const qsales::CopyOverrides& DocumentPaymentOverrides() {
-  static const qsales::CopyOverrides o = {{"CardCVC", ""}};
+const qrec::CopyOverrides& DocumentPaymentOverrides() {
+  static const qrec::CopyOverrides o = {{"CardCVC", ""}};
   return o;
 }
 
@@ -147,16 +147,16 @@ std::string ColumnNames(const CopyColumns& columns) {
   return out;
 }
 
-std::string RowValues(const CopyColumns& columns, const qdb::ResultSet& row, const qsales::CopyOverrides& overrides) {
+std::string RowValues(const CopyColumns& columns, const qdb::ResultSet& row, const qrec::CopyOverrides& overrides) {
   std::string out;
-  for (const auto& c : columns) out += (out.empty() ? "" : ",") + qsales::CopyValue(row, c, overrides);
+  for (const auto& c : columns) out += (out.empty() ? "" : ",") + qrec::CopyValue(row, c, overrides);
   return out;
 }
 
 std::string Upsert(const std::string& table, const std::string& where, const CopyColumns& updated,
-                   const CopyColumns& inserted, const qdb::ResultSet& row, const qsales::CopyOverrides& overrides) {
+                   const CopyColumns& inserted, const qdb::ResultSet& row, const qrec::CopyOverrides& overrides) {
   return "IF EXISTS ( " + ("SELECT [RecID] FROM " + table) + where + " ) " + "UPDATE " + table + " SET " +
-         qsales::CopyAssignments(updated, row, overrides) + where + " ELSE " + "INSERT INTO " + table + " ( " +
+         qrec::CopyAssignments(updated, row, overrides) + where + " ELSE " + "INSERT INTO " + table + " ( " +
          ColumnNames(inserted) + " ) VALUES ( " + RowValues(inserted, row, overrides) + ")";
 }
 

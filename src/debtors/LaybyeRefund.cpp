@@ -6,9 +6,9 @@
 #include "debtors/LaybyeRecords.h"
 #include "platform/Formats.h"
 #include "records/vtDebTxan.h"
-#include "shell/SysControl.h"
 #include "records/vtDocHeader.h"
 #include "shell/SysGen.h"
+#include "shell/ProcessorKit.h"
 
 namespace LaybyeRefund {
 
@@ -48,8 +48,7 @@ bool ReadHeaderAndDocument(SvrContext& ctx, const std::string& LBNo, qdb::Result
   if (head.Eof()) {
     const std::string message = "System Error : Laybye Header not found for : " + LBNo;
     qshell::sg_ShowError(ctx, "100254", message, prgName, "ReadHeaderAndDocument");
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = message;
+    qshell::sg_TriggerFailed(ctx, message);
     return false;
   }
   std::string error;
@@ -62,8 +61,7 @@ bool ReadHeaderAndDocument(SvrContext& ctx, const std::string& LBNo, qdb::Result
     return false;
   }
   if (doc.Eof()) {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = "DOCHeader NOT FOUND : [" + t.TxTp + "] - " + t.DocNo;
+    qshell::sg_TriggerFailed(ctx, "DOCHeader NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
     return false;
   }
   return true;

@@ -5,12 +5,11 @@
 #include "records/vtDebBalance.h"
 #include "records/vtDebTxan.h"
 #include "records/vtGlgPosting.h"
-#include "sales/RowCopy.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "records/RowCopy.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
-#include "shell/SysWriteSvrTrig.h"
+#include "records/SysWriteSvrTrig.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysDebJournals {
 
@@ -49,8 +48,7 @@ bool debjnl_ReadSourceJournal(SvrContext& ctx, Journal& jnl) {
   if (jnl.row.Eof()) {
     const std::string msg = Tag(ctx) + " - Source Journal not Found : " + ctx.CurTrig.DocNo;
     qshell::sg_Log(ctx, msg);
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = msg;
+    qshell::sg_TriggerFailed(ctx, msg);
     return false;
   }
   return true;
@@ -65,13 +63,12 @@ bool debjnl_IsProcessed(SvrContext& ctx) {
     throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("SQL Error Reading : DEBTXAN") + "\r" + e.what());
-    ctx.CurTrig.Status = "5";
+    qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
     ctx.CurTrig.ReturnMsg =
         "[" + ctx.CurTrig.TxTp + "-" + ctx.CurTrig.DocNo + "] : SQL Error Target DEBTXAN: " + e.what();
     return false;
   }
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = Tag(ctx) + " - Journal Already Processed : " + ctx.CurTrig.DocNo;
+  qshell::sg_TriggerFailed(ctx, Tag(ctx) + " - Journal Already Processed : " + ctx.CurTrig.DocNo);
   return false;
 }
 
@@ -98,8 +95,7 @@ bool debjnl_PostGL(SvrContext& ctx, Journal& jnl) {
   gl.ContraDrCr = r["TxTp"].AsString() == "DEBJDR" ? "C" : "D";
   const std::string result = gl.GenerateSQL();
   if (result != "0") {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = "GL Posting Class Error : " + result;
+    qshell::sg_TriggerFailed(ctx, "GL Posting Class Error : " + result);
     return false;
   }
   jnl.glTrace = gl.GLTrace();
@@ -108,7 +104,7 @@ bool debjnl_PostGL(SvrContext& ctx, Journal& jnl) {
 }
 
 bool debjnl_WriteDEBTxan(SvrContext& ctx, Journal& jnl) {
-  qshell::sg_AddSQL(ctx, qsales::CopyInsert("DEBTxan", qsales::ColumnsOf<qrec::TDebTxan>(), jnl.row,
+  qshell::sg_AddSQL(ctx, qrec::CopyInsert("DEBTxan", qrec::ColumnsOf<qrec::TDebTxan>(), jnl.row,
                                             {{"Gltrace", std::to_string(jnl.glTrace)}}));
   return true;
 }
@@ -137,8 +133,7 @@ bool debjnl_UpdateDEBBalance(SvrContext& ctx, Journal& jnl) {
   }
   const std::string result = bal.GenerateSQL();
   if (result != "0") {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = result;
+    qshell::sg_TriggerFailed(ctx, result);
     return false;
   }
   qshell::sg_AddSQL(ctx, bal.ReturnSQL());
@@ -152,9 +147,8 @@ bool PostJournal(SvrContext& ctx, Journal& jnl) {
   if (ctx.ParamTables.par_CO[20] == "Y" && !debjnl_PostGL(ctx, jnl)) return false;
   if (!debjnl_WriteDEBTxan(ctx, jnl)) return false;
   if (!debjnl_UpdateDEBBalance(ctx, jnl)) return false;
-  if (!qshell::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, jnl.allBranches, ctx.CurTrig.Branch)) {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = "Error Creating SVRTrigger Records";
+  if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, jnl.allBranches, ctx.CurTrig.Branch)) {
+    qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
     return false;
   }
   if (!qshell::sg_ExecSQL(ctx)) {
@@ -185,7 +179,7 @@ bool debjnl_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("debjnl_Process", &debjnl_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::debjnl_Process, &debjnl_Process);
 }  // namespace
 
 }  // namespace SysDebJournals

@@ -5,10 +5,9 @@
 #include "records/vtDebBalance.h"
 #include "records/vtDebTxan.h"
 #include "records/vtGlgPosting.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
-#include "shell/SysWriteSvrTrig.h"
+#include "records/SysWriteSvrTrig.h"
+#include "shell/ProcessorKit.h"
 
 // Logs and messages name the unit "SysPayments", as the payments do.
 namespace SysDebPaymentReversal {
@@ -26,8 +25,7 @@ struct Reversal {
 };
 
 bool Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
+  qshell::sg_TriggerFailed(ctx, message);
   return false;
 }
 
@@ -212,7 +210,7 @@ bool PostReversal(SvrContext& ctx, Reversal& rv) {
   if (ctx.ParamTables.par_CO[20] == "Y" && !spr_PostGL(ctx, rv)) return false;
   if (!spr_UpdateDebTxan(ctx, rv)) return false;
   if (!spr_UpdateDebBalance(ctx, rv)) return false;
-  if (!qshell::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch))
+  if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch))
     return Fail(ctx, "[spr_PaymentReversal] Error Creating SVRTrig Records");
   if (!qshell::sg_ExecSQL(ctx)) {
     qshell::sg_TriggerFailed(ctx, "[SysPayments - spr_PaymentReversal] Error Committing Payment Reversal",
@@ -240,7 +238,7 @@ bool spr_PaymentReversal(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("spr_PaymentReversal", &spr_PaymentReversal);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::spr_PaymentReversal, &spr_PaymentReversal);
 }  // namespace
 
 }  // namespace SysDebPaymentReversal

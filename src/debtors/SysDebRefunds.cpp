@@ -8,26 +8,25 @@
 #include "records/vtDebTxan.h"
 #include "records/vtGlgAccTxans.h"
 #include "records/vtGlgPosting.h"
-#include "sales/RowCopy.h"
+#include "records/RowCopy.h"
 #include "shell/DataUMod.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
-#include "shell/SysWriteSvrTrig.h"
+#include "records/SysWriteSvrTrig.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysDebRefunds {
 
 using qplat::Q;
 using qplat::Trim;
-using qsales::CopyKind;
+using qrec::CopyKind;
 using qshell::SvrContext;
 
 namespace {
 
 // The till's pay-out as HQ keeps it, in the order it is written.
-const qsales::CopyColumns& TillPayoutColumns() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& TillPayoutColumns() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},         {"Branch", CopyKind::Text},    {"TillNo", CopyKind::Text},
       {"CashupNo", CopyKind::Integer}, {"DocNo", CopyKind::Text},    {"TxTp", CopyKind::Text},
       {"PayoutCode", CopyKind::Text}, {"PayDate", CopyKind::Text},   {"Paytime", CopyKind::Text},
@@ -39,8 +38,8 @@ const qsales::CopyColumns& TillPayoutColumns() {
 }
 
 // The cash office's pay-out as HQ keeps it, in the order it is written.
-const qsales::CopyColumns& CashOfficePayoutColumns() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& CashOfficePayoutColumns() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},        {"Branch", CopyKind::Text},     {"COFTillNo", CopyKind::Text},
       {"DocNo", CopyKind::Text},     {"TxTp", CopyKind::Text},       {"PayoutCode", CopyKind::Text},
       {"PayDate", CopyKind::Text},   {"PayTime", CopyKind::Text},    {"Payee", CopyKind::Text},
@@ -67,8 +66,7 @@ struct Refund {
 };
 
 bool Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
+  qshell::sg_TriggerFailed(ctx, message);
   return false;
 }
 
@@ -161,9 +159,9 @@ bool ConvertNumbers(SvrContext& ctx, Refund& rf, bool twoLinePosting) {
 
 void debrfn_CopyPayout(SvrContext& ctx, const Refund& rf) {
   if (rf.cashOffice)
-    qshell::sg_AddSQL(ctx, qsales::CopyInsert("[POSCOFPayOuts]", CashOfficePayoutColumns(), rf.payout));
+    qshell::sg_AddSQL(ctx, qrec::CopyInsert("[POSCOFPayOuts]", CashOfficePayoutColumns(), rf.payout));
   else
-    qshell::sg_AddSQL(ctx, qsales::CopyInsert("[POSPayOuts]", TillPayoutColumns(), rf.payout));
+    qshell::sg_AddSQL(ctx, qrec::CopyInsert("[POSPayOuts]", TillPayoutColumns(), rf.payout));
 }
 
 // One posting by the links of the trigger's type.
@@ -292,7 +290,7 @@ bool debrfn_PostRefund(SvrContext& ctx, Refund& rf) {
   debrfn_CopyPayout(ctx, rf);
   if (ledger && !(twoLines ? debrfn_PostGLTxans(ctx, rf, trace) : debrfn_PostGL(ctx, rf))) return false;
   if (!debrfn_WriteDEBTxan(ctx, rf)) return false;
-  if (!qshell::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch))
+  if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch))
     return Fail(ctx, "[debrfn_Process] Error Creating SVRTrig Records");
   if (!qshell::sg_ExecSQL(ctx)) {
     qshell::sg_TriggerFailed(ctx, "Failed to Commit SQL Updates", ctx.LastBatchError);
@@ -334,7 +332,7 @@ bool debrfn_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("debrfn_Process", &debrfn_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::debrfn_Process, &debrfn_Process);
 }  // namespace
 
 }  // namespace SysDebRefunds

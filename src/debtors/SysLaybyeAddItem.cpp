@@ -2,9 +2,8 @@
 
 #include "debtors/LaybyeRecords.h"
 #include "platform/Formats.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysLaybyeAddItem {
 
@@ -23,8 +22,7 @@ struct AddedItem {
 };
 
 void Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
+  qshell::sg_TriggerFailed(ctx, message);
 }
 
 // The line number travels as text; only plain decimal digits name a line.
@@ -93,7 +91,7 @@ int slbai_IsProcessed(SvrContext& ctx, AddedItem& a) {
 bool slbai_Update_POSLBHead(SvrContext& ctx, AddedItem& a) {
   const auto& t = ctx.CurTrig;
   a.header.First();
-  qshell::sg_AddSQL(ctx, "UPDATE POSLBHEAD SET " + qsales::CopyAssignments(LaybyeRecords::HeadColumns(), a.header) +
+  qshell::sg_AddSQL(ctx, "UPDATE POSLBHEAD SET " + qrec::CopyAssignments(LaybyeRecords::HeadColumns(), a.header) +
                              " WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " + Q(t.Branch) +
                              "   AND [LBCustNo] = " + Q(a.LBCustNo) + "   AND [LBNo] = " + Q(a.LBNo));
   return true;
@@ -101,7 +99,7 @@ bool slbai_Update_POSLBHead(SvrContext& ctx, AddedItem& a) {
 
 bool slbai_Insert_POSLBDetail(SvrContext& ctx, AddedItem& a) {
   a.line.First();
-  qshell::sg_AddSQL(ctx, qsales::CopyInsert("POSLBDETAIL", LaybyeRecords::LineColumns(), a.line));
+  qshell::sg_AddSQL(ctx, qrec::CopyInsert("POSLBDETAIL", LaybyeRecords::LineColumns(), a.line));
   return true;
 }
 
@@ -167,7 +165,7 @@ bool slbai_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("slbai_Process", &slbai_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::slbai_Process, &slbai_Process);
 }  // namespace
 
 }  // namespace SysLaybyeAddItem

@@ -3,9 +3,8 @@
 #include "debtors/LaybyeRecords.h"
 #include "debtors/LaybyeRefund.h"
 #include "platform/Formats.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysLaybyeExpiredRefund {
 
@@ -24,8 +23,7 @@ struct ExpiredRefund {
 };
 
 void Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
+  qshell::sg_TriggerFailed(ctx, message);
 }
 
 bool slber_GetLBHead(SvrContext& ctx, ExpiredRefund& r) {
@@ -154,7 +152,7 @@ bool slber_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("slber_Process", &slber_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::slber_Process, &slber_Process);
 }  // namespace
 
 }  // namespace SysLaybyeExpiredRefund

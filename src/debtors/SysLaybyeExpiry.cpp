@@ -3,9 +3,8 @@
 #include "debtors/LaybyeRecords.h"
 #include "debtors/LaybyeStockRelease.h"
 #include "platform/Formats.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysLaybyeExpiry {
 
@@ -22,8 +21,7 @@ struct Expiry {
 };
 
 void Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
+  qshell::sg_TriggerFailed(ctx, message);
 }
 
 bool CheckAccount(SvrContext& ctx) {
@@ -154,7 +152,7 @@ bool slbe_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("slbe_Process", &slbe_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::slbe_Process, &slbe_Process);
 }  // namespace
 
 }  // namespace SysLaybyeExpiry

@@ -8,9 +8,8 @@
 #include "records/vtDebTxan.h"
 #include "records/vtGlgPosting.h"
 #include "shell/DataUMod.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysLaybyePayment {
 
@@ -31,8 +30,7 @@ struct Payment {
 };
 
 void Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
+  qshell::sg_TriggerFailed(ctx, message);
 }
 
 // The document at the branch and its copy at HQ share one key.
@@ -181,9 +179,9 @@ bool WritePayment(SvrContext& ctx, Payment& p) {
   }
   qshell::sg_ClearSQL(ctx);
   p.header.First();
-  qshell::sg_AddSQL(ctx, qsales::CopyInsert("DOCHeader", LaybyeRecords::DocumentHeaderColumns(), p.header));
+  qshell::sg_AddSQL(ctx, qrec::CopyInsert("DOCHeader", LaybyeRecords::DocumentHeaderColumns(), p.header));
   for (p.payments.First(); !p.payments.Eof(); p.payments.Next())
-    qshell::sg_AddSQL(ctx, qsales::CopyInsert("DOCPayments", LaybyeRecords::DocumentPaymentColumns(), p.payments,
+    qshell::sg_AddSQL(ctx, qrec::CopyInsert("DOCPayments", LaybyeRecords::DocumentPaymentColumns(), p.payments,
                                               LaybyeRecords::DocumentPaymentOverrides()));
   if (ctx.ParamTables.par_CO[20] == "Y" && !PostLedger(ctx, p)) return false;
   if (!slbp_Write_DEBTxan(ctx, p)) return false;
@@ -230,7 +228,7 @@ bool slbp_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("slbp_Process", &slbp_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::slbp_Process, &slbp_Process);
 }  // namespace
 
 }  // namespace SysLaybyePayment

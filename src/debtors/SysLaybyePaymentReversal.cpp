@@ -4,9 +4,8 @@
 #include "debtors/LaybyeRefund.h"
 #include "platform/Formats.h"
 #include "records/vtGlgPosting.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysLaybyePaymentReversal {
 
@@ -27,8 +26,7 @@ struct Reversal {
 };
 
 void Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
+  qshell::sg_TriggerFailed(ctx, message);
 }
 
 bool ReadSource(SvrContext& ctx, Reversal& r) {
@@ -178,7 +176,7 @@ bool slpr_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("slpr_Process", &slpr_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::slpr_Process, &slpr_Process);
 }  // namespace
 
 }  // namespace SysLaybyePaymentReversal

@@ -4,9 +4,8 @@
 #include "debtors/LaybyeRefund.h"
 #include "debtors/LaybyeStockRelease.h"
 #include "platform/Formats.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysLaybyeRefund {
 
@@ -24,8 +23,7 @@ struct Refund {
 };
 
 void Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
+  qshell::sg_TriggerFailed(ctx, message);
 }
 
 bool ReadSource(SvrContext& ctx, Refund& r) {
@@ -158,7 +156,7 @@ bool slbr_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("slbr_Process", &slbr_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::slbr_Process, &slbr_Process);
 }  // namespace
 
 }  // namespace SysLaybyeRefund

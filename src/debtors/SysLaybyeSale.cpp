@@ -2,14 +2,13 @@
 
 #include "debtors/LaybyeRecords.h"
 #include "platform/Formats.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysLaybyeSale {
 
 using qplat::Q;
-using qsales::CopyColumns;
+using qrec::CopyColumns;
 using qshell::SvrContext;
 
 namespace {
@@ -29,8 +28,7 @@ bool Read(SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const 
     return false;
   }
   if (out.Eof()) {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = notFound;
+    qshell::sg_TriggerFailed(ctx, notFound);
     return false;
   }
   return true;
@@ -126,7 +124,7 @@ bool slbs_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("slbs_Process", &slbs_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::slbs_Process, &slbs_Process);
 }  // namespace
 
 }  // namespace SysLaybyeSale

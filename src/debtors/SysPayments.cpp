@@ -9,10 +9,9 @@
 #include "records/vtDebTxan.h"
 #include "records/vtDebTxanDetail.h"
 #include "records/vtGlgPosting.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
-#include "shell/SysWriteSvrTrig.h"
+#include "records/SysWriteSvrTrig.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysPayments {
 
@@ -34,8 +33,7 @@ struct Receipt {
 };
 
 bool Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
+  qshell::sg_TriggerFailed(ctx, message);
   return false;
 }
 
@@ -302,7 +300,7 @@ bool PostReceipt(SvrContext& ctx, Receipt& rc) {
   if (!spm_UpdateAllocations(ctx, rc)) return false;
   if (!spm_UpdateDebTxan(ctx, rc)) return false;
   if (!spm_UpdateDebBalance(ctx, rc)) return false;
-  if (!qshell::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, rc.allBranches, ctx.CurTrig.Branch))
+  if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, rc.allBranches, ctx.CurTrig.Branch))
     return Fail(ctx, "Error Creating SVRTrigger Records");
   const bool committed = qshell::sg_ExecSQL(ctx);
   const std::string error = ctx.LastBatchError;
@@ -336,7 +334,7 @@ bool spm_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("spm_Process", &spm_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::spm_Process, &spm_Process);
 }  // namespace
 
 }  // namespace SysPayments

@@ -8,8 +8,8 @@ namespace qrec {
 
 namespace {
 
-using qsales::CopyColumns;
-using qsales::CopyKind;
+using qrec::CopyColumns;
+using qrec::CopyKind;
 
 // clang-format off
 constexpr std::string_view kStkMaster[] = {

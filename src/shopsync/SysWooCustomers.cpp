@@ -4,12 +4,11 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
 #include "shopclient/ShopJson.h"
 #include "shopclient/WooClient.h"
 #include "shopsync/WooCustomers.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysWooCustomers {
 
@@ -117,16 +116,16 @@ bool wcu_Process(SvrContext& ctx) {
   sg_Log(ctx, "Starting woocommerce customer processing: " + Who(ctx));
   const bool ok = qplat::SameText(ctx.CurTrig.TxTp, "WOOSCD") ? DeleteCustomer(ctx) : WriteCustomer(ctx);
   if (!ok) {
-    ctx.CurTrig.Status = "5";
+    qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
     return false;
   }
-  ctx.CurTrig.Status = "9";
+  qshell::sg_TriggerDone(ctx, ctx.CurTrig.ReturnMsg);
   sg_Log(ctx, "Successfully processed woocommerce customer : " + Who(ctx));
   return true;
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("wcu_Process", &wcu_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::wcu_Process, &wcu_Process);
 }
 
 }  // namespace SysWooCustomers

@@ -2,22 +2,21 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "sales/RowCopy.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "records/RowCopy.h"
 #include "shell/SysGen.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysWooMetaData {
 
 using qplat::Q;
-using qsales::CopyKind;
+using qrec::CopyKind;
 using qshell::sg_Log;
 using qshell::SvrContext;
 
 namespace {
 
-const qsales::CopyColumns& MetaDataColumns() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& MetaDataColumns() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},        {"Branch", CopyKind::Text},          {"TableName", CopyKind::Text},
       {"FieldName", CopyKind::Text}, {"MetaType", CopyKind::Text},        {"MetaField", CopyKind::Text},
       {"MetaDescription", CopyKind::Text}, {"LocSlug", CopyKind::Text},   {"LocName", CopyKind::Text},
@@ -51,7 +50,7 @@ bool WriteData(SvrContext& ctx, const std::string& tag, qdb::ResultSet& rows) {
   if (!rows.Eof()) sg_Log(ctx, "Writing store meta data for: " + tag);
   try {
     for (rows.First(); !rows.Eof(); rows.Next())
-      qshell::sg_AddSQL(ctx, qsales::CopyInsert("SYSMetaData", MetaDataColumns(), rows));
+      qshell::sg_AddSQL(ctx, qrec::CopyInsert("SYSMetaData", MetaDataColumns(), rows));
   } catch (const qdb::DbConnectionError&) {
     throw;
   } catch (const qdb::DbError& e) {
@@ -78,16 +77,16 @@ bool wmt_Process(SvrContext& ctx) {
   sg_Log(ctx, "Processed store meta data: " + tag);
   qdb::ResultSet rows;
   if (!wmt_ReadSourceData(ctx, tag, rows) || !WriteData(ctx, tag, rows)) {
-    ctx.CurTrig.Status = "5";
+    qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
     return false;
   }
-  ctx.CurTrig.Status = "9";
+  qshell::sg_TriggerDone(ctx, ctx.CurTrig.ReturnMsg);
   sg_Log(ctx, "Successfully processed woocommerce store meta data : " + tag);
   return true;
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("wmt_Process", &wmt_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::wmt_Process, &wmt_Process);
 }
 
 }  // namespace SysWooMetaData

@@ -4,12 +4,11 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
 #include "shopclient/ShopJson.h"
 #include "shopclient/WooClient.h"
 #include "shopsync/WooOrders.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysWooOrders {
 
@@ -106,16 +105,16 @@ bool wor_Process(SvrContext& ctx) {
   const bool ok =
       qplat::SameText(ctx.CurTrig.TxTp, "WOOSOD") ? wor_DeleteOrderData(ctx) : wor_WriteOrderData(ctx);
   if (!ok) {
-    ctx.CurTrig.Status = "5";
+    qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
     return false;
   }
-  ctx.CurTrig.Status = "9";
+  qshell::sg_TriggerDone(ctx, ctx.CurTrig.ReturnMsg);
   sg_Log(ctx, "Successfully processed woocommerce sales order data. Order #" + docNo + ".");
   return true;
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("wor_Process", &wor_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::wor_Process, &wor_Process);
 }
 
 }  // namespace SysWooOrders

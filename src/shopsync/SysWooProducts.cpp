@@ -2,12 +2,11 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
 #include "shopclient/ShopJson.h"
 #include "shopclient/WooClient.h"
 #include "shopclient/WooProducts.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysWooProducts {
 
@@ -135,13 +134,13 @@ bool wpd_Process(SvrContext& ctx) {
   bool result = wpd_GetStockData(ctx, p, t.StockCode, t.LinkCode);
   std::string lookupMessage;
   if (!result) {
-    ctx.CurTrig.Status = "5";
+    qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
     lookupMessage = ctx.CurTrig.ReturnMsg;
   }
   sg_Log(ctx, "Starting woocommerce Product processing: [" + p.sku + "] " + t.Description1);
   const bool stepOk = qplat::SameText(t.TxTp, "WOOSPD") ? DeleteProduct(ctx, p) : WriteProduct(ctx, p);
   if (!stepOk) {
-    ctx.CurTrig.Status = "5";
+    qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
     return false;
   }
   if (!result) {
@@ -149,13 +148,13 @@ bool wpd_Process(SvrContext& ctx) {
     ctx.CurTrig.ReturnMsg = lookupMessage;
     return false;
   }
-  ctx.CurTrig.Status = "9";
+  qshell::sg_TriggerDone(ctx, ctx.CurTrig.ReturnMsg);
   sg_Log(ctx, "Successfully processed woocommerce Product : [" + p.sku + "] " + t.Description1);
   return true;
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("wpd_Process", &wpd_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::wpd_Process, &wpd_Process);
 }
 
 }  // namespace SysWooProducts

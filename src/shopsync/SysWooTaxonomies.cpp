@@ -4,10 +4,9 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
 #include "shopsync/WooTaxonomyTables.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysWooTaxonomies {
 
@@ -102,16 +101,16 @@ bool wtx_Process(SvrContext& ctx) {
   r.tag = "[" + ctx.CurTrig.TxTp + "] " + ctx.CurTrig.Description1;
   sg_Log(ctx, "Starting taxonomy processing: " + r.tag);
   if (r.tables.empty() || !ReadSourceData(ctx, r) || !WriteData(ctx, r)) {
-    ctx.CurTrig.Status = "5";
+    qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
     return false;
   }
-  ctx.CurTrig.Status = "9";
+  qshell::sg_TriggerDone(ctx, ctx.CurTrig.ReturnMsg);
   sg_Log(ctx, "Successfully processed taxonomy: " + r.tag);
   return true;
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("wtx_Process", &wtx_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::wtx_Process, &wtx_Process);
 }
 
 }  // namespace SysWooTaxonomies

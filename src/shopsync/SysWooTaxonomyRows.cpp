@@ -4,10 +4,9 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
 #include "shopsync/WooTaxonomyTables.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysWooTaxonomyRows {
 
@@ -207,10 +206,10 @@ bool Process(SvrContext& ctx, const Member& m) {
     ok = WriteData(ctx, c) && ok;
   }
   if (!ok) {
-    ctx.CurTrig.Status = "5";
+    qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
     return false;
   }
-  ctx.CurTrig.Status = "9";
+  qshell::sg_TriggerDone(ctx, ctx.CurTrig.ReturnMsg);
   sg_Log(ctx, m.done + c.who);
   return true;
 }
@@ -224,11 +223,11 @@ bool wtg_Process(SvrContext& ctx) { return Process(ctx, Tags()); }
 bool wsh_Process(SvrContext& ctx) { return Process(ctx, ShippingClasses()); }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("wat_Process", &wat_Process) &&
-                        qshell::RegisterProcessor("wta_Process", &wta_Process) &&
-                        qshell::RegisterProcessor("wct_Process", &wct_Process) &&
-                        qshell::RegisterProcessor("wtg_Process", &wtg_Process) &&
-                        qshell::RegisterProcessor("wsh_Process", &wsh_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::wat_Process, &wat_Process) &&
+                        qshell::RegisterProcessor(qshell::Routine::wta_Process, &wta_Process) &&
+                        qshell::RegisterProcessor(qshell::Routine::wct_Process, &wct_Process) &&
+                        qshell::RegisterProcessor(qshell::Routine::wtg_Process, &wtg_Process) &&
+                        qshell::RegisterProcessor(qshell::Routine::wsh_Process, &wsh_Process);
 }
 
 }  // namespace SysWooTaxonomyRows

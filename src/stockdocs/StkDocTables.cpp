@@ -2,10 +2,10 @@
 
 namespace StkDocTables {
 
-using qsales::CopyColumns;
-constexpr auto Text = qsales::CopyKind::Text;
-constexpr auto Float = qsales::CopyKind::Float;
-constexpr auto Integer = qsales::CopyKind::Integer;
+using qrec::CopyColumns;
+constexpr auto Text = qrec::CopyKind::Text;
+constexpr auto Float = qrec::CopyKind::Float;
+constexpr auto Integer = qrec::CopyKind::Integer;
 
 // clang-format off
 const CopyColumns& STKDocHdrColumns() {

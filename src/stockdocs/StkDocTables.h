@@ -2,14 +2,14 @@
 // The stock-document tables as a branch row is copied to HQ: the column lists
 // of the header, lines, sizes, serials and bins, in the order of the INSERT.
 // The document's stock transactions copy as ColumnsOf<TStkTxan>().
-#include "sales/RowCopy.h"
+#include "records/RowCopy.h"
 
 namespace StkDocTables {
 
-const qsales::CopyColumns& STKDocHdrColumns();      // 39
-const qsales::CopyColumns& STKDocDetColumns();      // 52
-const qsales::CopyColumns& STKDocSizesColumns();    // 16
-const qsales::CopyColumns& STKDocSerialsColumns();  // 10
-const qsales::CopyColumns& STKDocBinsColumns();     // 11
+const qrec::CopyColumns& STKDocHdrColumns();      // 39
+const qrec::CopyColumns& STKDocDetColumns();      // 52
+const qrec::CopyColumns& STKDocSizesColumns();    // 16
+const qrec::CopyColumns& STKDocSerialsColumns();  // 10
+const qrec::CopyColumns& STKDocBinsColumns();     // 11
 
 }  // namespace StkDocTables

@@ -3,11 +3,10 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/vtSvrTrig.h"
-#include "sales/RowCopy.h"
+#include "records/RowCopy.h"
 #include "shell/DataUMod.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
 #include "shell/SysGen.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysSTKVPN {
 
@@ -24,9 +23,9 @@ struct PinCopy {
   qdb::ResultSet pins;
 };
 
-const qsales::CopyColumns& PinMasterColumns() {
-  using qsales::CopyKind;
-  static const qsales::CopyColumns columns = {
+const qrec::CopyColumns& PinMasterColumns() {
+  using qrec::CopyKind;
+  static const qrec::CopyColumns columns = {
       {"CO", CopyKind::Text},         {"Branch", CopyKind::Text},        {"StockCode", CopyKind::Text},
       {"LinkCode", CopyKind::Text},   {"Description1", CopyKind::Text},  {"SuppCode", CopyKind::Text},
       {"StkValue", CopyKind::Float},  {"Expiredays", CopyKind::Integer}, {"Credittime", CopyKind::Integer},
@@ -40,8 +39,7 @@ const qsales::CopyColumns& PinMasterColumns() {
 }
 
 void Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
+  qshell::sg_TriggerFailed(ctx, message);
 }
 
 bool stkvpn_ReadSourcePins(SvrContext& ctx, PinCopy& pc) {
@@ -102,7 +100,7 @@ bool stkvpn_WriteHQPins(SvrContext& ctx, PinCopy& pc) {
       return false;
     }
     if (found == HQPin::Held) continue;
-    qshell::sg_AddSQL(ctx, qsales::CopyInsert("PinMaster", PinMasterColumns(), pc.pins, {{"Branch", pc.targetBranch}}));
+    qshell::sg_AddSQL(ctx, qrec::CopyInsert("PinMaster", PinMasterColumns(), pc.pins, {{"Branch", pc.targetBranch}}));
     if (++count >= kBatchRows) {
       if (!qshell::sg_ExecHQVpnSQL(ctx)) return BatchFailed(ctx);
       qshell::sg_ClearSQL(ctx);
@@ -207,7 +205,7 @@ bool stkvpn_Process(SvrContext& ctx, const std::string& docNo, const std::string
 
 namespace {
 const bool registered =
-    qshell::RegisterProcessorWithArgs("stkvpn_Process", [](SvrContext& ctx, const std::vector<std::string>& args) {
+    qshell::RegisterProcessorWithArgs(qshell::Routine::stkvpn_Process, [](SvrContext& ctx, const std::vector<std::string>& args) {
       return stkvpn_Process(ctx, args.at(0), args.at(1), args.at(2));
     });
 }  // namespace

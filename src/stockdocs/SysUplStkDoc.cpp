@@ -6,13 +6,12 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/vtStkTxan.h"
-#include "sales/RowCopy.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "records/RowCopy.h"
 #include "shell/SysGen.h"
 #include "stockdocs/StkDocTables.h"
 #include "stockdocs/SysSTKVPN.h"
 #include "stockmaster/SysCheckRange.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysUplStkDoc {
 
@@ -53,8 +52,7 @@ std::string DocKey(const SvrContext& ctx, const std::string& branch) {
 }
 
 void Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
+  qshell::sg_TriggerFailed(ctx, message);
 }
 
 // Reads one branch table of the document; a refused read ends the upload "5".
@@ -191,10 +189,10 @@ bool sud_ValidateIBT(SvrContext& ctx, StkDocUpload& up) {
   return false;
 }
 
-void AddInserts(SvrContext& ctx, const char* table, const qsales::CopyColumns& columns, qdb::ResultSet& rows,
-                const qsales::CopyOverrides& overrides = {}) {
+void AddInserts(SvrContext& ctx, const char* table, const qrec::CopyColumns& columns, qdb::ResultSet& rows,
+                const qrec::CopyOverrides& overrides = {}) {
   for (rows.First(); !rows.Eof(); rows.Next())
-    qshell::sg_AddSQL(ctx, qsales::CopyInsert(table, columns, rows, overrides));
+    qshell::sg_AddSQL(ctx, qrec::CopyInsert(table, columns, rows, overrides));
 }
 
 bool sud_WriteTargetData(SvrContext& ctx, StkDocUpload& up) {
@@ -204,15 +202,15 @@ bool sud_WriteTargetData(SvrContext& ctx, StkDocUpload& up) {
     if (up.hqCopyFound) sud_DeleteTargetData(ctx);
     up.hdr.First();
     qshell::sg_AddSQL(ctx,
-                      qsales::CopyInsert("STKDocHdr", StkDocTables::STKDocHdrColumns(), up.hdr, {{"Status", "7"}}));
+                      qrec::CopyInsert("STKDocHdr", StkDocTables::STKDocHdrColumns(), up.hdr, {{"Status", "7"}}));
     for (up.det.First(); !up.det.Eof(); up.det.Next()) {
       if (up.det["VirtualCard"].AsString() == "Y") up.VirtualCard = "Y";
-      qshell::sg_AddSQL(ctx, qsales::CopyInsert("STKDocDet", StkDocTables::STKDocDetColumns(), up.det));
+      qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKDocDet", StkDocTables::STKDocDetColumns(), up.det));
     }
     AddInserts(ctx, "STKDocSizes", StkDocTables::STKDocSizesColumns(), up.sizes);
     AddInserts(ctx, "STKDocSerials", StkDocTables::STKDocSerialsColumns(), up.serials);
     AddInserts(ctx, "STKDocBins", StkDocTables::STKDocBinsColumns(), up.bins);
-    AddInserts(ctx, "[STKTxan]", qsales::ColumnsOf<qrec::TStkTxan>(), up.txans);
+    AddInserts(ctx, "[STKTxan]", qrec::ColumnsOf<qrec::TStkTxan>(), up.txans);
   } catch (const qdb::DbConnectionError&) {
     throw;
   } catch (const qdb::DbError& e) {  // a branch value that is not of its column's kind
@@ -244,7 +242,7 @@ bool sud_UploadStkDoc(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("sud_UploadStkDoc", &sud_UploadStkDoc);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::sud_UploadStkDoc, &sud_UploadStkDoc);
 }  // namespace
 
 }  // namespace SysUplStkDoc

@@ -7,11 +7,10 @@
 #include "platform/Formats.h"
 #include "records/vtGlgAccTxans.h"
 #include "records/vtStkTxan.h"
-#include "sales/RowCopy.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "records/RowCopy.h"
 #include "shell/SysGen.h"
 #include "stockdocs/GrvTables.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysUplStkGRV {
 
@@ -106,9 +105,9 @@ std::string Where(const SvrContext& ctx, const GrvUpload& up, Select select) {
   return "";
 }
 
-const qsales::CopyColumns& ColumnsOf(const std::string& table) {
-  static const qsales::CopyColumns stock = qsales::ColumnsOf<qrec::TStkTxan>();
-  static const qsales::CopyColumns ledger = qsales::ColumnsOf<qrec::TGlgAccTxans>();
+const qrec::CopyColumns& ColumnsOf(const std::string& table) {
+  static const qrec::CopyColumns stock = qrec::ColumnsOf<qrec::TStkTxan>();
+  static const qrec::CopyColumns ledger = qrec::ColumnsOf<qrec::TGlgAccTxans>();
   if (table == "STKTxan") return stock;
   if (table == "GLGAccTxans") return ledger;
   return GrvTables::VoucherTable(table).columns;
@@ -127,14 +126,12 @@ bool sud_GetSourceData(SvrContext& ctx, GrvUpload& up) {
       const std::string head = std::string(kUnit) + "sud_GetSourceData] Error Reading " + t.name;
       const bool blank = t.select == Select::Stock || t.select == Select::Ledger;
       qshell::sg_Log(ctx, head + "\r" + qshell::sg_DbText(e));
-      ctx.CurTrig.Status = "5";
-      ctx.CurTrig.ReturnMsg = qplat::CutText(head + (blank ? " " : "") + "\r" + qshell::sg_DbText(e), 200);
+      qshell::sg_TriggerFailed(ctx, qplat::CutText(head + (blank ? " " : "") + "\r" + qshell::sg_DbText(e), 200));
       return false;
     }
     if (t.select == Select::Header) {
       if (t.rows.Eof()) {
-        ctx.CurTrig.Status = "5";
-        ctx.CurTrig.ReturnMsg = std::string(kUnit) + "sud_GetSourceData]-NO STKGRVHead Record Found";
+        qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_GetSourceData]-NO STKGRVHead Record Found");
         return false;
       }
       try {
@@ -148,8 +145,7 @@ bool sud_GetSourceData(SvrContext& ctx, GrvUpload& up) {
         return false;
       }
     } else if (t.name == "STKGRVDetl" && t.rows.Eof()) {
-      ctx.CurTrig.Status = "5";
-      ctx.CurTrig.ReturnMsg = std::string(kUnit) + "sud_GetSourceData]-NO STKGRVDetl Records Found";
+      qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_GetSourceData]-NO STKGRVDetl Records Found");
       return false;
     }
   }
@@ -198,8 +194,7 @@ bool sud_CopySTKGLog(SvrContext& ctx, GrvUpload& up) {
   } catch (const qdb::DbError& e) {
     const std::string head = std::string(kUnit) + "sud_GetSourceData] Error Reading STKGLog";
     qshell::sg_Log(ctx, head + "\r" + qshell::sg_DbText(e));
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = qplat::CutText(head + "STKGLog\r" + qshell::sg_DbText(e), 200);
+    qshell::sg_TriggerFailed(ctx, qplat::CutText(head + "STKGLog\r" + qshell::sg_DbText(e), 200));
     return false;
   }
   if (log.Eof()) {
@@ -208,11 +203,11 @@ bool sud_CopySTKGLog(SvrContext& ctx, GrvUpload& up) {
   }
   const auto& cols = GrvTables::GLogColumns();
   // GRVDate, DocType, the 24 stamps, GRVType and Transporter: all but the key.
-  const qsales::CopyColumns updated(cols.begin() + 6, cols.end());
+  const qrec::CopyColumns updated(cols.begin() + 6, cols.end());
   const std::string insertTxTp = log["GRVType"].AsString() == "G" ? "STKGRV" : "STKRTD";
   const std::string sql = "IF EXISTS ( SELECT [RecID] FROM STKGLog WITH (NOLOCK) " + GLogKey(ctx, t.TxTp) +
-                          " ) UPDATE STKGLog SET " + qsales::CopyAssignments(updated, log) + GLogKey(ctx, t.TxTp) +
-                          " ELSE " + qsales::CopyInsert("STKGLog", cols, log, {{"TxTp", insertTxTp}});
+                          " ) UPDATE STKGLog SET " + qrec::CopyAssignments(updated, log) + GLogKey(ctx, t.TxTp) +
+                          " ELSE " + qrec::CopyInsert("STKGLog", cols, log, {{"TxTp", insertTxTp}});
   qshell::sg_AddSQL(ctx, sql, "NEW");
   qshell::sg_ExecSQL(ctx);
   return true;
@@ -232,7 +227,7 @@ bool sud_Validation(SvrContext& ctx, GrvUpload& up) {
     throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, "[SysUplStkGRV - sud_Validation] Error Reading STKGRVHead\r" + qshell::sg_DbText(e));
-    ctx.CurTrig.Status = "5";
+    qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
     ctx.CurTrig.ReturnMsg =
         std::string(kUnit) + "sud_Validation]- Error Reading STKGRVHead\r" + qshell::sg_DbText(e);
     return false;
@@ -240,8 +235,7 @@ bool sud_Validation(SvrContext& ctx, GrvUpload& up) {
   for (hq.First(); !hq.Eof(); hq.Next()) {
     if (qplat::Trim(hq["GRVStatus"].AsString()) == "C" &&
         qplat::SameText(qplat::Trim(hq["AuthUser"].AsString()), ctx.SvrUser)) {
-      ctx.CurTrig.Status = "5";
-      ctx.CurTrig.ReturnMsg = std::string(kUnit) + "sud_Validation]- Document Already Uploaded";
+      qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_Validation]- Document Already Uploaded");
       return false;
     }
   }
@@ -261,8 +255,7 @@ std::string sud_GetAccountName(SvrContext& ctx, const std::string& account) {
   } catch (const qdb::DbError& e) {
     const std::string text =
         std::string(kUnit) + "sud_GetAccountName] Error Reading CRDMaster\r" + qshell::sg_DbText(e);
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = qplat::CutText(text, 200);
+    qshell::sg_TriggerFailed(ctx, qplat::CutText(text, 200));
     qshell::sg_Log(ctx, text);
     return "";
   }
@@ -303,10 +296,10 @@ bool sud_WriteTargetData(SvrContext& ctx, GrvUpload& up) {
       const auto& cols = ColumnsOf(t.name);
       if (t.select == Select::Header) {
         // The current row only: one voucher, one header.
-        qshell::sg_AddSQL(ctx, qsales::CopyInsert(t.name, cols, t.rows));
+        qshell::sg_AddSQL(ctx, qrec::CopyInsert(t.name, cols, t.rows));
       } else {
         for (t.rows.First(); !t.rows.Eof(); t.rows.Next())
-          qshell::sg_AddSQL(ctx, qsales::CopyInsert(TableNameInSQL(t.name), cols, t.rows));
+          qshell::sg_AddSQL(ctx, qrec::CopyInsert(TableNameInSQL(t.name), cols, t.rows));
       }
       if (t.name == "STKGRVHSupp" && qplat::Trim(ctx.CurTrig.TxTp) == "STKRTD" && t.rows.IsEmpty())
         sud_WriteDefaultSTKGRVHSupp(ctx, up);
@@ -347,7 +340,7 @@ bool sud_UploadStkGRV(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("sud_UploadStkGRV", &sud_UploadStkGRV);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::sud_UploadStkGRV, &sud_UploadStkGRV);
 }  // namespace
 
 }  // namespace SysUplStkGRV

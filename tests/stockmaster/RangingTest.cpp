@@ -365,13 +365,13 @@ TEST(StockMasterColumns, MatchTheSchema) {
     }
     return out;
   };
-  auto names = [&](const qsales::CopyColumns& cols, int& floats, int& integers) {
+  auto names = [&](const qrec::CopyColumns& cols, int& floats, int& integers) {
     std::set<std::string> out;
     floats = integers = 0;
     for (const auto& c : cols) {
       out.insert(std::string(c.name));
-      floats += c.kind == qsales::CopyKind::Float;
-      integers += c.kind == qsales::CopyKind::Integer;
+      floats += c.kind == qrec::CopyKind::Float;
+      integers += c.kind == qrec::CopyKind::Integer;
     }
     EXPECT_EQ(out.size(), cols.size()) << "a column named twice";
     return out;
