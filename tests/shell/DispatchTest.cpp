@@ -5,7 +5,7 @@
 
 #include "db/DbError.h"
 #include "shell/SysGen.h"
-#include "shell/SysWriteSvrTrig.h"
+#include "records/SysWriteSvrTrig.h"
 #include "support/ServerFixture.h"
 
 using qtest::ServerFixture;
@@ -269,7 +269,7 @@ TEST(Dispatch, ConnectionErrorInAProcessorLeavesTheTriggerPending) {
 TEST(Dispatch, ReBroadcastToEveryOtherTradingBranch) {
   ServerFixture f;
   f.procs.Register("sud_UploadPosCheque", [](qshell::SvrContext& ctx) {
-    if (!qshell::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) return false;
+    if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) return false;
     if (!qshell::sg_ExecSQL(ctx)) return false;
     ctx.CurTrig.Status = "9";
     ctx.CurTrig.ReturnMsg = "Transaction Successfull";
