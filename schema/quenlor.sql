@@ -3739,7 +3739,8 @@ CREATE TABLE IF NOT EXISTS POSPayOuts (
   DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS POSPayOuts_Key ON POSPayOuts (CO, Branch, TxTp, DocNo, PayoutCode);
 
@@ -4347,6 +4348,47 @@ CREATE TABLE IF NOT EXISTS STKDocBins (
   Quantity           REAL    NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKDocBins_Key ON STKDocBins (CO, Branch, TxTp, DocNo);
+
+-- An inter-branch transfer request: the requesting branch's copy ("STKIRO")
+-- and, at HQ, the supplying branch's copy ("STKIRI").
+CREATE TABLE IF NOT EXISTS STKIBTReqHdr (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  IBRReqNo           INTEGER NOT NULL DEFAULT 0,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToBranch           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToWH               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FromBranch         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FromWH             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKIBTReqHdr_Key ON STKIBTReqHdr (CO, Branch, TxTp, IBRReqNo);
+
+-- The lines of a transfer request, with what transfers have filled so far.
+CREATE TABLE IF NOT EXISTS STKIBTReqDetl (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  IBRReqNo           INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description2       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  Onhand             REAL    NOT NULL DEFAULT 0,
+  BROnhand           REAL    NOT NULL DEFAULT 0,
+  IBTNo              INTEGER NOT NULL DEFAULT 0,
+  IBTQty             REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKIBTReqDetl_Key ON STKIBTReqDetl (CO, Branch, TxTp, IBRReqNo, StockCode, LinkCode);
 
 
 -- Goods-received vouchers -------------------------------------------------
@@ -5871,6 +5913,46 @@ CREATE TABLE IF NOT EXISTS PURCOMSTPR (
   DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS PURCOMSTPR_Key ON PURCOMSTPR (CO, Comno, StockCode, LinkCode);
+
+
+-- Debtors: deals --------------------------------------------------------------
+
+-- A special price of one item for one debtor over a date range.
+CREATE TABLE IF NOT EXISTS DEBDeals (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DealNo             INTEGER NOT NULL DEFAULT 0,
+  DebtorType         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PriceExcl          REAL    NOT NULL DEFAULT 0,
+  PriceIncl          REAL    NOT NULL DEFAULT 0,
+  FromDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToDate             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductionDate     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReasonCode         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DealRangeDays      INTEGER NOT NULL DEFAULT 0,
+  MinimumBuy         REAL    NOT NULL DEFAULT 0,
+  LastCostExcl       REAL    NOT NULL DEFAULT 0,
+  LastCostIncl       REAL    NOT NULL DEFAULT 0,
+  AvgCostExcl        REAL    NOT NULL DEFAULT 0,
+  AvgCostIncl        REAL    NOT NULL DEFAULT 0,
+  RebAmnt            REAL    NOT NULL DEFAULT 0,
+  RebAvgAmnt         REAL    NOT NULL DEFAULT 0,
+  CreatedDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreatedTime        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreatedUser        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreatedMacID       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS DEBDeals_Key ON DEBDeals (CO, Branch, Account, StockCode, LinkCode);
 
 
 -- Creditors: rebate agreements ------------------------------------------------

@@ -10,10 +10,10 @@
 
 namespace WooStockQty {
 
-// Whether a stock-moving processor pushes to the shop at all: the shop is on
-// ("AppActive" "Y", "AppType" "WC") and system parameter 165 is "Y", each
-// compared trimmed and without regard to case.
-bool ShopPushOn(const qshell::SvrContext& ctx);
+// Whether stock-moving processors push to the shop: the shop application is
+// active ("Y"), a WooCommerce shop ("WC") and system parameter 165 is "Y",
+// each trimmed and compared without regard to case.
+bool ShopStockPushOn(const qshell::SvrContext& ctx);
 
 // Walks the lines (columns StockCode, LinkCode, StockType, Units) from the
 // first. Never raises and never touches the trigger's outcome: every problem

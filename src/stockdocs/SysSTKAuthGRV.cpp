@@ -445,7 +445,7 @@ bool sagrv_AuthGRV(SvrContext& ctx) {
   qshell::sg_TriggerDone(ctx, "Transaction Successfull");
   if (sagrv_UpdatePurOrderHdr(a, "C")) sagrv_SatusDetails(a);
   qshell::sg_Log(ctx, "[SysSTKAuthGRV - sagrv_AuthGRV] Authorising GRV " + which + "....DONE");
-  if (WooStockQty::ShopPushOn(ctx)) {
+  if (WooStockQty::ShopStockPushOn(ctx)) {
     const std::string push = "[SysSTKAuthGRV - sagrv_AuthGRV] Updating WooCommerce Stock Quantities - " +
                              ctx.CurTrig.DocNo;
     qshell::sg_Log(ctx, push + "....START");
