@@ -6032,3 +6032,29 @@ CREATE TABLE IF NOT EXISTS CRDRebateBrch (
   Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS CRDRebateBrch_Key ON CRDRebateBrch (CO, RebateNo, SeqNo);
+
+
+-- Creditors: GRV auto-posting ---------------------------------------------------
+
+-- Transporter vouchers posted to a creditor, awaiting their payment request.
+CREATE TABLE IF NOT EXISTS STKGRVCPLog (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVType            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  GRVDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocTotalIncl       REAL    NOT NULL DEFAULT 0,
+  DocTotalExcl       REAL    NOT NULL DEFAULT 0,
+  DocTax             REAL    NOT NULL DEFAULT 0,
+  PayReqNo           INTEGER NOT NULL DEFAULT 0,
+  PayDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVCPLog_Key ON STKGRVCPLog (CO, Branch, Account, GRVNo);

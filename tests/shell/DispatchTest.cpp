@@ -140,7 +140,7 @@ TEST(Dispatch, RulesThatUseResults) {
       {"STKGRV", "77", {{"sud_UploadStkGRV", true, "1"}, {"sagrv_AuthGRV", false, "1"}}, "", "",
        {"sud_UploadStkGRV", "sagrv_AuthGRV"}, "5", "auth refused"},
       {"STKGRV", "77", {{"sud_UploadStkGRV", true, "1"}, {"sagrv_AuthGRV", true, "9"}, {"sap_AutoPost", false, "9"}},
-       "Y ", "Y", {"sud_UploadStkGRV", "sagrv_AuthGRV", "sap_AutoPost"}, "5", "Failed To Post"},
+       "Y ", "Y", {"sud_UploadStkGRV", "sagrv_AuthGRV", "sap_AutoPost"}, "5", "Failed To Post - done"},
       {"STKRTD", "77", {{"sud_UploadStkGRV", true, "1"}, {"sagrv_AuthGRV", true, "9"}, {"sap_AutoPost", false, "9"}},
        "Y", "N", {"sud_UploadStkGRV", "sagrv_AuthGRV"}, "9", "done"},
       {"STKGRV", "77", {{"sud_UploadStkGRV", true, "1"}, {"sagrv_AuthGRV", true, "9"}, {"sap_AutoPost", false, "9"}},
