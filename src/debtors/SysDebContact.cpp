@@ -30,9 +30,7 @@ bool sud_ReadSourceRec(SvrContext& ctx, qdb::ResultSet& contacts) {
     qshell::sg_Log(ctx, what + "\r" + e.what());
     return qshell::sg_TriggerFailed(ctx, what, e.what());
   }
-  if (contacts.Eof()) {
-    return qshell::sg_TriggerFailed(ctx, "NO Contact Data Found");
-  }
+  if (contacts.Eof()) return qshell::sg_TriggerFailed(ctx, "NO Contact Data Found");
   return true;
 }
 

@@ -90,9 +90,7 @@ bool debjnl_PostGL(SvrContext& ctx, Journal& jnl) {
   gl.ContraAmount = amount - vat;
   gl.ContraDrCr = r["TxTp"].AsString() == "DEBJDR" ? "C" : "D";
   const std::string result = gl.GenerateSQL();
-  if (result != "0") {
-    return qshell::sg_TriggerFailed(ctx, "GL Posting Class Error : " + result);
-  }
+  if (result != "0") return qshell::sg_TriggerFailed(ctx, "GL Posting Class Error : " + result);
   jnl.glTrace = gl.GLTrace();
   qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   return true;
@@ -116,37 +114,18 @@ bool debjnl_UpdateDEBBalance(SvrContext& ctx, Journal& jnl) {
   double amount = r["AMOUNT"].AsFloat();
   if (r["DRCR"].AsString() == "C") amount = -amount;
   switch (qshell::sld_GetAPAge(ctx, r["TRANDATE"].AsString(), 0)) {
-    case 0:
-      bal.DCurr = amount;
-      break;
-    case 1:
-      bal.D030 = amount;
-      break;
-    case 2:
-      bal.D060 = amount;
-      break;
-    case 3:
-      bal.D090 = amount;
-      break;
-    case 4:
-      bal.D120 = amount;
-      break;
-    case 5:
-      bal.D150 = amount;
-      break;
-    case 6:
-      bal.D180 = amount;
-      break;
-    case 7:
-      bal.DOver = amount;
-      break;
-    default:
-      break;  // no period for the date: no bucket
+    case 0: bal.DCurr = amount; break;
+    case 1: bal.D030 = amount; break;
+    case 2: bal.D060 = amount; break;
+    case 3: bal.D090 = amount; break;
+    case 4: bal.D120 = amount; break;
+    case 5: bal.D150 = amount; break;
+    case 6: bal.D180 = amount; break;
+    case 7: bal.DOver = amount; break;
+    default: break;  // no period for the date: no bucket
   }
   const std::string result = bal.GenerateSQL();
-  if (result != "0") {
-    return qshell::sg_TriggerFailed(ctx, result);
-  }
+  if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
   qshell::sg_AddSQL(ctx, bal.ReturnSQL());
   return true;
 }

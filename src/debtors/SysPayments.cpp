@@ -302,9 +302,7 @@ bool PostReceipt(SvrContext& ctx, Receipt& rc) {
   const bool committed = qshell::sg_ExecSQL(ctx);
   const std::string error = ctx.LastBatchError;
   Recalculate(ctx, rc);
-  if (!committed) {
-    return qshell::sg_TriggerFailed(ctx, "Error Executing Payments SQL", error);
-  }
+  if (!committed) return qshell::sg_TriggerFailed(ctx, "Error Executing Payments SQL", error);
   return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
 }
 

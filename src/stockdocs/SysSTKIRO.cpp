@@ -2,7 +2,6 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "records/PendingTrigger.h"
 #include "records/RowCopy.h"
 #include "records/SysWriteSvrTrig.h"
 #include "shell/ProcessorKit.h"
@@ -154,15 +153,6 @@ bool stkiro_WriteBranchRequest(SvrContext& ctx, RequestCopy& rq) {
   HqCopy copy;
   if (!stkiro_CheckDocExists(ctx, rq.ToBranch, "STKIRI", copy)) return false;
   if (copy.found && !copy.open) return true;
-  bool pending = false;
-  try {
-    pending = qrec::TriggerPending(ctx, ctx.CurTrig.CO, rq.ToBranch, "STKIRI", ctx.CurTrig.DocNo, ctx.CurTrig.Text1);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_TriggerFailed(ctx, "[SysSTKIRO - stkiro_WriteTrigger] Error Reading SvrTrig", e.what());
-    return false;
-  }
   qshell::sg_ClearSQL(ctx);
   try {
     if (copy.found) DeleteCopy(ctx, rq.ToBranch, "STKIRI");
@@ -184,16 +174,13 @@ bool stkiro_WriteBranchRequest(SvrContext& ctx, RequestCopy& rq) {
     qshell::sg_TriggerFailed(ctx, "[SysSTKIRO - stkiro_WriteBranchRequest] Error Writing STKIBTReqHdr", e.what());
     return false;
   }
-  if (!pending) {
-    const std::string requester = ctx.CurTrig.Branch;
-    ctx.CurTrig.Branch = rq.ToBranch;
-    const bool queued = qrec::swst_WriteTrigger(ctx, "STKIRI", "N", "");
-    ctx.CurTrig.Branch = requester;
-    if (!queued) {
-      qshell::sg_ClearSQL(ctx);
-      qshell::sg_TriggerFailed(ctx, "Unable To Write Request Branch Triggers");
-      return false;
-    }
+  const std::string requester = ctx.CurTrig.Branch;
+  ctx.CurTrig.Branch = rq.ToBranch;
+  const bool queued = qrec::swst_WriteTrigger(ctx, "STKIRI", "N", "");
+  ctx.CurTrig.Branch = requester;
+  if (!queued) {
+    qshell::sg_ClearSQL(ctx);
+    return qshell::sg_TriggerFailed(ctx, "Unable To Write Request Branch Triggers");
   }
   return Execute(ctx, "[SysSTKIRO - stkiro_WriteBranchRequest] Error Writing STKIBTReqHdr");
 }

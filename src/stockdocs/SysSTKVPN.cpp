@@ -2,9 +2,8 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "records/PendingTrigger.h"
 #include "records/RowCopy.h"
-#include "records/vtSvrTrig.h"
+#include "records/SysWriteSvrTrig.h"
 #include "shell/DataUMod.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
@@ -109,52 +108,19 @@ bool stkvpn_WriteHQPins(SvrContext& ctx, PinCopy& pc) {
 }
 
 // The "STKVPN" trigger for the target branch repeats the incoming trigger's
-// fields. A copy of it still pending there is not queued again, so a trigger
-// that comes twice tells the branch once.
+// fields; one still pending there is not queued again.
 bool stkvpn_WriteTrigger(SvrContext& ctx, const PinCopy& pc) {
-  const auto& t = ctx.CurTrig;
-  qrec::TSvrTrig trig(ctx.vData.Quenlor);
-  trig.Prepare();
-  trig.CO = t.CO;
-  trig.Branch = pc.targetBranch;
-  trig.TxTp = "STKVPN";
-  trig.StockCode = t.StockCode;
-  trig.LinkCode = t.LinkCode;
-  trig.Description1 = t.Description1;
-  trig.PriceCode = t.PriceCode;
-  trig.Account = t.Account;
-  trig.SubAccount = t.SubAccount;
-  trig.DocNo = t.DocNo;
-  trig.Text1 = t.Text1;
-  trig.Text2 = t.Text2;
-  trig.Text3 = t.Text3;
-  trig.CreateDate = t.CreateDate;
-  trig.CreateTime = t.CreateTime;
-  trig.CreateUser = t.CreateUser;
-  trig.CreateMacID = t.CreateMacID;
-  trig.ProcessDate = t.ProcessDate;
-  trig.ProcessTime = t.ProcessTime;
-  trig.ProcessUser = t.ProcessUser;
-  trig.ProcessMacID = t.ProcessMacID;
-  const std::string result = trig.GenerateSQL();
-  if (result != "0") {
-    qshell::sg_TriggerFailed(ctx, result);
-    return false;
+  qshell::sg_ClearSQL(ctx);
+  const std::string source = ctx.CurTrig.Branch;
+  ctx.CurTrig.Branch = pc.targetBranch;
+  const bool queued = qrec::swst_WriteTrigger(ctx, "STKVPN", "N", "");
+  ctx.CurTrig.Branch = source;
+  if (!queued) {
+    qshell::sg_ClearSQL(ctx);
+    return qshell::sg_TriggerFailed(ctx, "Error Writing STKVPN Trigger", ctx.CurTrig.ReturnMsg);
   }
-  try {
-    if (qrec::TriggerPending(ctx, t.CO, pc.targetBranch, "STKVPN", t.DocNo, t.Text1)) return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing STKVPN Trigger", e.what());
-    return false;
-  }
-  qshell::sg_AddSQL(ctx, trig.ReturnSQL(), "NEW");
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing STKVPN Trigger", ctx.LastBatchError);
-    return false;
-  }
-  return true;
+  if (qshell::sg_ExecSQL(ctx)) return true;
+  return qshell::sg_TriggerFailed(ctx, "Error Writing STKVPN Trigger", ctx.LastBatchError);
 }
 
 // Both serial-PIN databases must be named in the settings: a connection
