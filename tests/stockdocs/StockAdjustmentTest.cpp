@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "support/MockShop.h"
 #include "support/ServerFixture.h"
 #include "support/TestDb.h"
 
@@ -161,4 +163,28 @@ TEST(StockAdjustment, RefusedAdjustmentsPostNothing) {
     EXPECT_EQ(f.HqCount("STKMaster", "StockTakeDate <> ''"), 0);
     EXPECT_EQ(f.HqScalar("SELECT Status FROM STKDocHdr"), "7");
   }
+}
+
+// The shop gets each adjusted item's available stock after the posting.
+TEST(StockAdjustment, PushesTheItemsToTheShop) {
+  qtest::MockShop shop;
+  ServerFixture f;
+  f.ctx.AppActive = "y";
+  f.ctx.AppType = "WC";
+  f.ctx.ParamTables.par_SYS[165] = "Y";
+  f.ctx.StoreURL = shop.BaseURL();
+  f.ctx.OAuthConsumerKey = qtest::MockShop::kKey;
+  f.ctx.OAuthConsumerSecret = qtest::MockShop::kSecret;
+  shop.AddProduct(nlohmann::ordered_json::parse(R"({"id": 11, "sku": "KETTLE", "type": "simple"})"));
+  shop.AddProduct(nlohmann::ordered_json::parse(R"({"id": 12, "sku": "MUG", "type": "simple"})"));
+  Adjustment a(f);
+  f.Hq("INSERT INTO GSMMaster (StockCode, LinkCode, StockType, Status) VALUES ('KETTLE','','S','A'),('MUG','','S','A')");
+  const auto id = a.Send();
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9");
+  std::vector<std::string> bodies;
+  for (const auto& r : shop.Requests())
+    if (r.method == "PUT") bodies.push_back(r.path + " " + r.body);
+  EXPECT_EQ(bodies, (std::vector<std::string>{R"(/wp-json/wc/v3/products/11 {"stock_quantity":7,"manage_stock":true})",
+                                              R"(/wp-json/wc/v3/products/12 {"stock_quantity":2,"manage_stock":true})"}));
 }

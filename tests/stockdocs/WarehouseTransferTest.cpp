@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "support/MockShop.h"
 #include "support/ServerFixture.h"
 #include "support/TestDb.h"
 
@@ -121,4 +123,28 @@ TEST(WarehouseTransfer, RefusedTransfersMoveNothing) {
     EXPECT_EQ(f.HqRows("SELECT StockCode, WH, Onhand FROM STKBalance"), (Rows{{"ITEM", "01", "20"}}));
     EXPECT_EQ(f.HqScalar("SELECT Status FROM STKDocHdr"), c.hdrStatus);
   }
+}
+
+// The shop gets the item's available stock over all warehouses once the
+// transfer is posted; its moves do not change it.
+TEST(WarehouseTransfer, PushesTheItemsToTheShop) {
+  qtest::MockShop shop;
+  ServerFixture f;
+  f.ctx.AppActive = "Y";
+  f.ctx.AppType = "WC";
+  f.ctx.ParamTables.par_SYS[165] = "Y";
+  f.ctx.StoreURL = shop.BaseURL();
+  f.ctx.OAuthConsumerKey = qtest::MockShop::kKey;
+  f.ctx.OAuthConsumerSecret = qtest::MockShop::kSecret;
+  shop.AddProduct(nlohmann::ordered_json::parse(R"({"id": 11, "sku": "ITEM", "type": "simple"})"));
+  Transfer t(f);
+  f.Hq("INSERT INTO GSMMaster (StockCode, LinkCode, StockType, Status) VALUES ('ITEM','','S','A')");
+  t.Line(1, "ITEM", "", 12);
+  const auto id = t.Send();
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9");
+  std::vector<std::string> bodies;
+  for (const auto& r : shop.Requests())
+    if (r.method == "PUT") bodies.push_back(r.path + " " + r.body);
+  EXPECT_EQ(bodies, std::vector<std::string>{R"(/wp-json/wc/v3/products/11 {"stock_quantity":20,"manage_stock":true})"});
 }
