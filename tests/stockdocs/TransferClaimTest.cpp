@@ -73,13 +73,9 @@ TEST(TransferClaim, RaisedAtOneBranchAcceptedAtTheOther) {
             (Rows{{"001", "STKIBB", "7", "001"}}));
 
   // Accepted again: no copy "2" is left; nothing changes.
-  const Rows before = Headers(f);
-  const auto again = b.AddTrigger("STKIBB", {{"DocNo", "7"}, {"Text3", "001"}});
-  b.RunCycle();
-  EXPECT_EQ(b.Status(again), "5");
-  EXPECT_EQ(b.Message(again), "NO STKDocHdr Record Found");
-  EXPECT_EQ(Headers(f), before);
-  EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'STKIBB'"), 1);
+  qtest::ExpectRedeliveryChangesNothingAt(f, accepted, {}, b.path, [&] { b.RunCycle(); });
+  EXPECT_EQ(b.Status(accepted), "5");
+  EXPECT_EQ(b.Message(accepted), "NO STKDocHdr Record Found");
 }
 
 TEST(TransferClaim, RefusedClaimsAndAcceptancesWriteNothing) {
