@@ -6058,3 +6058,18 @@ CREATE TABLE IF NOT EXISTS STKGRVCPLog (
   DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKGRVCPLog_Key ON STKGRVCPLog (CO, Branch, Account, GRVNo);
+
+
+-- Stock documents: adjustment reasons ------------------------------------------
+
+-- Why a branch adjusts its stock, per company; GLAccNo is the general-ledger
+-- account taking the other side of the adjustment's value (an account number
+-- held as text, blank for none).
+CREATE TABLE IF NOT EXISTS STKAdjReasons (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Code               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLAccNo            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKAdjReasons_Key ON STKAdjReasons (CO, Code);
