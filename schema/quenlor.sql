@@ -3739,7 +3739,8 @@ CREATE TABLE IF NOT EXISTS POSPayOuts (
   DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS POSPayOuts_Key ON POSPayOuts (CO, Branch, TxTp, DocNo, PayoutCode);
 
@@ -4347,6 +4348,47 @@ CREATE TABLE IF NOT EXISTS STKDocBins (
   Quantity           REAL    NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKDocBins_Key ON STKDocBins (CO, Branch, TxTp, DocNo);
+
+-- An inter-branch transfer request: the requesting branch's copy ("STKIRO")
+-- and, at HQ, the supplying branch's copy ("STKIRI").
+CREATE TABLE IF NOT EXISTS STKIBTReqHdr (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  IBRReqNo           INTEGER NOT NULL DEFAULT 0,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToBranch           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToWH               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FromBranch         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FromWH             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKIBTReqHdr_Key ON STKIBTReqHdr (CO, Branch, TxTp, IBRReqNo);
+
+-- The lines of a transfer request, with what transfers have filled so far.
+CREATE TABLE IF NOT EXISTS STKIBTReqDetl (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  IBRReqNo           INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description2       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  Onhand             REAL    NOT NULL DEFAULT 0,
+  BROnhand           REAL    NOT NULL DEFAULT 0,
+  IBTNo              INTEGER NOT NULL DEFAULT 0,
+  IBTQty             REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKIBTReqDetl_Key ON STKIBTReqDetl (CO, Branch, TxTp, IBRReqNo, StockCode, LinkCode);
 
 
 -- Goods-received vouchers -------------------------------------------------
@@ -4961,7 +5003,9 @@ CREATE INDEX IF NOT EXISTS STKGLog_Key ON STKGLog (CO, Branch, Account, TxTp, GR
 
 -- Creditors -----------------------------------------------------------------
 
--- Creditor master, under the creditor-sharing branch (SHCRD).
+-- Creditor master, under the creditor-sharing branch (SHCRD). ExTerm01 to
+-- ExTerm12 are extra days of credit for documents dated in January to
+-- December.
 CREATE TABLE IF NOT EXISTS CRDMaster (
   RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
   CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
@@ -4969,7 +5013,33 @@ CREATE TABLE IF NOT EXISTS CRDMaster (
   Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   StockTakeDate      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  MainAccount        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+  -- the account the creditor's documents post under, when not its own
+  MainAccount        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  -- payment terms: the due date of a document
+  TermCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TermFromType       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TermFrom           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CalMonth           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TermFromValue      REAL    NOT NULL DEFAULT 0,
+  MonthEnd           REAL    NOT NULL DEFAULT 0,
+  ExTerm01           INTEGER NOT NULL DEFAULT 0,
+  ExTerm02           INTEGER NOT NULL DEFAULT 0,
+  ExTerm03           INTEGER NOT NULL DEFAULT 0,
+  ExTerm04           INTEGER NOT NULL DEFAULT 0,
+  ExTerm05           INTEGER NOT NULL DEFAULT 0,
+  ExTerm06           INTEGER NOT NULL DEFAULT 0,
+  ExTerm07           INTEGER NOT NULL DEFAULT 0,
+  ExTerm08           INTEGER NOT NULL DEFAULT 0,
+  ExTerm09           INTEGER NOT NULL DEFAULT 0,
+  ExTerm10           INTEGER NOT NULL DEFAULT 0,
+  ExTerm11           INTEGER NOT NULL DEFAULT 0,
+  ExTerm12           INTEGER NOT NULL DEFAULT 0,
+  -- how goods-received vouchers post to the creditor
+  Consolidate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Simplifier         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SimplifierSign     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SimplifierPerc     REAL    NOT NULL DEFAULT 0,
+  GRVAutoGLog        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS CRDMaster_Key ON CRDMaster (CO, Branch, Account);
 
@@ -5843,3 +5913,122 @@ CREATE TABLE IF NOT EXISTS PURCOMSTPR (
   DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS PURCOMSTPR_Key ON PURCOMSTPR (CO, Comno, StockCode, LinkCode);
+
+
+-- Debtors: deals --------------------------------------------------------------
+
+-- A special price of one item for one debtor over a date range.
+CREATE TABLE IF NOT EXISTS DEBDeals (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DealNo             INTEGER NOT NULL DEFAULT 0,
+  DebtorType         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PriceExcl          REAL    NOT NULL DEFAULT 0,
+  PriceIncl          REAL    NOT NULL DEFAULT 0,
+  FromDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToDate             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductionDate     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReasonCode         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DealRangeDays      INTEGER NOT NULL DEFAULT 0,
+  MinimumBuy         REAL    NOT NULL DEFAULT 0,
+  LastCostExcl       REAL    NOT NULL DEFAULT 0,
+  LastCostIncl       REAL    NOT NULL DEFAULT 0,
+  AvgCostExcl        REAL    NOT NULL DEFAULT 0,
+  AvgCostIncl        REAL    NOT NULL DEFAULT 0,
+  RebAmnt            REAL    NOT NULL DEFAULT 0,
+  RebAvgAmnt         REAL    NOT NULL DEFAULT 0,
+  CreatedDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreatedTime        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreatedUser        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreatedMacID       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS DEBDeals_Key ON DEBDeals (CO, Branch, Account, StockCode, LinkCode);
+
+
+-- Creditors: rebate agreements ------------------------------------------------
+
+-- A creditor's rebate agreement; Status "A" marks the active one.
+CREATE TABLE IF NOT EXISTS CRDRebateMst (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebateNo           INTEGER NOT NULL DEFAULT 0,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FromDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToDate             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDRebateMst_Key ON CRDRebateMst (CO, Account, Status);
+
+-- The agreement's lines, applied in SeqNo order: RebateType "R" a rebate, "T"
+-- a tonnage rebate, "S" not calculated here; ValueType "U" a value per unit.
+-- Product or Department "Y": the line's figures may be overridden per item or
+-- department.
+CREATE TABLE IF NOT EXISTS CRDRebateDet (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebateNo           INTEGER NOT NULL DEFAULT 0,
+  SeqNo              INTEGER NOT NULL DEFAULT 0,
+  RebateCode         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebateType         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebatePerc         REAL    NOT NULL DEFAULT 0,
+  RebateValue        REAL    NOT NULL DEFAULT 0,
+  ValueType          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Product            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Department         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Settlement         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimMethod        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimFreq          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProfitCalc         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Costed             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CostedToRebate     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BuyGroupAcc        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDRebateDet_Key ON CRDRebateDet (CO, Account, RebateNo, SeqNo);
+
+-- Per-item figures of an agreement line.
+CREATE TABLE IF NOT EXISTS CRDRebateProd (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebateNo           INTEGER NOT NULL DEFAULT 0,
+  SeqNo              INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebatePerc         REAL    NOT NULL DEFAULT 0,
+  RebateValue        REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDRebateProd_Key ON CRDRebateProd (CO, RebateNo, SeqNo);
+
+-- Per-department figures of an agreement line.
+CREATE TABLE IF NOT EXISTS CRDRebateDept (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebateNo           INTEGER NOT NULL DEFAULT 0,
+  SeqNo              INTEGER NOT NULL DEFAULT 0,
+  DeptCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebatePerc         REAL    NOT NULL DEFAULT 0,
+  RebateValue        REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDRebateDept_Key ON CRDRebateDept (CO, RebateNo, SeqNo);
+
+-- The branches an agreement line is limited to; none means every branch.
+CREATE TABLE IF NOT EXISTS CRDRebateBrch (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebateNo           INTEGER NOT NULL DEFAULT 0,
+  SeqNo              INTEGER NOT NULL DEFAULT 0,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDRebateBrch_Key ON CRDRebateBrch (CO, RebateNo, SeqNo);

@@ -11,6 +11,7 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/SysGLG.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
 
@@ -485,8 +486,7 @@ bool glsjp_PostByTxTp(SvrContext& ctx, Posting& p) {
   if (r.TxTp == "POSCPC") {
     if ((r.RefNo[3] == "CASHIN" || r.RefNo[3] == "CASHOUT") && r.ContraGL == 0) r.ContraGL = GlgParamInt(ctx, 40);
     if (r.ContraGL == 0) {
-      ctx.CurTrig.Status = "5";
-      ctx.CurTrig.ReturnMsg = "Contra-Account NOT set for POSCPC ";
+      qshell::sg_TriggerFailed(ctx, "Contra-Account NOT set for POSCPC ");
       return false;
     }
     glsjp_PostCashMovement(ctx, p);

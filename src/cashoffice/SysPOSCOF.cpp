@@ -11,16 +11,15 @@
 #include "cashoffice/SysPOSCOPDebRefund.h"
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "sales/RowCopy.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "records/RowCopy.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace SysPOSCOF {
 
 using qplat::Q;
-using qsales::CopyColumns;
-using qsales::CopyKind;
+using qrec::CopyColumns;
+using qrec::CopyKind;
 using qshell::SvrContext;
 
 namespace {
@@ -289,15 +288,13 @@ bool poscof_ReadSourceDoc(SvrContext& ctx, CashOfficeDay& day) {
       return false;
     }
     if (i == 0 && day.source[i].Eof()) {
-      ctx.CurTrig.Status = "5";
-      ctx.CurTrig.ReturnMsg = "[SysPOSCOF - poscof_ReadSourceDoc] - POSCOFControlHist Source Data NOT FOUND [" +
-                              trig.CO + " - " + trig.Branch + "] - " + day.COFDate;
+      qshell::sg_TriggerFailed(ctx, "[SysPOSCOF - poscof_ReadSourceDoc] - POSCOFControlHist Source Data NOT FOUND [" +
+                              trig.CO + " - " + trig.Branch + "] - " + day.COFDate);
       return false;
     }
     if (i == 1 && day.source[i].Eof()) {
-      ctx.CurTrig.Status = "5";
-      ctx.CurTrig.ReturnMsg = "[SysPOSCOF - poscof_ReadSourceDoc] -POSCOFConsolidateHist Source Data NOT FOUND" +
-                              trig.CO + "-" + trig.Branch + "-" + day.COFDate;
+      qshell::sg_TriggerFailed(ctx, "[SysPOSCOF - poscof_ReadSourceDoc] -POSCOFConsolidateHist Source Data NOT FOUND" +
+                              trig.CO + "-" + trig.Branch + "-" + day.COFDate);
       return false;
     }
   }
@@ -309,7 +306,7 @@ std::string KeyValue(const SvrContext& ctx, const KeyColumn& k, const qdb::Resul
     case From::TriggerCO: return Q(ctx.CurTrig.CO);
     case From::TriggerBranch: return Q(ctx.CurTrig.Branch);
     case From::Day: return Q(day);
-    case From::Row: return qsales::CopyValue(row, {k.rowColumn, k.kind});
+    case From::Row: return qrec::CopyValue(row, {k.rowColumn, k.kind});
   }
   return Q("");
 }
@@ -337,8 +334,8 @@ std::string UpsertSql(const SvrContext& ctx, const DayTable& t, const qdb::Resul
     key += (key.empty() ? " WHERE [" : " AND [") + std::string(k.written) + "] = " + KeyValue(ctx, k, row, day);
   return "IF EXISTS ( SELECT " + std::string(t.testColumn) + " FROM " + std::string(t.testName) +
          (t.testNoLock ? " WITH (NOLOCK)" : "") + key + " ) UPDATE " + std::string(t.updateName) + " SET " +
-         qsales::CopyAssignments(UpdateColumns(t), row) + key + " ELSE " +
-         qsales::CopyInsert(t.insertName, t.insert, row);
+         qrec::CopyAssignments(UpdateColumns(t), row) + key + " ELSE " +
+         qrec::CopyInsert(t.insertName, t.insert, row);
 }
 
 bool poscof_WriteTargetData(SvrContext& ctx, CashOfficeDay& day) {
@@ -374,7 +371,7 @@ bool poscof_WriteTillPickups(SvrContext& ctx, CashOfficeDay& day) {
                         " AND [PickUpDate] = " + Q(day.COFDate),
                     "NEW");
   const DayTable& pickups = DayTables()[7];
-  for (; !rows.Eof(); rows.Next()) qshell::sg_AddSQL(ctx, qsales::CopyInsert("POSTillPickUps", pickups.insert, rows));
+  for (; !rows.Eof(); rows.Next()) qshell::sg_AddSQL(ctx, qrec::CopyInsert("POSTillPickUps", pickups.insert, rows));
   if (qshell::sg_ExecSQL(ctx)) return true;
   StepFailed(day, "[SysPOSCOF - poscof_WriteTillPickups] Error Writing POSTillPickUps - " + ctx.LastBatchError);
   return false;
@@ -423,7 +420,7 @@ bool poscof_WriteSalesJournal(SvrContext& ctx, CashOfficeDay& day) {
   qdb::ResultSet& rows = day.source.back();
   for (rows.First(); !rows.Eof(); rows.Next())
     if (!Posted(day, rows["TxTp"].AsString()))
-      qshell::sg_AddSQL(ctx, qsales::CopyInsert("[GLGSalesPosting]", SalesJournalColumns(), rows));
+      qshell::sg_AddSQL(ctx, qrec::CopyInsert("[GLGSalesPosting]", SalesJournalColumns(), rows));
   if (qshell::sg_ExecSQL(ctx)) return true;
   StepFailed(day, "[SysPOSCOF - poscof_WriteSalesJournal] Error Writing GLGSalesPosting - " + ctx.LastBatchError);
   return false;
@@ -442,14 +439,8 @@ bool poscof_Process(SvrContext& ctx) {
   qshell::sg_Log(ctx, "Cash Office Process - Writing Till Pickups");
   poscof_WriteTillPickups(ctx, day);
   qshell::sg_Log(ctx, "Cash Office Process - Debtor Refunds");
-  {
-    // Runs on the day's own trigger, whose fields name no pay-out in practice;
-    // whatever it reports is not the day's outcome.
-    const std::string status = ctx.CurTrig.Status, message = ctx.CurTrig.ReturnMsg;
-    SysPOSCOPDebRefund::poscdr_Process(ctx);
-    ctx.CurTrig.Status = status;
-    ctx.CurTrig.ReturnMsg = message;
-  }
+  // Runs on the day's own trigger, whose fields name no pay-out in practice.
+  SysPOSCOPDebRefund::poscdr_RunForDay(ctx);
   qshell::sg_Log(ctx, "Cash Office Process - Check Existing Sales Journal");
   if (poscof_CheckSalesJournal(ctx, day)) {
     qshell::sg_Log(ctx, "Cash Office Process - Writing Sales Journal");
@@ -459,8 +450,7 @@ bool poscof_Process(SvrContext& ctx) {
       StepFailed(day, ctx.CurTrig.ReturnMsg);
   }
   if (!day.firstFailure.empty()) {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = day.firstFailure;
+    qshell::sg_TriggerFailed(ctx, day.firstFailure);
     return false;
   }
   qshell::sg_TriggerDone(ctx, "Transaction Successfull");
@@ -470,7 +460,7 @@ bool poscof_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("poscof_Process", &poscof_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::poscof_Process, &poscof_Process);
 }  // namespace
 
 }  // namespace SysPOSCOF

@@ -6,15 +6,15 @@
 namespace CrdClaimCopy {
 
 using qplat::Q;
-using qsales::CopyKind;
+using qrec::CopyKind;
 
-const qsales::CopyColumns& HeaderColumns() {
-  static const qsales::CopyColumns cols = qsales::ColumnsOf<qrec::TCrdClaimHdr>();
+const qrec::CopyColumns& HeaderColumns() {
+  static const qrec::CopyColumns cols = qrec::ColumnsOf<qrec::TCrdClaimHdr>();
   return cols;
 }
 
-const qsales::CopyColumns& LineColumns() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& LineColumns() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},           {"Branch", CopyKind::Text},       {"Account", CopyKind::Text},
       {"SubAccount", CopyKind::Text},   {"SourceBranch", CopyKind::Text}, {"ClaimNo", CopyKind::Integer},
       {"StockCode", CopyKind::Text},    {"LinkCode", CopyKind::Text},     {"GLAcNo", CopyKind::Text},

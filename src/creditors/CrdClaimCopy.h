@@ -3,14 +3,14 @@
 // posted-claim copy: the claim's key conditions and its two column lists.
 #include <string>
 
-#include "sales/RowCopy.h"
+#include "records/RowCopy.h"
 #include "shell/SvrContext.h"
 
 namespace CrdClaimCopy {
 
 // The claim header's 39 columns and the claim line's 31, in statement order.
-const qsales::CopyColumns& HeaderColumns();
-const qsales::CopyColumns& LineColumns();
+const qrec::CopyColumns& HeaderColumns();
+const qrec::CopyColumns& LineColumns();
 
 // " WHERE [CO] = .. AND [Branch] = .. AND [Account] = .. AND [ClaimNo] = ..": the
 // trigger's company, the creditor-sharing branch, the trigger's account and

@@ -2,10 +2,10 @@
 
 namespace PurColumns {
 
-using qsales::CopyKind;
+using qrec::CopyKind;
 
-const qsales::CopyColumns& PUROrdHdr() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& PUROrdHdr() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},
       {"Branch", CopyKind::Text},
       {"Account", CopyKind::Text},
@@ -78,8 +78,8 @@ const qsales::CopyColumns& PUROrdHdr() {
   return cols;
 }
 
-const qsales::CopyColumns& PUROrdHdrDis() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& PUROrdHdrDis() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},
       {"Branch", CopyKind::Text},
       {"Account", CopyKind::Text},
@@ -105,8 +105,8 @@ const qsales::CopyColumns& PUROrdHdrDis() {
   return cols;
 }
 
-const qsales::CopyColumns& PUROrdHdrClaim() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& PUROrdHdrClaim() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},
       {"Branch", CopyKind::Text},
       {"Account", CopyKind::Text},
@@ -125,8 +125,8 @@ const qsales::CopyColumns& PUROrdHdrClaim() {
   return cols;
 }
 
-const qsales::CopyColumns& PUROrdHdrRule() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& PUROrdHdrRule() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},
       {"Branch", CopyKind::Text},
       {"Account", CopyKind::Text},
@@ -151,8 +151,8 @@ const qsales::CopyColumns& PUROrdHdrRule() {
   return cols;
 }
 
-const qsales::CopyColumns& PUROrdDet() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& PUROrdDet() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},
       {"Branch", CopyKind::Text},
       {"Account", CopyKind::Text},
@@ -262,8 +262,8 @@ const qsales::CopyColumns& PUROrdDet() {
   return cols;
 }
 
-const qsales::CopyColumns& PUROrdDetClaim() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& PUROrdDetClaim() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},
       {"Branch", CopyKind::Text},
       {"Account", CopyKind::Text},
@@ -288,8 +288,8 @@ const qsales::CopyColumns& PUROrdDetClaim() {
   return cols;
 }
 
-const qsales::CopyColumns& PUROrdDetDis() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& PUROrdDetDis() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},
       {"Branch", CopyKind::Text},
       {"Account", CopyKind::Text},
@@ -326,8 +326,8 @@ const qsales::CopyColumns& PUROrdDetDis() {
   return cols;
 }
 
-const qsales::CopyColumns& PUROrdDetPrice() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& PUROrdDetPrice() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},
       {"Branch", CopyKind::Text},
       {"Account", CopyKind::Text},
@@ -349,8 +349,8 @@ const qsales::CopyColumns& PUROrdDetPrice() {
   return cols;
 }
 
-const qsales::CopyColumns& PUROrdDetSizes() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& PUROrdDetSizes() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},
       {"Branch", CopyKind::Text},
       {"Account", CopyKind::Text},
@@ -368,8 +368,8 @@ const qsales::CopyColumns& PUROrdDetSizes() {
   return cols;
 }
 
-const qsales::CopyColumns& PUROrdDiary() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& PUROrdDiary() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},
       {"Branch", CopyKind::Text},
       {"Account", CopyKind::Text},
@@ -391,8 +391,8 @@ const qsales::CopyColumns& PUROrdDiary() {
   return cols;
 }
 
-const qsales::CopyColumns& PURCOMPHDR() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& PURCOMPHDR() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},
       {"Comno", CopyKind::Text},
       {"PmCode", CopyKind::Text},
@@ -406,8 +406,8 @@ const qsales::CopyColumns& PURCOMPHDR() {
   return cols;
 }
 
-const qsales::CopyColumns& PURCOMPDET() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& PURCOMPDET() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},
       {"Comno", CopyKind::Text},
       {"PmCode", CopyKind::Text},
@@ -433,8 +433,8 @@ const qsales::CopyColumns& PURCOMPDET() {
   return cols;
 }
 
-const qsales::CopyColumns& PURCOMMST() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& PURCOMMST() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},
       {"Comno", CopyKind::Text},
       {"Name", CopyKind::Text},
@@ -453,8 +453,8 @@ const qsales::CopyColumns& PURCOMMST() {
   return cols;
 }
 
-const qsales::CopyColumns& PURCOMSTPR() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& PURCOMSTPR() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},
       {"Comno", CopyKind::Text},
       {"StockCode", CopyKind::Text},

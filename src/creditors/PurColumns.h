@@ -2,23 +2,23 @@
 // The purchasing tables that the purchase-order upload and the price comparison
 // upload copy from a branch to HQ: each table's columns in statement order with
 // their kinds, described once.
-#include "sales/RowCopy.h"
+#include "records/RowCopy.h"
 
 namespace PurColumns {
 
-const qsales::CopyColumns& PUROrdHdr();
-const qsales::CopyColumns& PUROrdHdrDis();
-const qsales::CopyColumns& PUROrdHdrClaim();
-const qsales::CopyColumns& PUROrdHdrRule();
-const qsales::CopyColumns& PUROrdDet();
-const qsales::CopyColumns& PUROrdDetClaim();
-const qsales::CopyColumns& PUROrdDetDis();
-const qsales::CopyColumns& PUROrdDetPrice();
-const qsales::CopyColumns& PUROrdDetSizes();
-const qsales::CopyColumns& PUROrdDiary();
-const qsales::CopyColumns& PURCOMPHDR();
-const qsales::CopyColumns& PURCOMPDET();
-const qsales::CopyColumns& PURCOMMST();
-const qsales::CopyColumns& PURCOMSTPR();
+const qrec::CopyColumns& PUROrdHdr();
+const qrec::CopyColumns& PUROrdHdrDis();
+const qrec::CopyColumns& PUROrdHdrClaim();
+const qrec::CopyColumns& PUROrdHdrRule();
+const qrec::CopyColumns& PUROrdDet();
+const qrec::CopyColumns& PUROrdDetClaim();
+const qrec::CopyColumns& PUROrdDetDis();
+const qrec::CopyColumns& PUROrdDetPrice();
+const qrec::CopyColumns& PUROrdDetSizes();
+const qrec::CopyColumns& PUROrdDiary();
+const qrec::CopyColumns& PURCOMPHDR();
+const qrec::CopyColumns& PURCOMPDET();
+const qrec::CopyColumns& PURCOMMST();
+const qrec::CopyColumns& PURCOMSTPR();
 
 }  // namespace PurColumns

@@ -2,22 +2,21 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "sales/RowCopy.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "records/RowCopy.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
-#include "shell/SysWriteSvrTrig.h"
+#include "records/SysWriteSvrTrig.h"
 
 namespace SysCredContact {
 
 using qplat::Q;
-using qsales::CopyKind;
+using qrec::CopyKind;
 using qshell::SvrContext;
 
 namespace {
 
-const qsales::CopyColumns& ContactColumns() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& ContactColumns() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},       {"Branch", CopyKind::Text},    {"Account", CopyKind::Text},
       {"ContactName", CopyKind::Text}, {"Designation", CopyKind::Text}, {"TelePhone", CopyKind::Text},
       {"CellPhone", CopyKind::Text}, {"Fax", CopyKind::Text},       {"Email", CopyKind::Text},
@@ -28,7 +27,7 @@ const qsales::CopyColumns& ContactColumns() {
 
 // The contact's key comes from the trigger: HQ keeps the name as the branch
 // sent it in the trigger, whatever the branch row's own spelling.
-qsales::CopyOverrides KeyValues(const SvrContext& ctx) {
+qrec::CopyOverrides KeyValues(const SvrContext& ctx) {
   return {{"CO", ctx.CurTrig.CO},
           {"Branch", ctx.SHCRD},
           {"Account", ctx.CurTrig.Account},
@@ -63,8 +62,7 @@ bool sud_ReadSourceRec(SvrContext& ctx, ContactUpload& up) {
     up.gone = true;
     return true;
   }
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = "NO CRDCONTACTS Record Found";
+  qshell::sg_TriggerFailed(ctx, "NO CRDCONTACTS Record Found");
   return false;
 }
 
@@ -75,9 +73,9 @@ void sud_DeleteTargetData(SvrContext& ctx) {
 }
 
 void sud_WriteTargetData(SvrContext& ctx, ContactUpload& up) {
-  const qsales::CopyOverrides key = KeyValues(ctx);
+  const qrec::CopyOverrides key = KeyValues(ctx);
   for (up.source.First(); !up.source.Eof(); up.source.Next())
-    qshell::sg_AddSQL(ctx, qsales::CopyInsert("CRDCONTACTS", ContactColumns(), up.source, key));
+    qshell::sg_AddSQL(ctx, qrec::CopyInsert("CRDCONTACTS", ContactColumns(), up.source, key));
 }
 
 }  // namespace
@@ -87,11 +85,10 @@ bool sud_UploadCrdContact(SvrContext& ctx) {
   if (!sud_ReadSourceRec(ctx, up)) return false;
   sud_DeleteTargetData(ctx);
   sud_WriteTargetData(ctx, up);
-  if (!qshell::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) {
+  if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) {
     qshell::sg_Log(ctx, "[SysCrdContact - sud_UploadCrdContact] " + ctx.CurTrig.ReturnMsg);
     qshell::sg_ClearSQL(ctx);
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = "Error Creating SVRTrigger Records";
+    qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
     return false;
   }
   if (!qshell::sg_ExecSQL(ctx)) {
@@ -104,7 +101,7 @@ bool sud_UploadCrdContact(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("sud_UploadCrdContact", &sud_UploadCrdContact);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::sud_UploadCrdContact, &sud_UploadCrdContact);
 }  // namespace
 
 }  // namespace SysCredContact

@@ -2,8 +2,7 @@
 
 #include "creditors/CrdClaimCopy.h"
 #include "db/DbError.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace SysUpClaim {
@@ -29,8 +28,7 @@ bool sud_ReadSourceClm(SvrContext& ctx, ClaimUpload& up) {
     return false;
   }
   if (up.header.Eof()) {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = "[SysUpClaim : sud_ReadSourceClm]-NO ClaimHeader Record Found";
+    qshell::sg_TriggerFailed(ctx, "[SysUpClaim : sud_ReadSourceClm]-NO ClaimHeader Record Found");
     return false;
   }
   try {
@@ -73,9 +71,9 @@ bool sud_Validation(SvrContext& ctx) {
 
 bool sud_WriteTargetData(SvrContext& ctx, ClaimUpload& up) {
   up.header.First();
-  qshell::sg_AddSQL(ctx, qsales::CopyInsert("CRDClaimHdr", CrdClaimCopy::HeaderColumns(), up.header));
+  qshell::sg_AddSQL(ctx, qrec::CopyInsert("CRDClaimHdr", CrdClaimCopy::HeaderColumns(), up.header));
   for (up.lines.First(); !up.lines.Eof(); up.lines.Next())
-    qshell::sg_AddSQL(ctx, qsales::CopyInsert("CRDClaimDetl", CrdClaimCopy::LineColumns(), up.lines));
+    qshell::sg_AddSQL(ctx, qrec::CopyInsert("CRDClaimDetl", CrdClaimCopy::LineColumns(), up.lines));
   if (!qshell::sg_ExecSQL(ctx)) {
     qshell::sg_TriggerFailed(ctx, "[SysUpClaim - sud_WriteTargetData] Error Writing CRDClaimHdr", ctx.LastBatchError);
     return false;
@@ -95,7 +93,7 @@ bool sud_UploadClaim(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("sud_UploadClaim", &sud_UploadClaim);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::sud_UploadClaim, &sud_UploadClaim);
 }  // namespace
 
 }  // namespace SysUpClaim

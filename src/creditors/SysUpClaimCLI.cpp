@@ -6,15 +6,14 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/SysCRDBalance_ReCalc.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
 
 namespace SysUpClaimCLI {
 
 using qplat::Q;
-using qsales::CopyKind;
+using qrec::CopyKind;
 using qshell::SvrContext;
 
 namespace {
@@ -23,8 +22,8 @@ constexpr CopyKind T = CopyKind::Text;
 constexpr CopyKind F = CopyKind::Float;
 constexpr CopyKind I = CopyKind::Integer;
 
-const qsales::CopyColumns& CrdTxansColumns() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& CrdTxansColumns() {
+  static const qrec::CopyColumns cols = {
       {"CO", T},           {"Branch", T},        {"Account", T},       {"SubAccount", T},    {"SourceBranch", T},
       {"TxNo", I},         {"TranDate", T},      {"TxTp", T},          {"DocNo", T},         {"BasedocType", T},
       {"BaseDocNo", T},    {"BasedocDate", T},   {"AP", I},            {"GRVNo", I},         {"GrvDate", T},
@@ -41,8 +40,8 @@ const qsales::CopyColumns& CrdTxansColumns() {
   return cols;
 }
 
-const qsales::CopyColumns& CrdTxanDetailsColumns() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& CrdTxanDetailsColumns() {
+  static const qrec::CopyColumns cols = {
       {"CO", T},         {"Branch", T},       {"Account", T},     {"SubAccount", T},  {"SourceBranch", T},
       {"SourceTxTp", T}, {"SourceDocNo", T},  {"SourceTxNo", I},  {"TranDate", T},    {"TxNo", I},
       {"TxTp", T},       {"DocNo", T},        {"Reference", T},   {"Details", T},     {"Amount", F},
@@ -52,8 +51,8 @@ const qsales::CopyColumns& CrdTxanDetailsColumns() {
   return cols;
 }
 
-const qsales::CopyColumns& StkTxanColumns() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& StkTxanColumns() {
+  static const qrec::CopyColumns cols = {
       {"CO", T},           {"Branch", T},        {"StockCode", T},    {"LinkCode", T},     {"TxTp", T},
       {"TranDate", T},     {"AP", I},            {"DocNo", T},        {"Refno", T},        {"Qty", F},
       {"LinkQty", F},      {"Price", F},         {"Amount", F},       {"DrCr", T},         {"TaxAmount", F},
@@ -65,8 +64,8 @@ const qsales::CopyColumns& StkTxanColumns() {
   return cols;
 }
 
-const qsales::CopyColumns& GlgAccTxansColumns() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& GlgAccTxansColumns() {
+  static const qrec::CopyColumns cols = {
       {"CO", T},          {"GLAccNo", I},     {"GlsubAccNo", I},  {"Gltrace", I},     {"AP", I},
       {"TranDate", T},    {"TxTp", T},        {"Details", T},     {"Debit", F},       {"Credit", F},
       {"Amount", F},      {"DrCr", T},        {"SourceBranch", T}, {"Remarks", T},    {"Account", T},
@@ -82,7 +81,7 @@ const qsales::CopyColumns& GlgAccTxansColumns() {
 struct ClaimSet {
   const char* table;        // as the branch query spells it
   const char* target;       // as the INSERT spells it
-  const qsales::CopyColumns& (*columns)();
+  const qrec::CopyColumns& (*columns)();
   std::string condition;    // the same at the branch and at HQ
   qdb::ResultSet rows;
   bool atHq = false;
@@ -124,8 +123,7 @@ bool sudCLI_ReadSourceClaim(SvrContext& ctx, PostedClaim& pc) {
     return ReadFailed(ctx, "[SysUpClaimCLI : sudCLI_ReadSourceClaim] Error Reading CRDClaimHdr", e);
   }
   if (pc.header.Eof()) {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = "[SysUpClaimCLI : sudCLI_ReadSourceClaim]-NO ClaimHeader Record Found";
+    qshell::sg_TriggerFailed(ctx, "[SysUpClaimCLI : sudCLI_ReadSourceClaim]-NO ClaimHeader Record Found");
     return false;
   }
   pc.postDate = pc.header["PostDate"].AsString();
@@ -197,13 +195,13 @@ bool sudCLI_WriteClaim(SvrContext& ctx, PostedClaim& pc) {
   qshell::sg_AddSQL(ctx, "DELETE FROM CRDClaimHdr " + key);
   qshell::sg_AddSQL(ctx, "DELETE FROM CRDClaimDetl " + key);
   pc.header.First();
-  qshell::sg_AddSQL(ctx, qsales::CopyInsert("CRDClaimHdr", CrdClaimCopy::HeaderColumns(), pc.header));
+  qshell::sg_AddSQL(ctx, qrec::CopyInsert("CRDClaimHdr", CrdClaimCopy::HeaderColumns(), pc.header));
   for (pc.lines.First(); !pc.lines.Eof(); pc.lines.Next())
-    qshell::sg_AddSQL(ctx, qsales::CopyInsert("CRDClaimDetl", CrdClaimCopy::LineColumns(), pc.lines));
+    qshell::sg_AddSQL(ctx, qrec::CopyInsert("CRDClaimDetl", CrdClaimCopy::LineColumns(), pc.lines));
   for (auto& set : pc.sets) {
     if (set.atHq) continue;
     for (set.rows.First(); !set.rows.Eof(); set.rows.Next())
-      qshell::sg_AddSQL(ctx, qsales::CopyInsert(set.target, set.columns(), set.rows));
+      qshell::sg_AddSQL(ctx, qrec::CopyInsert(set.target, set.columns(), set.rows));
   }
   if (!qshell::sg_ExecSQL(ctx)) {
     qshell::sg_TriggerFailed(ctx, "[SysUpClaimCLI - sudCLI_WriteClaim] Error Writing Claim", ctx.LastBatchError);
@@ -248,7 +246,7 @@ bool sudCLI_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("sudCLI_Process", &sudCLI_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::sudCLI_Process, &sudCLI_Process);
 }  // namespace
 
 }  // namespace SysUpClaimCLI

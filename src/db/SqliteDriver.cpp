@@ -542,7 +542,9 @@ void SqliteDriver::CreateDatabase(const std::string& path, const std::string& dd
   RegisterExtensions(db);
   char* err = nullptr;
   rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, &err);
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db, ddl.c_str(), nullptr, nullptr, &err);
+  // One transaction for the whole DDL: a few hundred statements each
+  // committed on its own cost a sync apiece.
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, ("BEGIN;\n" + ddl + "\n;COMMIT;").c_str(), nullptr, nullptr, &err);
   if (rc != SQLITE_OK) {
     std::string msg = err ? err : sqlite3_errmsg(db);
     sqlite3_free(err);

@@ -1,7 +1,7 @@
 #include "debtors/DebFollowUp.h"
 
 #include "platform/Formats.h"
-#include "shell/SysWriteSvrTrig.h"
+#include "records/SysWriteSvrTrig.h"
 
 namespace DebFollowUp {
 
@@ -19,7 +19,7 @@ bool QueueOnce(qshell::SvrContext& ctx, const std::string& txTp, const std::stri
                   " AND [Text1] = " + Q(t.Text1))
            .Eof();
   if (pending) return true;
-  return qshell::swst_WriteTrigger(ctx, txTp, allBranches, excludeBranch);
+  return qrec::swst_WriteTrigger(ctx, txTp, allBranches, excludeBranch);
 }
 
 }  // namespace DebFollowUp

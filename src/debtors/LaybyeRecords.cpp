@@ -6,17 +6,17 @@
 #include <stdexcept>
 #include <vector>
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/vtDocDetails.h"
 #include "records/vtDocHeader.h"
 #include "records/vtDocPayments.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace LaybyeRecords {
 
-using qsales::CopyColumns;
-using qsales::CopyKind;
+using qrec::CopyColumns;
+using qrec::CopyKind;
 
 namespace {
 
@@ -108,7 +108,7 @@ const CopyColumns& SaleLineColumns() {
 
 const CopyColumns& LineColumns() {
   static const CopyColumns cols = [] {
-    CopyColumns out = qsales::ColumnsOf<qrec::TDocDetails>();
+    CopyColumns out = qrec::ColumnsOf<qrec::TDocDetails>();
     out.push_back({"EMail", CopyKind::Text});
     return out;
   }();
@@ -124,7 +124,7 @@ const CopyColumns& TxanColumns() {
 
 const CopyColumns& DocumentHeaderColumns() {
   static const CopyColumns cols = [] {
-    CopyColumns all = qsales::ColumnsOf<qrec::TDocHeader>();
+    CopyColumns all = qrec::ColumnsOf<qrec::TDocHeader>();
     all.resize(126);  // the columns up to CCYSale; the later ones are HQ's own
     return all;
   }();
@@ -132,12 +132,12 @@ const CopyColumns& DocumentHeaderColumns() {
 }
 
 const CopyColumns& DocumentPaymentColumns() {
-  static const CopyColumns cols = qsales::ColumnsOf<qrec::TDocPayments>();
+  static const CopyColumns cols = qrec::ColumnsOf<qrec::TDocPayments>();
   return cols;
 }
 
-const qsales::CopyOverrides& DocumentPaymentOverrides() {
-  static const qsales::CopyOverrides o = {{"CardCVC", ""}};
+const qrec::CopyOverrides& DocumentPaymentOverrides() {
+  static const qrec::CopyOverrides o = {{"CardCVC", ""}};
   return o;
 }
 
@@ -147,16 +147,16 @@ std::string ColumnNames(const CopyColumns& columns) {
   return out;
 }
 
-std::string RowValues(const CopyColumns& columns, const qdb::ResultSet& row, const qsales::CopyOverrides& overrides) {
+std::string RowValues(const CopyColumns& columns, const qdb::ResultSet& row, const qrec::CopyOverrides& overrides) {
   std::string out;
-  for (const auto& c : columns) out += (out.empty() ? "" : ",") + qsales::CopyValue(row, c, overrides);
+  for (const auto& c : columns) out += (out.empty() ? "" : ",") + qrec::CopyValue(row, c, overrides);
   return out;
 }
 
 std::string Upsert(const std::string& table, const std::string& where, const CopyColumns& updated,
-                   const CopyColumns& inserted, const qdb::ResultSet& row, const qsales::CopyOverrides& overrides) {
+                   const CopyColumns& inserted, const qdb::ResultSet& row, const qrec::CopyOverrides& overrides) {
   return "IF EXISTS ( " + ("SELECT [RecID] FROM " + table) + where + " ) " + "UPDATE " + table + " SET " +
-         qsales::CopyAssignments(updated, row, overrides) + where + " ELSE " + "INSERT INTO " + table + " ( " +
+         qrec::CopyAssignments(updated, row, overrides) + where + " ELSE " + "INSERT INTO " + table + " ( " +
          ColumnNames(inserted) + " ) VALUES ( " + RowValues(inserted, row, overrides) + ")";
 }
 
@@ -196,49 +196,42 @@ bool MakeLedgerRow(qshell::SvrContext& ctx, qrec::TPosLBTxan& record, const Ledg
   return true;
 }
 
-namespace {
-
-bool Read(qshell::SvrContext& ctx, qdb::DbConnection& con, qdb::ResultSet& out, const std::string& table,
-          const std::string& sql, std::string& error, const std::string& prgName, const std::string& routine) {
-  try {
-    out = con.Query(sql);
-    return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_ShowError(ctx, "999999", "SQL Error on Table: " + table + " :-" + "\r" + e.what(), prgName, routine);
-    error = e.what();
-    return false;
-  }
-}
-
-}  // namespace
-
 bool ReadBranch(qshell::SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
                 std::string& error, const std::string& prgName, const std::string& routine) {
-  return Read(ctx, ctx.vData.Branch, out, table, sql, error, prgName, routine);
+  auto read = qshell::pk_ReadBranch(ctx, sql);
+  if (!read.ok) {
+    qshell::pk_ShowTableError(ctx, table, read.error, prgName, routine);
+    error = read.error;
+    return false;
+  }
+  out = std::move(read.rows);
+  return true;
 }
 
 bool ReadHq(qshell::SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
             std::string& error, const std::string& prgName, const std::string& routine) {
-  return Read(ctx, ctx.vData.Quenlor, out, table, sql, error, prgName, routine);
+  auto read = qshell::pk_ReadHQ(ctx, sql);
+  if (!read.ok) {
+    qshell::pk_ShowTableError(ctx, table, read.error, prgName, routine);
+    error = read.error;
+    return false;
+  }
+  out = std::move(read.rows);
+  return true;
 }
 
 int FindLaybyeAccount(qshell::SvrContext& ctx, const std::string& sqlErrorCode, const std::string& table,
                       std::string& error, const std::string& prgName) {
-  try {
-    const auto rs = ctx.vData.Quenlor.Query("SELECT [RecID] FROM DEBMaster WITH (NOLOCK)  WHERE [CO] = " +
-                                            qplat::Q(ctx.CO) + " AND [Branch] = " + qplat::Q(ctx.SHDEB) +
-                                            " AND [Account] = " + qplat::Q(ctx.ParamTables.par_CO[42]));
-    return rs.Eof() ? 0 : 1;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_ShowError(ctx, sqlErrorCode, "SQL Error on Table: " + table + "\r" + e.what(), prgName,
+  const auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecID] FROM DEBMaster WITH (NOLOCK)  WHERE [CO] = " +
+                                                qplat::Q(ctx.CO) + " AND [Branch] = " + qplat::Q(ctx.SHDEB) +
+                                                " AND [Account] = " + qplat::Q(ctx.ParamTables.par_CO[42]));
+  if (!read.ok) {
+    qshell::sg_ShowError(ctx, sqlErrorCode, "SQL Error on Table: " + table + "\r" + read.error, prgName,
                          "FindLaybyeAccount");
-    error = e.what();
+    error = read.error;
     return -1;
   }
+  return read.rows.Eof() ? 0 : 1;
 }
 
 int FindHqHeader(qshell::SvrContext& ctx, const std::string& LBCustNo, const std::string& LBNo, int64_t& recId,

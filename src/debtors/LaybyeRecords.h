@@ -6,41 +6,41 @@
 
 #include "db/ResultSet.h"
 #include "records/vtPosLBTxan.h"
-#include "sales/RowCopy.h"
+#include "records/RowCopy.h"
 #include "shell/SvrContext.h"
 
 namespace LaybyeRecords {
 
 // POSLBCust, all 16 columns in table order.
-const qsales::CopyColumns& CustomerColumns();
+const qrec::CopyColumns& CustomerColumns();
 // The 13 columns of POSLBCust after its key (CO, Branch, LBCustNo).
-const qsales::CopyColumns& CustomerDataColumns();
+const qrec::CopyColumns& CustomerDataColumns();
 // POSLBHead, all 35 columns in table order.
-const qsales::CopyColumns& HeadColumns();
+const qrec::CopyColumns& HeadColumns();
 // The 31 columns of POSLBHead after its key (CO, Branch, LBCustNo, LBNo).
-const qsales::CopyColumns& HeadDataColumns();
+const qrec::CopyColumns& HeadDataColumns();
 // The 122 POSLBDetail columns a laybye sale carries, in the sale's order.
-const qsales::CopyColumns& SaleLineColumns();
+const qrec::CopyColumns& SaleLineColumns();
 // POSLBDetail, all 136 columns: a document line's columns and the e-mail.
-const qsales::CopyColumns& LineColumns();
+const qrec::CopyColumns& LineColumns();
 // POSLBTxan, all 15 columns in table order.
-const qsales::CopyColumns& TxanColumns();
+const qrec::CopyColumns& TxanColumns();
 // The 126 DOCHeader columns a laybye document copy writes.
-const qsales::CopyColumns& DocumentHeaderColumns();
+const qrec::CopyColumns& DocumentHeaderColumns();
 // The 63 DOCPayments columns; the card's security code is never copied.
-const qsales::CopyColumns& DocumentPaymentColumns();
-const qsales::CopyOverrides& DocumentPaymentOverrides();
+const qrec::CopyColumns& DocumentPaymentColumns();
+const qrec::CopyOverrides& DocumentPaymentOverrides();
 
 // "[A], [B]" and "'a','b'" of the current row.
-std::string ColumnNames(const qsales::CopyColumns& columns);
-std::string RowValues(const qsales::CopyColumns& columns, const qdb::ResultSet& row,
-                      const qsales::CopyOverrides& overrides = {});
+std::string ColumnNames(const qrec::CopyColumns& columns);
+std::string RowValues(const qrec::CopyColumns& columns, const qdb::ResultSet& row,
+                      const qrec::CopyOverrides& overrides = {});
 // One statement: "IF EXISTS ( SELECT [RecID] FROM <table><where> ) UPDATE
 // <table> SET <updated><where> ELSE INSERT INTO <table> ( <inserted> ) VALUES
 // ( .. )", every value from the current row unless overridden.
-std::string Upsert(const std::string& table, const std::string& where, const qsales::CopyColumns& updated,
-                   const qsales::CopyColumns& inserted, const qdb::ResultSet& row,
-                   const qsales::CopyOverrides& overrides = {});
+std::string Upsert(const std::string& table, const std::string& where, const qrec::CopyColumns& updated,
+                   const qrec::CopyColumns& inserted, const qdb::ResultSet& row,
+                   const qrec::CopyOverrides& overrides = {});
 
 // One ledger row HQ adds to a laybye: the context company and branch, the
 // laybye's customer and number, today's HQ date for the transaction and its

@@ -6,7 +6,7 @@
 #include "debtors/LaybyeRecords.h"
 #include "platform/Formats.h"
 #include "records/vtDebTxan.h"
-#include "shell/SysControl.h"
+#include "shell/ProcessorKit.h"
 #include "records/vtDocHeader.h"
 #include "shell/SysGen.h"
 
@@ -33,23 +33,19 @@ int DocumentAtHq(SvrContext& ctx, const std::string& prgName) {
 bool ReadHeaderAndDocument(SvrContext& ctx, const std::string& LBNo, qdb::ResultSet& head, qdb::ResultSet& doc,
                            const std::string& prgName) {
   const auto& t = ctx.CurTrig;
-  try {
-    head = ctx.vData.Branch.Query("SELECT [RecID], [LBCustNo], [Balance], [OpenBalance], [Levy]  FROM POSLBHead WITH "
-                                  "(NOLOCK)  WHERE CO = " + Q(ctx.CO) + "   AND Branch = " + Q(ctx.BRANCH) +
-                                  "   AND LBNo = " + Q(LBNo));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_ShowError(ctx, "100236", std::string("SQL Error on Table: POSLBHEAD") + "\r" + e.what(), prgName,
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT [RecID], [LBCustNo], [Balance], [OpenBalance], [Levy]  FROM "
+                                         "POSLBHead WITH (NOLOCK)  WHERE CO = " + Q(ctx.CO) + "   AND Branch = " +
+                                         Q(ctx.BRANCH) + "   AND LBNo = " + Q(LBNo));
+  if (!read.ok) {
+    qshell::sg_ShowError(ctx, "100236", "SQL Error on Table: POSLBHEAD\r" + read.error, prgName,
                          "ReadHeaderAndDocument");
-    qshell::sg_TriggerFailed(ctx, "SQL Error Reading POSLBHead", e.what());
-    return false;
+    return qshell::sg_TriggerFailed(ctx, "SQL Error Reading POSLBHead", read.error);
   }
+  head = std::move(read.rows);
   if (head.Eof()) {
     const std::string message = "System Error : Laybye Header not found for : " + LBNo;
     qshell::sg_ShowError(ctx, "100254", message, prgName, "ReadHeaderAndDocument");
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = message;
+    qshell::sg_TriggerFailed(ctx, message);
     return false;
   }
   std::string error;
@@ -62,8 +58,7 @@ bool ReadHeaderAndDocument(SvrContext& ctx, const std::string& LBNo, qdb::Result
     return false;
   }
   if (doc.Eof()) {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = "DOCHeader NOT FOUND : [" + t.TxTp + "] - " + t.DocNo;
+    qshell::sg_TriggerFailed(ctx, "DOCHeader NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
     return false;
   }
   return true;

@@ -2,8 +2,7 @@
 
 #include "debtors/LaybyeRecords.h"
 #include "platform/Formats.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace SysLaybyeAddItem {
@@ -21,11 +20,6 @@ struct AddedItem {
   double Amount = 0;  // the added line's LineTotalIncl
   qdb::ResultSet header, line;
 };
-
-void Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
-}
 
 // The line number travels as text; only plain decimal digits name a line.
 bool LineNumber(const std::string& text, int32_t& out) {
@@ -58,7 +52,7 @@ bool slbai_Read_SourceData(SvrContext& ctx, AddedItem& a) {
     return false;
   }
   if (a.header.Eof()) {
-    Fail(ctx, "POSLBHead NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
+    qshell::sg_TriggerFailed(ctx, "POSLBHead NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
     return false;
   }
   if (!LaybyeRecords::ReadBranch(ctx, a.line, "POSLBDetail",
@@ -68,7 +62,7 @@ bool slbai_Read_SourceData(SvrContext& ctx, AddedItem& a) {
     return false;
   }
   if (a.line.Eof()) {
-    Fail(ctx, "POSLBDetail NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
+    qshell::sg_TriggerFailed(ctx, "POSLBDetail NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
     return false;
   }
   a.Amount = a.line["LineTotalIncl"].AsFloat();
@@ -93,7 +87,7 @@ int slbai_IsProcessed(SvrContext& ctx, AddedItem& a) {
 bool slbai_Update_POSLBHead(SvrContext& ctx, AddedItem& a) {
   const auto& t = ctx.CurTrig;
   a.header.First();
-  qshell::sg_AddSQL(ctx, "UPDATE POSLBHEAD SET " + qsales::CopyAssignments(LaybyeRecords::HeadColumns(), a.header) +
+  qshell::sg_AddSQL(ctx, "UPDATE POSLBHEAD SET " + qrec::CopyAssignments(LaybyeRecords::HeadColumns(), a.header) +
                              " WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " + Q(t.Branch) +
                              "   AND [LBCustNo] = " + Q(a.LBCustNo) + "   AND [LBNo] = " + Q(a.LBNo));
   return true;
@@ -101,7 +95,7 @@ bool slbai_Update_POSLBHead(SvrContext& ctx, AddedItem& a) {
 
 bool slbai_Insert_POSLBDetail(SvrContext& ctx, AddedItem& a) {
   a.line.First();
-  qshell::sg_AddSQL(ctx, qsales::CopyInsert("POSLBDETAIL", LaybyeRecords::LineColumns(), a.line));
+  qshell::sg_AddSQL(ctx, qrec::CopyInsert("POSLBDETAIL", LaybyeRecords::LineColumns(), a.line));
   return true;
 }
 
@@ -127,10 +121,7 @@ bool slbai_WriteItem(SvrContext& ctx, AddedItem& a) {
     qshell::sg_TriggerFailed(ctx, "Error Writing POSLBTxan : " + ctx.CurTrig.DocNo, error);
     return false;
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Adding Item : " + a.LBNo, ctx.LastBatchError);
-    return false;
-  }
+  if (!qshell::pk_ExecBatch(ctx, "Error Writing Laybye Adding Item : " + a.LBNo)) return false;
   return true;
 }
 
@@ -167,7 +158,7 @@ bool slbai_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("slbai_Process", &slbai_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::slbai_Process, &slbai_Process);
 }  // namespace
 
 }  // namespace SysLaybyeAddItem

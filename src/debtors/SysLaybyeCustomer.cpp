@@ -2,8 +2,7 @@
 
 #include "debtors/LaybyeRecords.h"
 #include "platform/Formats.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace SysLaybyeCustomer {
@@ -34,8 +33,7 @@ bool slbc_ReadSourceData(SvrContext& ctx, CustomerCopy& c) {
     return false;
   }
   if (c.source.Eof()) {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = "Laybye Customer NOT FOUND at Branch : " + c.LBCustNo;
+    qshell::sg_TriggerFailed(ctx, "Laybye Customer NOT FOUND at Branch : " + c.LBCustNo);
     return false;
   }
   return true;
@@ -44,14 +42,11 @@ bool slbc_ReadSourceData(SvrContext& ctx, CustomerCopy& c) {
 bool slbc_UpdateCustomer(SvrContext& ctx, CustomerCopy& c) {
   const auto& t = ctx.CurTrig;
   // The key written is the trigger's, whatever the branch row's key columns hold.
-  const qsales::CopyOverrides key = {{"CO", t.CO}, {"Branch", t.Branch}, {"LBCustNo", c.LBCustNo}};
+  const qrec::CopyOverrides key = {{"CO", t.CO}, {"Branch", t.Branch}, {"LBCustNo", c.LBCustNo}};
   const std::string sql = LaybyeRecords::Upsert("POSLBCust", KeyTest(ctx, c), LaybyeRecords::CustomerDataColumns(),
                                                 LaybyeRecords::CustomerColumns(), c.source, key);
   qshell::sg_AddSQL(ctx, sql, "NEW");
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Customer : " + c.LBCustNo, ctx.LastBatchError);
-    return false;
-  }
+  if (!qshell::pk_ExecBatch(ctx, "Error Writing Laybye Customer : " + c.LBCustNo)) return false;
   return true;
 }
 
@@ -68,7 +63,7 @@ bool slbc_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("slbc_Process", &slbc_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::slbc_Process, &slbc_Process);
 }  // namespace
 
 }  // namespace SysLaybyeCustomer

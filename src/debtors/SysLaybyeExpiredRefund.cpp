@@ -3,8 +3,7 @@
 #include "debtors/LaybyeRecords.h"
 #include "debtors/LaybyeRefund.h"
 #include "platform/Formats.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace SysLaybyeExpiredRefund {
@@ -22,11 +21,6 @@ struct ExpiredRefund {
   int64_t HqHeader = 0;  // RecID of HQ's header; 0: HQ holds none
   qdb::ResultSet head, doc;
 };
-
-void Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
-}
 
 bool slber_GetLBHead(SvrContext& ctx, ExpiredRefund& r) {
   if (!LaybyeRefund::ReadHeaderAndDocument(ctx, r.LBNo, r.head, r.doc, kUnit)) {
@@ -107,10 +101,7 @@ bool WriteRefund(SvrContext& ctx, ExpiredRefund& r) {
     qshell::sg_TriggerFailed(ctx, "Error Writing DEBTXAN : " + docNo, error);
     return false;
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Refund : " + docNo, ctx.LastBatchError);
-    return false;
-  }
+  if (!qshell::pk_ExecBatch(ctx, "Error Writing Laybye Refund : " + docNo)) return false;
   return true;
 }
 
@@ -122,7 +113,7 @@ bool Run(SvrContext& ctx, ExpiredRefund& r) {
     return false;
   }
   if (account == 0) {
-    Fail(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
+    qshell::sg_TriggerFailed(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
     return false;
   }
   if (!slber_GetLBHead(ctx, r)) return false;
@@ -154,7 +145,7 @@ bool slber_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("slber_Process", &slber_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::slber_Process, &slber_Process);
 }  // namespace
 
 }  // namespace SysLaybyeExpiredRefund

@@ -4,8 +4,7 @@
 #include "debtors/LaybyeRefund.h"
 #include "platform/Formats.h"
 #include "records/vtGlgPosting.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace SysLaybyePaymentReversal {
@@ -25,11 +24,6 @@ struct Reversal {
   std::string TranDate, DocNo;
   qdb::ResultSet head, doc;
 };
-
-void Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
-}
 
 bool ReadSource(SvrContext& ctx, Reversal& r) {
   if (!LaybyeRefund::ReadHeaderAndDocument(ctx, r.LBNo, r.head, r.doc, kUnit)) return false;
@@ -121,10 +115,7 @@ bool WriteReversal(SvrContext& ctx, Reversal& r) {
     qshell::sg_TriggerFailed(ctx, "Error Writing DEBTXAN : " + r.DocNo, error);
     return false;
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Refund : " + ctx.CurTrig.DocNo, ctx.LastBatchError);
-    return false;
-  }
+  if (!qshell::pk_ExecBatch(ctx, "Error Writing Laybye Refund : " + ctx.CurTrig.DocNo)) return false;
   return true;
 }
 
@@ -136,7 +127,7 @@ bool Run(SvrContext& ctx, Reversal& r) {
     return false;
   }
   if (account == 0) {
-    Fail(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
+    qshell::sg_TriggerFailed(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
     return false;
   }
   if (!ReadSource(ctx, r)) return false;
@@ -178,7 +169,7 @@ bool slpr_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("slpr_Process", &slpr_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::slpr_Process, &slpr_Process);
 }  // namespace
 
 }  // namespace SysLaybyePaymentReversal

@@ -4,8 +4,7 @@
 #include "debtors/LaybyeRefund.h"
 #include "debtors/LaybyeStockRelease.h"
 #include "platform/Formats.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace SysLaybyeRefund {
@@ -23,11 +22,6 @@ struct Refund {
   qdb::ResultSet doc;
 };
 
-void Fail(SvrContext& ctx, const std::string& message) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = message;
-}
-
 bool ReadSource(SvrContext& ctx, Refund& r) {
   const auto& t = ctx.CurTrig;
   std::string error;
@@ -41,7 +35,7 @@ bool ReadSource(SvrContext& ctx, Refund& r) {
     return false;
   }
   if (head.Eof()) {
-    Fail(ctx, "POSLBHead NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
+    qshell::sg_TriggerFailed(ctx, "POSLBHead NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
     return false;
   }
   r.Levy = head["Levy"].AsFloat();
@@ -55,7 +49,7 @@ bool ReadSource(SvrContext& ctx, Refund& r) {
     return false;
   }
   if (r.doc.Eof()) {
-    Fail(ctx, "DOCHeader NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
+    qshell::sg_TriggerFailed(ctx, "DOCHeader NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
     return false;
   }
   return true;
@@ -109,10 +103,7 @@ bool WriteRefund(SvrContext& ctx, Refund& r) {
     qshell::sg_TriggerFailed(ctx, "Error Releasing Laybye Stock : " + r.LBNo, error);
     return false;
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Refund : " + r.DocNo, ctx.LastBatchError);
-    return false;
-  }
+  if (!qshell::pk_ExecBatch(ctx, "Error Writing Laybye Refund : " + r.DocNo)) return false;
   return true;
 }
 
@@ -124,7 +115,7 @@ bool Run(SvrContext& ctx, Refund& r) {
     return false;
   }
   if (account == 0) {
-    Fail(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
+    qshell::sg_TriggerFailed(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
     return false;
   }
   if (!ReadSource(ctx, r)) return false;
@@ -158,7 +149,7 @@ bool slbr_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("slbr_Process", &slbr_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::slbr_Process, &slbr_Process);
 }  // namespace
 
 }  // namespace SysLaybyeRefund

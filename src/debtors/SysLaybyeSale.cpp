@@ -2,14 +2,13 @@
 
 #include "debtors/LaybyeRecords.h"
 #include "platform/Formats.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace SysLaybyeSale {
 
 using qplat::Q;
-using qsales::CopyColumns;
+using qrec::CopyColumns;
 using qshell::SvrContext;
 
 namespace {
@@ -29,8 +28,7 @@ bool Read(SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const 
     return false;
   }
   if (out.Eof()) {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = notFound;
+    qshell::sg_TriggerFailed(ctx, notFound);
     return false;
   }
   return true;
@@ -105,10 +103,7 @@ bool slbs_WriteSale(SvrContext& ctx, SaleCopy& s) {
   slbs_Update_POSLBHead(ctx, s);
   slbs_Update_POSLBDetail(ctx, s);
   slbs_Update_POSLBTxan(ctx, s);
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Sale : " + ctx.CurTrig.DocNo, ctx.LastBatchError);
-    return false;
-  }
+  if (!qshell::pk_ExecBatch(ctx, "Error Writing Laybye Sale : " + ctx.CurTrig.DocNo)) return false;
   return true;
 }
 
@@ -126,7 +121,7 @@ bool slbs_Process(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("slbs_Process", &slbs_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::slbs_Process, &slbs_Process);
 }  // namespace
 
 }  // namespace SysLaybyeSale

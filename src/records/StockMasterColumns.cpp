@@ -8,8 +8,6 @@ namespace qrec {
 
 namespace {
 
-using qsales::CopyColumns;
-using qsales::CopyKind;
 
 // clang-format off
 constexpr std::string_view kStkMaster[] = {

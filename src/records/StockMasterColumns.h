@@ -3,16 +3,16 @@
 // lists, in the order ranging writes them. The group stock master GSMMaster
 // holds the item master's columns less CO and Branch, GSMPrice the price's, so
 // a group row is copied to a branch column by column under these names.
-#include "sales/RowCopy.h"
+#include "records/RowCopy.h"
 
 namespace qrec {
 
 // All 208 columns of an STKMaster row, CO and Branch first.
-const qsales::CopyColumns& STKMasterColumns();
+const CopyColumns& STKMasterColumns();
 // The 203 columns a refresh from the group row overwrites: the list above less
 // CO, Branch, StockType, StockCode and LinkCode.
-const qsales::CopyColumns& STKMasterUpdateColumns();
+const CopyColumns& STKMasterUpdateColumns();
 // All 31 columns of an STKPrice row, CO and Branch first.
-const qsales::CopyColumns& STKPriceColumns();
+const CopyColumns& STKPriceColumns();
 
 }  // namespace qrec

@@ -1,5 +1,6 @@
 #include "records/SysWriteSvrTrig.h"
 
+#include "platform/Formats.h"
 #include "records/vtSvrTrig.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
@@ -7,6 +8,31 @@
 namespace qrec {
 
 using qshell::SvrContext;
+using qplat::Q;
+
+namespace {
+
+// A trigger is queued again on every re-broadcast of the one that caused it
+// (a trigger processed again after its write-back was lost). A copy still
+// pending at HQ for a branch serves: that branch reads HQ's current rows when
+// it processes it. False (the trigger ended "5") when HQ cannot be read.
+bool SkipPendingTwins(SvrContext& ctx, TSvrTrig& t, const std::string& origin) {
+  const auto read = qshell::pk_ReadHQ(
+      ctx, std::string("SELECT [Branch] FROM SvrTrig WITH (NOLOCK) WHERE [Status] = ") + Q("0") + " AND [CO] = " +
+               Q(t.CO) + " AND [TxTp] = " + Q(t.TxTp) + " AND [DocNo] = " + Q(t.DocNo) + " AND [Account] = " +
+               Q(t.Account) + " AND [SubAccount] = " + Q(t.SubAccount) + " AND [StockCode] = " + Q(t.StockCode) +
+               " AND [LinkCode] = " + Q(t.LinkCode) + " AND [Description1] = " + Q(t.Description1) +
+               " AND [PriceCode] = " + Q(t.PriceCode) + " AND [Text1] = " + Q(t.Text1) + " AND [Text2] = " +
+               Q(t.Text2) + " AND [Text3] = " + Q(t.Text3));
+  if (!read.ok) {
+    qshell::sg_Log(ctx, origin + " Error Reading SvrTrig\r" + read.error);
+    return qshell::sg_TriggerFailed(ctx, origin + " Error Reading SvrTrig", read.error);
+  }
+  for (auto rs = read.rows; !rs.Eof(); rs.Next()) t.SkipBranches.insert(rs["Branch"].AsString());
+  return true;
+}
+
+}  // namespace
 
 bool swst_WriteTrigger(SvrContext& ctx, const std::string& txTp, const std::string& allBranches,
                        const std::string& excludeBranch) {
@@ -38,9 +64,10 @@ bool swst_WriteTrigger(SvrContext& ctx, const std::string& txTp, const std::stri
   t.APIResponse = c.APIResponse;
   t.AllBranches = allBranches;
   t.ExcludeBranch = excludeBranch;
+  if (!SkipPendingTwins(ctx, t, "[SysWriteSvrTrig - swst_WriteTrigger]")) return false;
   const std::string result = t.GenerateSQL();
   if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
-  qshell::sg_AddSQL(ctx, t.ReturnSQL(), "");
+  if (!t.ReturnSQL().empty()) qshell::sg_AddSQL(ctx, t.ReturnSQL(), "");
   return true;
 }
 
@@ -66,13 +93,14 @@ bool swst_QueueTrigger(SvrContext& ctx, const FollowUpTrigger& f, const std::str
   t.CreateTime = qshell::sg_Time();
   t.CreateUser = ctx.SvrUser;
   t.CreateMacID = ctx.MacID;
+  if (!SkipPendingTwins(ctx, t, origin)) return false;
   const std::string result = t.GenerateSQL();
   if (result != "0") {
     const std::string what = origin + " Error Writing Trigger " + f.TxTp;
     qshell::sg_Log(ctx, what + "\r" + result);
     return qshell::sg_TriggerFailed(ctx, what, result);
   }
-  qshell::sg_AddSQL(ctx, t.ReturnSQL());
+  if (!t.ReturnSQL().empty()) qshell::sg_AddSQL(ctx, t.ReturnSQL());
   return true;
 }
 

@@ -14,6 +14,7 @@ void TSvrTrig::Prepare() {
   ResetColumns();
   AllBranches = "N";
   ExcludeBranch.clear();
+  SkipBranches.clear();
   Priority = 9;
 }
 
@@ -33,7 +34,7 @@ std::string TSvrTrig::GenerateSQL() {
   if (Trim(CreateMacID).empty()) CreateMacID = "00-00-00-00";
   if (checks.Failed()) return Fail(checks);
 
-  if (AllBranches == "N") return Succeed(InsertSQL("SvrTrig"));
+  if (AllBranches == "N") return Succeed(SkipBranches.count(Branch) ? "" : InsertSQL("SvrTrig"));
 
   qdb::ResultSet branches;
   try {
@@ -50,6 +51,7 @@ std::string TSvrTrig::GenerateSQL() {
   std::string out;
   for (; !branches.Eof(); branches.Next()) {
     target.Branch = branches.FieldByName("Branch").AsString();
+    if (SkipBranches.count(target.Branch)) continue;
     if (Trim(ExcludeBranch).empty() || target.Branch != ExcludeBranch) out += target.InsertSQL("SvrTrig") + " ;";
   }
   return Succeed(std::move(out));

@@ -1,4 +1,5 @@
 #pragma once
+#include <set>
 // The server trigger record: INSERTs into HQ's SvrTrig, the outbound queue, for
 // one branch or for every trading branch of the company but one. A queued
 // trigger always has status "0"; Priority is never written.
@@ -49,6 +50,8 @@ class TSvrTrig : public Record<TSvrTrig> {
   std::string AllBranches;    // "N": one INSERT for Branch; else one per trading branch
   std::string ExcludeBranch;  // the branch left out in all-branches mode (exact comparison)
   int64_t Priority = 9;       // kept for callers; never written
+  // Target branches that get no INSERT (they already hold the same trigger).
+  std::set<std::string> SkipBranches;
   QREC_PROPERTIES(TSvrTrig, QREC_TSVRTRIG_COLUMNS)
 
   void Prepare();

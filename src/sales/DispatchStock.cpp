@@ -2,9 +2,8 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "records/vtSvrTrig.h"
-#include "shell/SysControl.h"
-#include "shell/SysGen.h"
+#include "records/SysWriteSvrTrig.h"
+#include "shell/ProcessorKit.h"
 
 namespace qsales {
 
@@ -100,34 +99,19 @@ std::string DispatchStkTxanInsert(qshell::SvrContext& ctx, const DispatchStkTxan
 }
 
 bool QueueDispatchTrigger(qshell::SvrContext& ctx, const DispatchTrigger& d, const std::string& origin) {
-  qrec::TSvrTrig t(ctx.vData.Quenlor);
-  t.Prepare();
-  t.CO = ctx.CurTrig.CO;
-  t.Branch = d.branch;
-  t.TxTp = d.txTp;
-  t.Account = d.account;
-  t.SubAccount = d.subAccount;
-  t.DocNo = d.docNo;
-  t.Description1 = d.otherBranch;
-  t.AllBranches = "N";
-  t.StockCode = d.item;
-  t.PriceCode = qplat::IntToStr(d.lineNo);
-  t.Text1 = d.dispatchNo;
-  t.Text2 = qplat::FloatToStr(d.quantity);
-  t.Text3 = d.wh;
-  t.CreateDate = qshell::sg_Date(ctx);
-  t.CreateTime = qshell::sg_Time();
-  t.CreateUser = ctx.SvrUser;
-  t.CreateMacID = ctx.MacID;
-  const std::string result = t.GenerateSQL();
-  if (result != "0") {
-    const std::string what = origin + " Error Writing Trigger " + d.txTp;
-    qshell::sg_Log(ctx, what + "\r" + result);
-    qshell::sg_TriggerFailed(ctx, what, result);
-    return false;
-  }
-  qshell::sg_AddSQL(ctx, t.ReturnSQL());
-  return true;
+  qrec::FollowUpTrigger f;
+  f.TxTp = d.txTp;
+  f.Branch = d.branch;
+  f.Account = d.account;
+  f.SubAccount = d.subAccount;
+  f.DocNo = d.docNo;
+  f.Description1 = d.otherBranch;
+  f.StockCode = d.item;
+  f.PriceCode = qplat::IntToStr(d.lineNo);
+  f.Text1 = d.dispatchNo;
+  f.Text2 = qplat::FloatToStr(d.quantity);
+  f.Text3 = d.wh;
+  return qrec::swst_QueueTrigger(ctx, f, origin);
 }
 
 bool ReadDispatchNumbers(qshell::SvrContext& ctx, const std::string& origin, double& quantity, int64_t& lineNo) {

@@ -5,16 +5,15 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "sales/DispatchStock.h"
-#include "sales/RowCopy.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
-#include "shell/SysGen.h"
+#include "records/RowCopy.h"
+#include "records/TableColumns.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysDispatch {
 
 using qplat::Q;
 using qplat::QF;
-using qsales::CopyKind;
+using qrec::CopyKind;
 using qshell::SvrContext;
 
 namespace {
@@ -32,17 +31,11 @@ struct DispatchRequest {
 
 // A failed read: "999999" dialog, Status "5", nothing written.
 bool ReadFailed(SvrContext& ctx, const std::string& table, const qdb::DbError& e) {
-  qshell::sg_ShowError(ctx, "999999", "SQL Error on Table: " + table + " :-" + "\r" + e.what(), "SysDispatch",
-                       "sysd_GetSourceData");
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = "SQL Error Reading " + table;
-  return false;
+  return qshell::pk_TableError(ctx, table, e.what(), "SysDispatch", "sysd_GetSourceData", "SQL Error Reading " + table);
 }
 
 bool NotFound(SvrContext& ctx, const std::string& what, const DispatchRequest& rq) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = what + " NOT FOUND : " + rq.invoiceNo;
-  return false;
+  return qshell::sg_TriggerFailed(ctx, what + " NOT FOUND : " + rq.invoiceNo);
 }
 
 bool sysd_GetSourceData(SvrContext& ctx, DispatchRequest& rq) {
@@ -102,7 +95,7 @@ Filed AlreadyFiled(SvrContext& ctx, const DispatchRequest& rq) {
     const auto rs = ctx.vData.Quenlor.Query(
         std::string("SELECT [RecID] FROM DEBBRDispDet WITH (NOLOCK) ") + " WHERE [CO] = " + Q(ctx.CurTrig.CO) +
         " AND [Branch] = " + Q(rq.dispatchingBranch) + " AND [DocNo] = " + Q(rq.invoiceNo) +
-        " AND [DispatchNo] = " + qsales::CopyValue(rq.line, {"DispatchNo", CopyKind::Integer}) +
+        " AND [DispatchNo] = " + qrec::CopyValue(rq.line, {"DispatchNo", CopyKind::Integer}) +
         " AND [StockCode] = " + Q(rq.item));
     return rs.Eof() ? Filed::No : Filed::Yes;
   } catch (const qdb::DbConnectionError&) {
@@ -113,81 +106,19 @@ Filed AlreadyFiled(SvrContext& ctx, const DispatchRequest& rq) {
   }
 }
 
-// Column name and value pairs into "INSERT INTO [T] ( [a], [b] ) VALUES ( 'x','y')".
-std::string Insert(const std::string& table, const std::vector<std::pair<std::string, std::string>>& values) {
-  std::string names, vals;
-  for (const auto& [n, v] : values) {
-    names += (names.empty() ? "[" : ", [") + n + "]";
-    vals += (vals.empty() ? "" : ",") + v;
-  }
-  return "INSERT INTO [" + table + "] ( " + names + " ) VALUES ( " + vals + ")";
-}
-
+// The branch's line filed under the dispatching branch.
 void sysd_Insert_DispDet(SvrContext& ctx, DispatchRequest& rq) {
-  const auto& l = rq.line;
-  auto v = [&](const char* name, CopyKind kind) {
-    return std::pair<std::string, std::string>{name, qsales::CopyValue(l, {name, kind})};
-  };
-  qshell::sg_AddSQL(ctx, Insert("DEBBRDispDet", {{"CO", Q(ctx.CurTrig.CO)},
-                                                 {"Branch", Q(rq.dispatchingBranch)},
-                                                 v("Account", CopyKind::Text),
-                                                 v("TxTp", CopyKind::Text),
-                                                 v("DocNo", CopyKind::Text),
-                                                 v("DispatchNo", CopyKind::Integer),
-                                                 v("LineNo", CopyKind::Integer),
-                                                 v("StockCode", CopyKind::Text),
-                                                 v("LinkCode", CopyKind::Text),
-                                                 v("Description1", CopyKind::Text),
-                                                 v("Description2", CopyKind::Text),
-                                                 v("TileItem", CopyKind::Text),
-                                                 v("SqmBox", CopyKind::Float),
-                                                 v("Quantity", CopyKind::Float),
-                                                 v("Units", CopyKind::Float),
-                                                 v("WH", CopyKind::Text),
-                                                 v("InvQty", CopyKind::Float),
-                                                 v("DispatchID", CopyKind::Integer),
-                                                 v("DispBoxes", CopyKind::Integer),
-                                                 v("DispatchQty", CopyKind::Float),
-                                                 v("DispatchBalance", CopyKind::Float)}));
+  qshell::sg_AddSQL(ctx, qrec::CopyInsert("[DEBBRDispDet]", qrec::DEBBRDispDetColumns(), rq.line,
+                                          {{"CO", ctx.CurTrig.CO}, {"Branch", rq.dispatchingBranch}}));
 }
 
+// The branch's header, addressed to the dispatching branch and not yet dispatched.
 void sysd_Insert_DispHdr(SvrContext& ctx, DispatchRequest& rq) {
-  const auto& h = rq.header;
-  auto v = [&](const char* name, CopyKind kind = CopyKind::Text) {
-    return std::pair<std::string, std::string>{name, qsales::CopyValue(h, {name, kind})};
-  };
-  qshell::sg_AddSQL(ctx, Insert("DEBBRDispHdr", {{"CO", Q(ctx.CurTrig.CO)},
-                                                 {"Branch", Q(rq.dispatchingBranch)},
-                                                 v("Account"),
-                                                 v("Name"),
-                                                 v("TxTp"),
-                                                 v("DocNo"),
-                                                 v("DispatchNo", CopyKind::Integer),
-                                                 v("DispDate"),
-                                                 v("PrintCount", CopyKind::Integer),
-                                                 v("Address1"),
-                                                 v("Address2"),
-                                                 v("Address3"),
-                                                 v("Address4"),
-                                                 v("PostCode"),
-                                                 v("Telephone"),
-                                                 v("Telephone2"),
-                                                 v("CellPhone"),
-                                                 v("Email"),
-                                                 v("Notes"),
-                                                 v("WH"),
-                                                 v("SourceTxTp"),
-                                                 v("SourceDocNo"),
-                                                 v("IBTNo", CopyKind::Integer),
-                                                 v("FromBranch"),
-                                                 {"ToBranch", Q(rq.dispatchingBranch)},
-                                                 v("DetailLines", CopyKind::Integer),
-                                                 v("AuthUser"),
-                                                 {"Status", Q("0")},
-                                                 v("DTODate"),
-                                                 v("DTOTime"),
-                                                 v("DTOUser"),
-                                                 v("DTOMacID")}));
+  qshell::sg_AddSQL(ctx, qrec::CopyInsert("[DEBBRDispHdr]", qrec::DEBBRDispHdrColumns(), rq.header,
+                                          {{"CO", ctx.CurTrig.CO},
+                                           {"Branch", rq.dispatchingBranch},
+                                           {"ToBranch", rq.dispatchingBranch},
+                                           {"Status", "0"}}));
 }
 
 bool Get_Stock_Info(SvrContext& ctx, DispatchRequest& rq) {
@@ -292,11 +223,7 @@ bool sysd_Process(SvrContext& ctx) {
     qshell::sg_ClearSQL(ctx);
     return false;
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "[SysDispatch - sysd_Process] Error Writing Dispatch Request", ctx.LastBatchError);
-    return false;
-  }
-  return true;
+  return qshell::pk_ExecBatch(ctx, "[SysDispatch - sysd_Process] Error Writing Dispatch Request");
 }
 
 namespace {

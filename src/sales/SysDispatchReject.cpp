@@ -3,16 +3,14 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "sales/DispatchStock.h"
-#include "sales/RowCopy.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
-#include "shell/SysGen.h"
+#include "records/RowCopy.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysDispatchReject {
 
 using qplat::Q;
 using qplat::QF;
-using qsales::CopyKind;
+using qrec::CopyKind;
 using qshell::SvrContext;
 
 namespace {
@@ -26,21 +24,16 @@ struct DispatchReject {
   std::string brDispStatus;
   qdb::ResultSet line;    // read 4
   qdb::ResultSet header;  // read 5
+  qdb::ResultSet hqLine;  // HQ's line of the dispatch
   qsales::DispatchItem stock;
 };
 
 bool ReadFailed(SvrContext& ctx, const std::string& table, const std::string& routine, const qdb::DbError& e) {
-  qshell::sg_ShowError(ctx, "999999", "SQL Error on Table: " + table + " :-" + "\r" + e.what(), "SysDispatchReject",
-                       routine);
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = "SQL Error Reading " + table;
-  return false;
+  return qshell::pk_TableError(ctx, table, e.what(), "SysDispatchReject", routine, "SQL Error Reading " + table);
 }
 
 bool NotFound(SvrContext& ctx, const std::string& what, const DispatchReject& rj) {
-  ctx.CurTrig.Status = "5";
-  ctx.CurTrig.ReturnMsg = what + " NOT FOUND : " + rj.invoiceNo;
-  return false;
+  return qshell::sg_TriggerFailed(ctx, what + " NOT FOUND : " + rj.invoiceNo);
 }
 
 struct Read {
@@ -104,7 +97,7 @@ bool sysdr_GetLocalData(SvrContext& ctx, DispatchReject& rj) {
   const std::string line = " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(rj.dispatchingBranch) +
                            " AND [DocNo] = " + Q(rj.invoiceNo) + " AND [DispatchNo] = " + qplat::QI(rj.dispatchNo);
   Read reads[] = {
-      {"DEBBRDispDet", "DEBDispDet", "DEBDispDet", line + " AND [StockCode] = " + Q(rj.item), &scratch},
+      {"DEBBRDispDet", "DEBDispDet", "DEBDispDet", line + " AND [StockCode] = " + Q(rj.item), &rj.hqLine},
       {"DEBBRDispHdr", "DEBBRDispHdr", "DEBBRDispHdr", line, &scratch},
   };
   return RunReads(ctx, rj, ctx.vData.Quenlor, reads, std::size(reads), "sysdr_GetLocalData", [](size_t) {});
@@ -120,11 +113,11 @@ bool Get_Stock_Info(SvrContext& ctx, DispatchReject& rj) {
 void sysdr_Update_DispDet(SvrContext& ctx, DispatchReject& rj) {
   const auto& l = rj.line;
   qshell::sg_AddSQL(ctx, std::string("UPDATE [DEBBRDispDet] SET ") + "[BROnhand] = " +
-                             qsales::CopyValue(l, {"BROnhand", CopyKind::Float}) + "," + "[BRDispatchNo] = " +
-                             qsales::CopyValue(l, {"BRDispatchNo", CopyKind::Integer}) + "," + "[BRDispDate] = " +
-                             qsales::CopyValue(l, {"BRDispDate", CopyKind::Text}) + "," + "[BRDispStatus] = " +
-                             qsales::CopyValue(l, {"BRDispStatus", CopyKind::Text}) + "," + "[BRDispNotes] = " +
-                             qsales::CopyValue(l, {"BRDispNotes", CopyKind::Text}) + " WHERE [CO] = " +
+                             qrec::CopyValue(l, {"BROnhand", CopyKind::Float}) + "," + "[BRDispatchNo] = " +
+                             qrec::CopyValue(l, {"BRDispatchNo", CopyKind::Integer}) + "," + "[BRDispDate] = " +
+                             qrec::CopyValue(l, {"BRDispDate", CopyKind::Text}) + "," + "[BRDispStatus] = " +
+                             qrec::CopyValue(l, {"BRDispStatus", CopyKind::Text}) + "," + "[BRDispNotes] = " +
+                             qrec::CopyValue(l, {"BRDispNotes", CopyKind::Text}) + " WHERE [CO] = " +
                              Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(rj.dispatchingBranch) +
                              " AND [StockCode] = " + Q(rj.item) + " AND [LinkCode] = " + Q(rj.linkCode) +
                              " AND [DispatchNo] = " + qplat::QI(rj.dispatchNo) + " AND [DocNo] = " + Q(rj.invoiceNo));
@@ -134,10 +127,10 @@ void sysdr_Update_DispDet(SvrContext& ctx, DispatchReject& rj) {
 void sysdr_Update_DispHdr(SvrContext& ctx, DispatchReject& rj) {
   const auto& h = rj.header;
   qshell::sg_AddSQL(ctx, std::string("UPDATE [DEBBRDispHdr] SET ") + "[Status] = " +
-                             qsales::CopyValue(h, {"Status", CopyKind::Text}) + "," + " [DTODate] = " +
+                             qrec::CopyValue(h, {"Status", CopyKind::Text}) + "," + " [DTODate] = " +
                              Q(qshell::sg_Date(ctx)) + "," + " [DTOTime] = " + Q(qshell::sg_Time()) + "," +
                              " [DTOUser] = " + Q(ctx.SvrUser) + "," + " [DTOMacID] = " + Q(ctx.MacID) + "," +
-                             "[BRDispStatus] = " + qsales::CopyValue(h, {"BRDispStatus", CopyKind::Text}) +
+                             "[BRDispStatus] = " + qrec::CopyValue(h, {"BRDispStatus", CopyKind::Text}) +
                              " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(rj.dispatchingBranch) +
                              " AND [DocNo] = " + Q(rj.invoiceNo));
 }
@@ -231,6 +224,11 @@ bool sysdr_Process(SvrContext& ctx) {
   // A line missing at HQ ends "5" with nothing queued.
   if (sysdr_GetLocalData(ctx, rj)) {
     if (!Get_Stock_Info(ctx, rj)) return NotFound(ctx, "Doc DocDetails - STKMaster", rj);
+    // HQ's line already holds this reject: a run again after a lost
+    // write-back must not move the stock a second time.
+    if (rj.brDispStatus == "R" && rj.hqLine["BRDispStatus"].AsString() == "R" &&
+        rj.hqLine["BRDispatchNo"].AsString() == rj.line["BRDispatchNo"].AsString())
+      return qshell::sg_TriggerDone(ctx, "Dispatch Reject already at HQ : " + rj.invoiceNo + " - not applied again");
     if (rj.brDispStatus == "R") {
       sysdr_Update_DispDet(ctx, rj);
       sysdr_Update_DispHdr(ctx, rj);
@@ -243,12 +241,7 @@ bool sysdr_Process(SvrContext& ctx) {
       }
     }
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "[SysDispatchReject - sysdr_Process] Error Writing Dispatch Reject",
-                             ctx.LastBatchError);
-    return false;
-  }
-  return true;
+  return qshell::pk_ExecBatch(ctx, "[SysDispatchReject - sysdr_Process] Error Writing Dispatch Reject");
 }
 
 namespace {

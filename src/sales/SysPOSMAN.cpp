@@ -7,10 +7,8 @@
 #include "platform/Formats.h"
 #include "records/vtDocDetails.h"
 #include "records/vtDocHeader.h"
-#include "sales/RowCopy.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
-#include "shell/SysGen.h"
+#include "records/RowCopy.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysPOSMAN {
 
@@ -37,13 +35,13 @@ struct PosmanRun {
 
 // The plain copies keep the document classes' column order, without their
 // cuts or checks: the branch row is written as it stands.
-const qsales::CopyColumns& HeaderColumns() {
-  static const qsales::CopyColumns cols = qsales::ColumnsOf<qrec::TDocHeader>();
+const qrec::CopyColumns& HeaderColumns() {
+  static const qrec::CopyColumns cols = qrec::ColumnsOf<qrec::TDocHeader>();
   return cols;
 }
 
-const qsales::CopyColumns& LineColumns() {
-  static const qsales::CopyColumns cols = qsales::ColumnsOf<qrec::TDocDetails>();
+const qrec::CopyColumns& LineColumns() {
+  static const qrec::CopyColumns cols = qrec::ColumnsOf<qrec::TDocDetails>();
   return cols;
 }
 
@@ -56,18 +54,12 @@ bool posman_Read_Batch(SvrContext& ctx, PosmanRun& run) {
   const std::string prefix = "[SysPOSMAN - posman_Read_Batch]";
   auto readFailed = [&](const std::string& table, const qdb::DbError& e) {
     qshell::sg_Log(ctx, prefix + " Error Reading " + table + "\r" + e.what());
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = prefix + "-SQL Error Reading Source " + table;
-    return false;
+    return qshell::sg_TriggerFailed(ctx, prefix + "-SQL Error Reading Source " + table);
   };
   try {
     const auto hdr =
         ctx.vData.Branch.Query("SELECT * FROM POSFcstHdr WITH (NOLOCK) " + BatchCondition(ctx, run));
-    if (hdr.Eof()) {
-      ctx.CurTrig.Status = "5";
-      ctx.CurTrig.ReturnMsg = prefix + " - Source Batch NOT FOUND : " + run.batchNo;
-      return false;
-    }
+    if (hdr.Eof()) return qshell::sg_TriggerFailed(ctx, prefix + " - Source Batch NOT FOUND : " + run.batchNo);
   } catch (const qdb::DbConnectionError&) {
     throw;
   } catch (const qdb::DbError& e) {
@@ -81,11 +73,7 @@ bool posman_Read_Batch(SvrContext& ctx, PosmanRun& run) {
   } catch (const qdb::DbError& e) {
     return readFailed("POSFcstDet", e);
   }
-  if (run.dates.Eof()) {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = prefix + " - Source Details NOT FOUND : " + run.batchNo;
-    return false;
-  }
+  if (run.dates.Eof()) return qshell::sg_TriggerFailed(ctx, prefix + " - Source Details NOT FOUND : " + run.batchNo);
   return true;
 }
 
@@ -104,7 +92,7 @@ void posman_Delete_HQDocs(SvrContext& ctx, qdb::ResultSet& headers, const std::v
 }
 
 std::string posman_Copy_DocHeader(const qdb::ResultSet& headers) {
-  return qsales::CopyInsert("DOCHeader", HeaderColumns(), headers);
+  return qrec::CopyInsert("DOCHeader", HeaderColumns(), headers);
 }
 
 enum class Lines { Found, None, ReadFailed };
@@ -120,13 +108,12 @@ Lines posman_Copy_DocDetails(SvrContext& ctx, PosmanRun& run, const std::string&
   } catch (const qdb::DbConnectionError&) {
     throw;
   } catch (const qdb::DbError& e) {
-    qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: DOCDetails :-") + "\r" + e.what(),
-                         "SysPOSMAN", "posman_Copy_DocDetails");
+    qshell::pk_ShowTableError(ctx, "DOCDetails", e.what(), "SysPOSMAN", "posman_Copy_DocDetails");
     run.Fail("[SysPOSMAN - posman_Copy_DocDetails] SQL Error Reading DOCDetails : " + docNo, e.what());
     return Lines::ReadFailed;
   }
   if (lines.Eof()) return Lines::None;
-  for (; !lines.Eof(); lines.Next()) out.push_back(qsales::CopyInsert("DOCDetails", LineColumns(), lines));
+  for (; !lines.Eof(); lines.Next()) out.push_back(qrec::CopyInsert("DOCDetails", LineColumns(), lines));
   return Lines::Found;
 }
 
@@ -165,8 +152,7 @@ bool Process_Branch_Document(SvrContext& ctx, PosmanRun& run, const std::string&
   } catch (const qdb::DbConnectionError&) {
     throw;
   } catch (const qdb::DbError& e) {
-    qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: DOCHeader :-") + "\r" + e.what(),
-                         "SysPOSMAN", "Process_Branch_Document");
+    qshell::pk_ShowTableError(ctx, "DOCHeader", e.what(), "SysPOSMAN", "Process_Branch_Document");
     run.Fail("[SysPOSMAN - Process_Branch_Document] SQL Error Reading DOCHeader for : " + date, e.what());
     return false;
   }

@@ -3,12 +3,12 @@
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
 #include "records/SysWriteSvrTrig.h"
+#include "records/TableColumns.h"
 #include "shell/ProcessorKit.h"
 
 namespace SysUpPosCheque {
 
 using qplat::Q;
-using qrec::CopyKind;
 using qshell::SvrContext;
 
 namespace {
@@ -25,30 +25,11 @@ std::string KeyCondition(const SvrContext& ctx) {
          " AND TRANDATE = " + Q(t.CreateDate);
 }
 
-const qrec::CopyColumns& UpdatedColumns() {
-  static const qrec::CopyColumns cols = {
-      {"Account", CopyKind::Text},     {"Name", CopyKind::Text},           {"CheqDate", CopyKind::Text},
-      {"Cheqno", CopyKind::Text},      {"CheqAccNo", CopyKind::Text},      {"CheqName", CopyKind::Text},
-      {"Cheqbank", CopyKind::Text},    {"Phone", CopyKind::Text},          {"Idno", CopyKind::Text},
-      {"Supervisor", CopyKind::Text},  {"DocTxTp", CopyKind::Text},        {"Docno", CopyKind::Text},
-      {"Tillno", CopyKind::Text},      {"DepositDate", CopyKind::Text},    {"Status", CopyKind::Text},
-      {"RescheduleDate", CopyKind::Text}, {"DTODate", CopyKind::Text},     {"DTOTime", CopyKind::Text},
-      {"DTOUser", CopyKind::Text},     {"DTOMacID", CopyKind::Text},       {"Comment", CopyKind::Text},
-      {"PdcIndicator", CopyKind::Text}};
-  return cols;
-}
 
-const qrec::CopyColumns& InsertedColumns() {
-  static const qrec::CopyColumns cols = {
-      {"CO", CopyKind::Text},          {"Branch", CopyKind::Text},        {"TranDate", CopyKind::Text},
-      {"Account", CopyKind::Text},     {"Name", CopyKind::Text},          {"CheqDate", CopyKind::Text},
-      {"Cheqno", CopyKind::Text},      {"CheqAccNo", CopyKind::Text},     {"CheqName", CopyKind::Text},
-      {"Cheqbank", CopyKind::Text},    {"Phone", CopyKind::Text},         {"Idno", CopyKind::Text},
-      {"Amount", CopyKind::Float},     {"Supervisor", CopyKind::Text},    {"DocTxTp", CopyKind::Text},
-      {"Docno", CopyKind::Text},       {"Tillno", CopyKind::Text},        {"DepositDate", CopyKind::Text},
-      {"Status", CopyKind::Text},      {"RescheduleDate", CopyKind::Text}, {"DTODate", CopyKind::Text},
-      {"DTOTime", CopyKind::Text},     {"DTOUser", CopyKind::Text},       {"DTOMacID", CopyKind::Text},
-      {"Comment", CopyKind::Text},     {"PdcIndicator", CopyKind::Text}};
+// An existing row keeps its key; everything else is the branch's.
+const qrec::CopyColumns& UpdatedColumns() {
+  static const qrec::CopyColumns cols =
+      qrec::ColumnsWithout(qrec::POSCHEQMSTColumns(), {"CO", "Branch", "TranDate", "Amount"});
   return cols;
 }
 
@@ -65,15 +46,9 @@ bool sud_ReadSourceRec(SvrContext& ctx, ChequeUpload& up) {
 }
 
 std::string UpsertSQL(SvrContext& ctx, const qdb::ResultSet& row) {
-  std::string values;
-  for (const auto& c : InsertedColumns()) values += (values.empty() ? "" : ",") + qrec::CopyValue(row, c);
   return "IF EXISTS (   " + std::string("SELECT RECID FROM POSCHEQMST") + KeyCondition(ctx) + ") " +
          "UPDATE POSCHEQMST SET " + qrec::CopyAssignments(UpdatedColumns(), row) + KeyCondition(ctx) + " ELSE " +
-         "INSERT INTO POSCHEQMST ( " +
-         "[CO], [Branch], [TranDate], [Account], [Name], [CheqDate], [Cheqno], [CheqAccNo],  " +
-         "[CheqName], [Cheqbank], [Phone], [Idno], [Amount], [Supervisor], [DocTxTp],  " +
-         "[Docno], [Tillno], [DepositDate], [Status], [RescheduleDate], [DTODate], [DTOTime],  " +
-         "[DTOUser], [DTOMacID], [Comment], [PdcIndicator]   " + " ) VALUES ( " + values + ")";
+         qrec::CopyInsert("POSCHEQMST", qrec::POSCHEQMSTColumns(), row);
 }
 
 // The HQ row and the copies of the trigger commit together or not at all.

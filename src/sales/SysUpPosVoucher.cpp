@@ -1,18 +1,15 @@
 #include "sales/SysUpPosVoucher.h"
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/SysDEBBalance_ReCalc.h"
 #include "records/vtDebTxan.h"
-#include "sales/RowCopy.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
-#include "shell/SysGen.h"
+#include "records/RowCopy.h"
+#include "records/TableColumns.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysUpPosVoucher {
 
 using qplat::Q;
-using qsales::CopyKind;
 using qshell::SvrContext;
 
 namespace {
@@ -22,32 +19,6 @@ struct VoucherUpload {
   qdb::ResultSet sale;     // the branch's "POSVSA" DEBTxan rows; the first is copied
   int64_t ap = 0;          // the copied sale's period, for the recalculation
 };
-
-// The voucher's 56 columns in the order they are written; the first three are
-// its key.
-const qsales::CopyColumns& VoucherColumns() {
-  static const qsales::CopyColumns cols = {
-      {"CO", CopyKind::Text},             {"VoucherBranch", CopyKind::Text},    {"Voucherno", CopyKind::Text},
-      {"VoucherType", CopyKind::Text},    {"Datecreated", CopyKind::Text},      {"VoucherexpDate", CopyKind::Text},
-      {"Amount", CopyKind::Float},        {"Vat", CopyKind::Float},             {"VoucherTxTp", CopyKind::Text},
-      {"Status", CopyKind::Text},         {"DocTxTp", CopyKind::Text},          {"Docno", CopyKind::Text},
-      {"Tillno", CopyKind::Text},         {"Account", CopyKind::Text},          {"Name", CopyKind::Text},
-      {"Address1", CopyKind::Text},       {"Address2", CopyKind::Text},         {"Address3", CopyKind::Text},
-      {"Address4", CopyKind::Text},       {"Phone", CopyKind::Text},            {"Idno", CopyKind::Text},
-      {"Description", CopyKind::Text},    {"PaidDate", CopyKind::Text},         {"Paidtillno", CopyKind::Text},
-      {"PaidTxTp", CopyKind::Text},       {"PaidDocNo", CopyKind::Text},        {"Cashed", CopyKind::Text},
-      {"BaseBranch", CopyKind::Text},     {"Basevoucherno", CopyKind::Text},    {"Basevoucheramnt", CopyKind::Float},
-      {"TargetBranch", CopyKind::Text},   {"Targetvoucherno", CopyKind::Text},  {"Targetvoucheramnt", CopyKind::Float},
-      {"DTODate", CopyKind::Text},        {"DTOTime", CopyKind::Text},          {"DTOUser", CopyKind::Text},
-      {"DTOMacID", CopyKind::Text},       {"Voucherkey", CopyKind::Text},       {"Pensionno", CopyKind::Text},
-      {"Externalno", CopyKind::Text},     {"Handlingfee", CopyKind::Float},     {"RetnCounterNo", CopyKind::Text},
-      {"OrigInvoiceNo", CopyKind::Text},  {"PickupDate", CopyKind::Text},       {"PickupTime", CopyKind::Text},
-      {"CashUpNo", CopyKind::Integer},    {"PickupTill", CopyKind::Text},       {"EmptiesVerified", CopyKind::Text},
-      {"ReferenceNo", CopyKind::Text},    {"EMail", CopyKind::Text},            {"OrderNo", CopyKind::Integer},
-      {"BufferPeriod", CopyKind::Integer}, {"CCYCode", CopyKind::Text},         {"CCYRateDate", CopyKind::Text},
-      {"CCYRate", CopyKind::Float},       {"CCYAmount", CopyKind::Float}};
-  return cols;
-}
 
 std::string VoucherKey(const SvrContext& ctx) {
   const auto& t = ctx.CurTrig;
@@ -61,50 +32,35 @@ std::string SaleSelect(const SvrContext& ctx) {
          "   AND [DocNo] = " + Q(t.Text1);
 }
 
-bool ReadFailed(SvrContext& ctx, const std::string& table, const qdb::DbError& e) {
-  const std::string what = "[SysUpPosVoucher - sud_ReadSourceRec] Error Reading " + table;
-  qshell::sg_Log(ctx, what + "\r" + e.what());
-  qshell::sg_TriggerFailed(ctx, what, e.what());
-  return false;
+// The branch's rows, or false with the trigger ended "5".
+bool ReadSource(SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
+                const std::string& missing) {
+  auto read = qshell::pk_ReadBranch(ctx, sql);
+  if (!read.ok) {
+    const std::string what = "[SysUpPosVoucher - sud_ReadSourceRec] Error Reading " + table;
+    qshell::sg_Log(ctx, what + "\r" + read.error);
+    return qshell::sg_TriggerFailed(ctx, what, read.error);
+  }
+  if (read.rows.Eof()) return qshell::sg_TriggerFailed(ctx, missing);
+  out = std::move(read.rows);
+  return true;
 }
 
 bool sud_ReadSourceRec(SvrContext& ctx, VoucherUpload& up) {
-  try {
-    up.voucher = ctx.vData.Branch.Query("SELECT * FROM POSVouchers WITH (NOLOCK) " + VoucherKey(ctx));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    return ReadFailed(ctx, "POSVOUCHERS", e);
-  }
-  if (up.voucher.Eof()) {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = "NO POSVouchers Record Found";
-    return false;
-  }
-  try {
-    up.sale = ctx.vData.Branch.Query(SaleSelect(ctx));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    return ReadFailed(ctx, "DEBTxan", e);
-  }
-  if (up.sale.Eof()) {
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = "NO DEBTxan Record Found";
-    return false;
-  }
-  return true;
+  return ReadSource(ctx, up.voucher, "POSVOUCHERS", "SELECT * FROM POSVouchers WITH (NOLOCK) " + VoucherKey(ctx),
+                    "NO POSVouchers Record Found") &&
+         ReadSource(ctx, up.sale, "DEBTxan", SaleSelect(ctx), "NO DEBTxan Record Found");
 }
 
 // Updates HQ's row of the voucher, or inserts it.
 bool WriteVoucher(SvrContext& ctx, VoucherUpload& up) {
-  const auto& cols = VoucherColumns();
-  const qsales::CopyColumns updated(cols.begin() + 3, cols.end());
+  const auto& cols = qrec::POSVouchersColumns();
+  const qrec::CopyColumns updated(cols.begin() + 3, cols.end());
   qshell::sg_ClearSQL(ctx);
   qshell::sg_AddSQL(ctx, "IF EXISTS (" + std::string("SELECT [RecID] FROM POSVouchers WITH (NOLOCK)") +
                              VoucherKey(ctx) + ") " + "UPDATE POSVouchers SET " +
-                             qsales::CopyAssignments(updated, up.voucher) + VoucherKey(ctx) + " ELSE " +
-                             qsales::CopyInsert("POSVouchers", cols, up.voucher));
+                             qrec::CopyAssignments(updated, up.voucher) + VoucherKey(ctx) + " ELSE " +
+                             qrec::CopyInsert("POSVouchers", cols, up.voucher));
   return qshell::sg_ExecSQL(ctx);
 }
 
@@ -112,16 +68,12 @@ enum class SaleAtHq { No, Yes, ReadFailed };
 
 // A read that fails must not count as "not there": the sale would be posted twice.
 SaleAtHq SaleAlreadyAtHq(SvrContext& ctx) {
-  try {
-    return ctx.vData.Quenlor.Query(SaleSelect(ctx)).Eof() ? SaleAtHq::No : SaleAtHq::Yes;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    const std::string what = "[SysUpPosVoucher - sud_UploadPosVoucher] SQL Error Reading DEBTxan";
-    qshell::sg_Log(ctx, what + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, what, e.what());
-    return SaleAtHq::ReadFailed;
-  }
+  const auto read = qshell::pk_ReadHQ(ctx, SaleSelect(ctx));
+  if (read.ok) return read.rows.Eof() ? SaleAtHq::No : SaleAtHq::Yes;
+  const std::string what = "[SysUpPosVoucher - sud_UploadPosVoucher] SQL Error Reading DEBTxan";
+  qshell::sg_Log(ctx, what + "\r" + read.error);
+  qshell::sg_TriggerFailed(ctx, what, read.error);
+  return SaleAtHq::ReadFailed;
 }
 
 bool sud_Create_DEBTxan(SvrContext& ctx, VoucherUpload& up) {
@@ -154,8 +106,7 @@ bool sud_Create_DEBTxan(SvrContext& ctx, VoucherUpload& up) {
   const std::string result = t.GenerateSQL();
   if (result != "0") {
     qshell::sg_ShowError(ctx, "100319", result, "SysUpPosVoucher", "sud_Create_DEBTxan");
-    qshell::sg_TriggerFailed(ctx, "[SysUpPosVoucher - sud_Create_DEBTxan] Error Creating DEBTxan", result);
-    return false;
+    return qshell::sg_TriggerFailed(ctx, "[SysUpPosVoucher - sud_Create_DEBTxan] Error Creating DEBTxan", result);
   }
   qshell::sg_AddSQL(ctx, t.ReturnSQL());
   return true;
@@ -171,8 +122,8 @@ bool sud_UploadPosVoucher(SvrContext& ctx) {
   const bool voucherWritten = WriteVoucher(ctx, up);
   const std::string voucherError = ctx.LastBatchError;
   auto voucherFailed = [&] {
-    qshell::sg_TriggerFailed(ctx, "[SysUpPosVoucher - sud_UploadPosVoucher] Error Writing POSVouchers", voucherError);
-    return false;
+    return qshell::sg_TriggerFailed(ctx, "[SysUpPosVoucher - sud_UploadPosVoucher] Error Writing POSVouchers",
+                                    voucherError);
   };
 
   qshell::sg_ClearSQL(ctx);
@@ -188,18 +139,13 @@ bool sud_UploadPosVoucher(SvrContext& ctx) {
   const bool saleWritten = qshell::sg_ExecSQL(ctx);
   const std::string saleError = ctx.LastBatchError;
   const bool recalculated = SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, ctx.CurTrig.Account, up.ap);
-  if (!saleWritten) {
-    qshell::sg_TriggerFailed(ctx, "[SysUpPosVoucher - sud_UploadPosVoucher] Error Writing DEBTxan", saleError);
-    return false;
-  }
+  if (!saleWritten)
+    return qshell::sg_TriggerFailed(ctx, "[SysUpPosVoucher - sud_UploadPosVoucher] Error Writing DEBTxan", saleError);
   if (!voucherWritten) return voucherFailed();
-  if (!recalculated) {
-    qshell::sg_TriggerFailed(ctx, "[SysUpPosVoucher - sud_UploadPosVoucher] Error Recalculating DEBBalance",
-                             "Account " + ctx.CurTrig.Account);
-    return false;
-  }
-  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
-  return true;
+  if (!recalculated)
+    return qshell::sg_TriggerFailed(ctx, "[SysUpPosVoucher - sud_UploadPosVoucher] Error Recalculating DEBBalance",
+                                    "Account " + ctx.CurTrig.Account);
+  return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
 }
 
 namespace {

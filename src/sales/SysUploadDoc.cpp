@@ -3,20 +3,21 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/vtDOCSignatures.h"
+#include "records/vtDOCSizes.h"
+#include "records/vtDOCSerials.h"
+#include "records/vtDOCDetLineDisp.h"
+#include "records/vtDOCBins.h"
 #include "records/vtDocDetails.h"
 #include "records/vtDocHeader.h"
 #include "records/vtDocPayments.h"
 #include "records/vtSvrTrig.h"
-#include "sales/DocRowWrite.h"
-#include "sales/RowCopy.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
-#include "shell/SysGen.h"
+#include "records/DocRowWrite.h"
+#include "records/RowCopy.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysUploadDoc {
 
 using qplat::Q;
-using qsales::CopyKind;
 using qshell::SvrContext;
 
 namespace {
@@ -27,51 +28,6 @@ struct DocUpload {
   std::string sourceAccount, sourceTxTp, sourceDate;  // of the branch header
   qdb::ResultSet header, lines, payments, sizes, serials, bins, lineDisp, signatures;
 };
-
-// The sub-row writers copy the branch rows as they stand, in these column
-// orders: no record class, no cut, no check.
-const qsales::CopyColumns& SizeColumns() {
-  static const qsales::CopyColumns cols = {
-      {"CO", CopyKind::Text},        {"Branch", CopyKind::Text},     {"TxTp", CopyKind::Text},
-      {"TillNo", CopyKind::Text},    {"DocNo", CopyKind::Text},      {"Account", CopyKind::Text},
-      {"TranDate", CopyKind::Text},  {"LineNo", CopyKind::Integer},  {"StockCode", CopyKind::Text},
-      {"Seq", CopyKind::Integer},    {"SizeCode", CopyKind::Text},   {"Quantity", CopyKind::Float},
-      {"CostExcl", CopyKind::Float}, {"CostIncl", CopyKind::Float},  {"SellExcl", CopyKind::Float},
-      {"SellIncl", CopyKind::Float}};
-  return cols;
-}
-
-const qsales::CopyColumns& SerialColumns() {
-  static const qsales::CopyColumns cols = {
-      {"CO", CopyKind::Text},       {"Branch", CopyKind::Text},         {"TxTp", CopyKind::Text},
-      {"TillNo", CopyKind::Text},   {"DocNo", CopyKind::Text},          {"Account", CopyKind::Text},
-      {"TranDate", CopyKind::Text}, {"LineNo", CopyKind::Integer},      {"StockCode", CopyKind::Text},
-      {"LinkCode", CopyKind::Text}, {"SerialNo", CopyKind::Text},       {"LinkedSerialNo", CopyKind::Text},
-      {"NoOfBox", CopyKind::Integer}};
-  return cols;
-}
-
-const qsales::CopyColumns& BinColumns() {
-  static const qsales::CopyColumns cols = {
-      {"CO", CopyKind::Text},       {"Branch", CopyKind::Text},    {"TxTp", CopyKind::Text},
-      {"TillNo", CopyKind::Text},   {"DocNo", CopyKind::Text},     {"Account", CopyKind::Text},
-      {"TranDate", CopyKind::Text}, {"LineNo", CopyKind::Integer}, {"StockCode", CopyKind::Text},
-      {"LinkCode", CopyKind::Text}, {"BinLoc", CopyKind::Text},    {"Quantity", CopyKind::Float}};
-  return cols;
-}
-
-const qsales::CopyColumns& LineDispColumns() {
-  static const qsales::CopyColumns cols = {
-      {"CO", CopyKind::Text},           {"Branch", CopyKind::Text},       {"TxTp", CopyKind::Text},
-      {"TillNo", CopyKind::Text},       {"DocNo", CopyKind::Text},        {"Account", CopyKind::Text},
-      {"StockCode", CopyKind::Text},    {"LinkCode", CopyKind::Text},     {"DispatchID", CopyKind::Integer},
-      {"DelMthd", CopyKind::Text},      {"DelMthdDesc", CopyKind::Text},  {"Quantity", CopyKind::Float},
-      {"DelAddress1", CopyKind::Text},  {"DelAddress2", CopyKind::Text},  {"DelAddress3", CopyKind::Text},
-      {"DelAddress4", CopyKind::Text},  {"WH", CopyKind::Text},           {"POReqNo", CopyKind::Integer},
-      {"PaidTaken", CopyKind::Text},    {"TileItem", CopyKind::Text},     {"SQMBox", CopyKind::Float},
-      {"NoOfBox", CopyKind::Text},      {"Notes", CopyKind::Integer},     {"QtyDecimal", CopyKind::Integer}};
-  return cols;
-}
 
 // Header, lines and payments are keyed by the branch that captured the
 // document; the other sub-rows by the debtor-sharing branch.
@@ -112,26 +68,20 @@ bool sud_ReadSourceDoc(SvrContext& ctx, DocUpload& up) {
     const Read& r = reads[i];
     const std::string where =
         i == 0 ? DocumentKey(ctx, true) : r.documentKey ? DocumentKey(ctx, false) : SubRowKey(ctx);
-    try {
-      *r.into = ctx.vData.Branch.Query(std::string("SELECT * FROM [") + r.table + "] WITH (NOLOCK) " + where + r.order);
-    } catch (const qdb::DbConnectionError&) {
-      throw;
-    } catch (const qdb::DbError& e) {
+    auto read =
+        qshell::pk_ReadBranch(ctx, std::string("SELECT * FROM [") + r.table + "] WITH (NOLOCK) " + where + r.order);
+    if (!read.ok) {
       if (r.documentKey) {
-        qshell::sg_Log(ctx, prefix + " Error Reading " + r.word + "\r" + e.what());
-        ctx.CurTrig.ReturnMsg = prefix + "-SQL Error Reading Source " + r.word;
-      } else {
-        const std::string what = std::string("[SysUploadDoc - sud_GetSourceData] Error Reading ") + r.word;
-        qshell::sg_Log(ctx, what + "\r" + e.what());
-        qshell::sg_TriggerFailed(ctx, what, e.what());
+        qshell::sg_Log(ctx, prefix + " Error Reading " + r.word + "\r" + read.error);
+        return qshell::sg_TriggerFailed(ctx, prefix + "-SQL Error Reading Source " + r.word);
       }
-      return false;
+      const std::string what = std::string("[SysUploadDoc - sud_GetSourceData] Error Reading ") + r.word;
+      qshell::sg_Log(ctx, what + "\r" + read.error);
+      return qshell::sg_TriggerFailed(ctx, what, read.error);
     }
+    *r.into = std::move(read.rows);
     if (i == 0) {
-      if (up.header.Eof()) {
-        ctx.CurTrig.ReturnMsg = prefix + " - Source Doc. NOT FOUND";
-        return false;
-      }
+      if (up.header.Eof()) return qshell::sg_TriggerFailed(ctx, prefix + " - Source Doc. NOT FOUND");
       up.sourceAccount = up.header["Account"].AsString();
       up.sourceTxTp = up.header["TxTp"].AsString();
       up.sourceDate = up.header["TranDate"].AsString();
@@ -149,29 +99,21 @@ bool sud_DeleteTargetData(SvrContext& ctx) {
   qshell::sg_AddSQL(ctx, "DELETE FROM DOCPayments " + DocumentKey(ctx, false));
   for (const char* table : {"DOCSizes ", "DOCSerials ", "DOCBins ", "DOCDetLineDisp", "DOCSignatures "})
     qshell::sg_AddSQL(ctx, std::string("DELETE FROM ") + table + SubRowKey(ctx));
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "[SysUploadDoc - sud_DeleteTargetData] Error Deleting HQ Copy", ctx.LastBatchError);
-    return false;
-  }
-  return true;
+  return qshell::pk_ExecBatch(ctx, "[SysUploadDoc - sud_DeleteTargetData] Error Deleting HQ Copy");
 }
 
 bool sud_Validation(SvrContext& ctx) {
   const auto& t = ctx.CurTrig;
-  qdb::ResultSet rs;
-  try {
-    rs = ctx.vData.Quenlor.Query(std::string("SELECT [RecID], [TranDate], [SourceBranch] ") +
-                                 "  FROM [DOCHeader] WITH (NOLOCK) " + " WHERE [CO] = " + Q(t.CO) +
-                                 "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) +
-                                 "   AND [DocNo] = " + Q(t.DocNo) + "   AND [Account] = " + Q(t.Account));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_Log(ctx, std::string("[SysUploadDoc - sud_Validation] Error Reading DOCHeader") + "\r" + e.what());
-    ctx.CurTrig.ReturnMsg = "[SysUploadDoc - sud_Validation] SQL Error reading DOCHeader";
-    return false;
+  const auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID], [TranDate], [SourceBranch] ") +
+                                               "  FROM [DOCHeader] WITH (NOLOCK) " + " WHERE [CO] = " + Q(t.CO) +
+                                               "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [TxTp] = " +
+                                               Q(t.TxTp) + "   AND [DocNo] = " + Q(t.DocNo) + "   AND [Account] = " +
+                                               Q(t.Account));
+  if (!read.ok) {
+    qshell::sg_Log(ctx, std::string("[SysUploadDoc - sud_Validation] Error Reading DOCHeader") + "\r" + read.error);
+    return qshell::sg_TriggerFailed(ctx, "[SysUploadDoc - sud_Validation] SQL Error reading DOCHeader");
   }
-  if (rs.Eof()) return true;
+  if (read.rows.Eof()) return true;
   return sud_DeleteTargetData(ctx);
 }
 
@@ -182,7 +124,7 @@ bool sud_WriteHeader(SvrContext& ctx, DocUpload& up) {
   qrec::CopyRow(h, up.header);
   h.DocTable = "DOC";
   h.DocNo = up.docNo;
-  if (!qsales::AddDocRow(ctx, h, "sud_WriteHeader")) return false;
+  if (!qrec::AddDocRow(ctx, h, "sud_WriteHeader")) return false;
   return true;
 }
 
@@ -193,7 +135,7 @@ bool sud_WriteDetails(SvrContext& ctx, DocUpload& up) {
     qrec::CopyRow(d, up.lines);
     d.DocTable = "DOC";
     d.DocNo = up.docNo;
-    if (!qsales::AddDocRow(ctx, d, "sud_WriteDetails")) return false;
+    if (!qrec::AddDocRow(ctx, d, "sud_WriteDetails")) return false;
   }
   return true;
 }
@@ -210,22 +152,28 @@ bool sud_WritePayments(SvrContext& ctx, DocUpload& up) {
     p.TranDate = up.sourceDate;
     p.Account = up.sourceAccount;
     p.SourceBranch = ctx.BRANCH;
-    if (!qsales::AddDocRow(ctx, p, "sud_WritePayments")) return false;
+    if (!qrec::AddDocRow(ctx, p, "sud_WritePayments")) return false;
   }
   return true;
 }
 
-void WriteSubRows(SvrContext& ctx, qdb::ResultSet& rows, const char* table, const qsales::CopyColumns& columns) {
-  for (rows.First(); !rows.Eof(); rows.Next()) qshell::sg_AddSQL(ctx, qsales::CopyInsert(table, columns, rows));
+void WriteSubRows(SvrContext& ctx, qdb::ResultSet& rows, const char* table, const qrec::CopyColumns& columns) {
+  for (rows.First(); !rows.Eof(); rows.Next()) qshell::sg_AddSQL(ctx, qrec::CopyInsert(table, columns, rows));
 }
 
-void sud_WriteDOCSizes(SvrContext& ctx, DocUpload& up) { WriteSubRows(ctx, up.sizes, "DOCSizes", SizeColumns()); }
-void sud_WriteDOCSerials(SvrContext& ctx, DocUpload& up) {
-  WriteSubRows(ctx, up.serials, "DOCSerials", SerialColumns());
+// The sub-rows are copied as the branch holds them, in their record classes'
+// column orders, without the classes' cuts and checks.
+void sud_WriteDOCSizes(SvrContext& ctx, DocUpload& up) {
+  WriteSubRows(ctx, up.sizes, "DOCSizes", qrec::ColumnsOf<qrec::TDOCSizes>());
 }
-void sud_WriteDOCBins(SvrContext& ctx, DocUpload& up) { WriteSubRows(ctx, up.bins, "DOCBins", BinColumns()); }
+void sud_WriteDOCSerials(SvrContext& ctx, DocUpload& up) {
+  WriteSubRows(ctx, up.serials, "DOCSerials", qrec::ColumnsOf<qrec::TDOCSerials>());
+}
+void sud_WriteDOCBins(SvrContext& ctx, DocUpload& up) {
+  WriteSubRows(ctx, up.bins, "DOCBins", qrec::ColumnsOf<qrec::TDOCBins>());
+}
 void sud_WriteDOCDetLineDisp(SvrContext& ctx, DocUpload& up) {
-  WriteSubRows(ctx, up.lineDisp, "DOCDetLineDisp", LineDispColumns());
+  WriteSubRows(ctx, up.lineDisp, "DOCDetLineDisp", qrec::ColumnsOf<qrec::TDOCDetLineDisp>());
 }
 
 bool sud_WriteDOCSignatures(SvrContext& ctx, DocUpload& up) {
@@ -233,16 +181,14 @@ bool sud_WriteDOCSignatures(SvrContext& ctx, DocUpload& up) {
   for (up.signatures.First(); !up.signatures.Eof(); up.signatures.Next()) {
     s.Prepare();
     qrec::CopyRow(s, up.signatures);
-    if (!qsales::AddDocRow(ctx, s, "sud_WriteDOCSignatures")) return false;
+    if (!qrec::AddDocRow(ctx, s, "sud_WriteDOCSignatures")) return false;
   }
   return true;
 }
 
 bool CompanyTableError(SvrContext& ctx, const std::string& table, const qdb::DbError& e) {
-  qshell::sg_ShowError(ctx, "999999", "SQL Error on Table: " + table + " :-" + "\r" + e.what(), "SysUploadDoc",
-                       "sud_Check_InterCompany");
-  qshell::sg_TriggerFailed(ctx, "[SysUploadDoc - sud_Check_InterCompany] SQL Error Reading " + table, e.what());
-  return false;
+  qshell::pk_ShowTableError(ctx, table, e.what(), "SysUploadDoc", "sud_Check_InterCompany");
+  return qshell::sg_TriggerFailed(ctx, "[SysUploadDoc - sud_Check_InterCompany] SQL Error Reading " + table, e.what());
 }
 
 // A debtor that is a company of the group (company parameter 64) tells every
@@ -295,16 +241,11 @@ bool sud_Check_InterCompany(SvrContext& ctx, DocUpload& up) {
     if (result != "0") {
       qshell::sg_Log(ctx, what + "\r" + result);
       qshell::sg_ClearSQL(ctx);
-      ctx.CurTrig.ReturnMsg = what;
-      return false;
+      return qshell::sg_TriggerFailed(ctx, what);
     }
     qshell::sg_AddSQL(ctx, t.ReturnSQL());
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, what, ctx.LastBatchError);
-    return false;
-  }
-  return true;
+  return qshell::pk_ExecBatch(ctx, what);
 }
 
 // The document as one HQ transaction; the group's triggers only once it is
@@ -323,11 +264,7 @@ bool sud_WriteTargetData(SvrContext& ctx, DocUpload& up) {
     qshell::sg_ClearSQL(ctx);
     return false;
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "[SysUploadDoc - sud_WriteTargetData] Error Writing Document",
-                             ctx.LastBatchError);
-    return false;
-  }
+  if (!qshell::pk_ExecBatch(ctx, "[SysUploadDoc - sud_WriteTargetData] Error Writing Document")) return false;
   return sud_Check_InterCompany(ctx, up);
 }
 
@@ -337,15 +274,14 @@ bool sud_UploadDoc(SvrContext& ctx) {
   DocUpload up;
   const auto& t = ctx.CurTrig;
   up.docNo = t.DocNo;
-  const std::string prefix = t.CO + "/" + t.Branch + "[" + t.TxTp + "] : " + t.DocNo;
+  const std::string prefix = qshell::pk_TriggerTag(ctx);
   qshell::sg_Log(ctx, prefix + " : sud_UploadDoc...START");
-  if (!sud_ReadSourceDoc(ctx, up) || !sud_Validation(ctx) || !sud_WriteTargetData(ctx, up)) {
-    ctx.CurTrig.Status = "5";
-    return false;
-  }
+  // Every step that stops ends the trigger "5" with its message.
+  if (!sud_ReadSourceDoc(ctx, up) || !sud_Validation(ctx) || !sud_WriteTargetData(ctx, up))
+    return qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
   qshell::sg_Log(ctx, prefix + " : sud_UploadDoc...DONE");
-  ctx.CurTrig.Status = "9";
-  return true;
+  // The message stays what it was: the debtor stage that follows sets its own.
+  return qshell::sg_TriggerDone(ctx, ctx.CurTrig.ReturnMsg);
 }
 
 namespace {

@@ -18,14 +18,13 @@
 #include "records/vtGlgPosting.h"
 #include "records/vtStkTxan.h"
 #include "records/vtSvrTrig.h"
-#include "sales/DocRowWrite.h"
-#include "sales/RowCopy.h"
-#include "sales/WooStockQty.h"
+#include "records/DocRowWrite.h"
+#include "records/RowCopy.h"
+#include "records/SysWriteSvrTrig.h"
+#include "records/TableColumns.h"
+#include "records/WooStockQty.h"
 #include "shell/DataUMod.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
-#include "shell/SysGen.h"
-#include "shell/SysWriteSvrTrig.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysUploadSales {
 
@@ -41,9 +40,9 @@ using qshell::SvrContext;
 
 namespace {
 
-constexpr auto T = qsales::CopyKind::Text;
-constexpr auto F = qsales::CopyKind::Float;
-constexpr auto I = qsales::CopyKind::Integer;
+constexpr auto T = qrec::CopyKind::Text;
+constexpr auto F = qrec::CopyKind::Float;
+constexpr auto I = qrec::CopyKind::Integer;
 
 // Everything one upload shares between its steps; made fresh for each trigger,
 // so nothing of an earlier document leaks into the next.
@@ -67,20 +66,25 @@ struct Upload {
   SalesUploadState st;
 
   // The "P" prefix of the posting's messages.
-  std::string P() const {
-    const auto& t = ctx.CurTrig;
-    return t.CO + "/" + t.Branch + "[" + t.TxTp + "] : " + t.DocNo;
-  }
+  std::string P() const { return qshell::pk_TriggerTag(ctx); }
 
+  // Every failed step ends the trigger "5" with its message, logged unless
+  // the step logged its own line.
   bool Fail(const std::string& message, bool log = true) {
-    ctx.CurTrig.ReturnMsg = message;
     if (log) sg_Log(ctx, message);
-    return false;
+    return qshell::sg_TriggerFailed(ctx, message);
   }
 
   // A batch that did not commit names the step and the database's text.
-  bool BatchFailed(const std::string& step) {
-    return Fail("[SysUploadSales - " + step + "] - SQL Error: " + ctx.LastBatchError);
+  bool RunBatch(const std::string& step) {
+    if (qshell::pk_ExecBatch(ctx, "[SysUploadSales - " + step + "]", "SQL Error: ")) return true;
+    sg_Log(ctx, ctx.CurTrig.ReturnMsg);
+    return false;
+  }
+  bool RunBatch2(const std::string& step) {
+    if (qshell::pk_ExecBatch2(ctx, "[SysUploadSales - " + step + "]", "SQL Error: ")) return true;
+    sg_Log(ctx, ctx.CurTrig.ReturnMsg);
+    return false;
   }
 
   bool IsAccountType() const {
@@ -90,14 +94,10 @@ struct Upload {
   // ---- Source read and replacement of the HQ copy --------------------------
 
   bool ReadBranch(qdb::ResultSet& out, const std::string& table, const std::string& sql) {
-    try {
-      out = ctx.vData.Branch.Query(sql);
-      return true;
-    } catch (const qdb::DbConnectionError&) {
-      throw;
-    } catch (const qdb::DbError& e) {
-      return Fail("[SysUploadSales - sud_RetrieveSourceData] - SQL Error reading " + table + ": " + e.what());
-    }
+    auto read = qshell::pk_ReadBranch(ctx, sql);
+    if (!read.ok) return Fail("[SysUploadSales - sud_RetrieveSourceData] - SQL Error reading " + table + ": " + read.error);
+    out = std::move(read.rows);
+    return true;
   }
 
   bool sud_RetrieveSourceData() {
@@ -176,8 +176,7 @@ struct Upload {
     }
     sg_AddSQL(ctx, "DELETE FROM STKTxan WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " + Q(t.Branch) +
                        "   AND [DocNo] = " + Q(t.DocNo) + "   AND [TxTp] = " + Q(t.TxTp));
-    if (!qshell::sg_ExecSQL(ctx)) return BatchFailed("sud_DeleteTargetData");
-    return true;
+    return RunBatch("sud_DeleteTargetData");
   }
 
   // ---- Document write ------------------------------------------------------
@@ -188,7 +187,7 @@ struct Upload {
       R rec = make();
       rec.Prepare();
       qrec::CopyRow(rec, rows);
-      if (!qsales::AddDocRow(ctx, rec, routine)) return false;
+      if (!qrec::AddDocRow(ctx, rec, routine)) return false;
     }
     return true;
   }
@@ -203,7 +202,7 @@ struct Upload {
       h.Prepare();
       qrec::CopyRow(h, st.header);
       h.DocTable = "DOC";
-      if (!qsales::AddDocRow(ctx, h, "sud_WriteDOCHeader")) return false;
+      if (!qrec::AddDocRow(ctx, h, "sud_WriteDOCHeader")) return false;
     }
     if (!sud_WriteDOCDetails()) return false;
     if (!WriteRows<qrec::TDocPayments>(st.payments, "sud_WriteDOCPayments", [] { return qrec::TDocPayments(); }) ||
@@ -215,8 +214,7 @@ struct Upload {
         !WriteRows<qrec::TDOCSignatures>(st.signatures, "sud_WriteDOCSignatures",
                                          [] { return qrec::TDOCSignatures(); }))
       return false;
-    if (!qshell::sg_ExecSQL(ctx)) return BatchFailed("sud_WriteTargetData");
-    return true;
+    return RunBatch("sud_WriteTargetData");
   }
 
   // The lines' stock mirror (balances, daily statistics, stock transactions,
@@ -234,7 +232,7 @@ struct Upload {
       d.Prepare();
       qrec::CopyRow(d, st.lines);
       d.DocTable = "DOC";
-      if (!qsales::AddDocRow(ctx, d, "sud_WriteDOCDetails")) return false;
+      if (!qrec::AddDocRow(ctx, d, "sud_WriteDOCDetails")) return false;
       if (SameText(stockType, "K")) {
         if (!sud_KITProcess(stockCode, wh)) return false;
       } else {
@@ -256,61 +254,27 @@ struct Upload {
   }
   std::string DayNo() const { return std::to_string(st.TranDay); }
 
-  // Reads branch rows for a mirror; on a database error sets the message and logs.
+  // Reads branch rows for a mirror; on a database error fails with the message and logs.
   bool ReadMirror(qdb::ResultSet& out, const std::string& sql, const std::string& message, const std::string& logged,
                   bool messageCarriesText) {
-    try {
-      out = ctx.vData.Branch.Query(sql);
-      return true;
-    } catch (const qdb::DbConnectionError&) {
-      throw;
-    } catch (const qdb::DbError& e) {
-      ctx.CurTrig.ReturnMsg = messageCarriesText ? message + "\r" + e.what() : message;
-      sg_Log(ctx, logged + "\r" + e.what());
-      return false;
+    auto read = qshell::pk_ReadBranch(ctx, sql);
+    if (!read.ok) {
+      sg_Log(ctx, logged + "\r" + read.error);
+      return qshell::sg_TriggerFailed(ctx, messageCarriesText ? message + "\r" + read.error : message);
     }
-  }
-
-  bool RunMirror(const std::string& step) {
-    if (!qshell::sg_ExecSQL2(ctx)) return BatchFailed(step);
+    out = std::move(read.rows);
     return true;
   }
 
+  bool RunMirror(const std::string& step) { return RunBatch2(step); }
+
   // The branch row as an upsert at HQ, keyed as it was read.
   static std::string Upsert(const std::string& existsHead, const std::string& key, const std::string& table,
-                            const qsales::CopyColumns& insertCols, const qsales::CopyColumns& updateCols,
-                            const qdb::ResultSet& row, const qsales::CopyOverrides& stamps = {}) {
+                            const qrec::CopyColumns& insertCols, const qrec::CopyColumns& updateCols,
+                            const qdb::ResultSet& row, const qrec::CopyOverrides& stamps = {}) {
     return "IF EXISTS ( " + existsHead + key + " ) " + "UPDATE " + table + " SET " +
-           qsales::CopyAssignments(updateCols, row, stamps) + key + " ELSE " +
-           qsales::CopyInsert(table, insertCols, row, stamps);
-  }
-
-  static const qsales::CopyColumns& BalanceColumns() {
-    static const qsales::CopyColumns cols = [] {
-      qsales::CopyColumns c = {{"CO", T},         {"Branch", T},        {"StockCode", T},
-                                   {"LinkCode", T},   {"AP", I},            {"WH", T},
-                                   {"Onhand", F},     {"SalesOrder", F},    {"PurOrder", F},
-                                   {"Laybye", F},     {"Dispatch", F},      {"Consignment", F},
-                                   {"Unpacked", F},   {"Intransit", F},     {"LastSupplier", T},
-                                   {"LastQuantity", F}, {"LastCostExcl", F}, {"LastInvoiceNo", T},
-                                   {"LastGRVNo", I},  {"BinLoc1", T},       {"BinLoc2", T},
-                                   {"BinLoc3", T},    {"BinLoc4", T},       {"BinLoc5", T},
-                                   {"DTODate", T},    {"DTOTime", T},       {"DTOUser", T},
-                                   {"DTOMacID", T}};
-      static const char* onhand[31] = {"Onhand01", "Onhand02", "Onhand03", "Onhand04", "Onhand05", "Onhand06",
-                                       "Onhand07", "Onhand08", "Onhand09", "Onhand10", "Onhand11", "Onhand12",
-                                       "Onhand13", "Onhand14", "Onhand15", "Onhand16", "Onhand17", "Onhand18",
-                                       "Onhand19", "Onhand20", "Onhand21", "Onhand22", "Onhand23", "Onhand24",
-                                       "Onhand25", "Onhand26", "Onhand27", "Onhand28", "Onhand29", "Onhand30",
-                                       "Onhand31"};
-      for (const char* n : onhand) c.push_back({n, F});
-      c.push_back({"Damaged", F});
-      c.push_back({"Cases", I});
-      c.push_back({"Weight", F});
-      c.push_back({"SplitQty", I});
-      return c;
-    }();
-    return cols;
+           qrec::CopyAssignments(updateCols, row, stamps) + key + " ELSE " +
+           qrec::CopyInsert(table, insertCols, row, stamps);
   }
 
   bool sud_UpdateSTKBalance(const std::string& stockCode, const std::string& wh) {
@@ -325,13 +289,13 @@ struct Upload {
     if (rs.Eof()) return true;
     qshell::sg_ClearSQL2(ctx);
     // The balance carries HQ's own stamps, not the branch's.
-    const qsales::CopyOverrides stamps = {{"DTODate", qshell::sg_Date(ctx)},
+    const qrec::CopyOverrides stamps = {{"DTODate", qshell::sg_Date(ctx)},
                                                        {"DTOTime", qshell::sg_Time()},
                                                        {"DTOUser", ctx.SvrUser},
                                                        {"DTOMacID", ctx.MacID}};
     for (; !rs.Eof(); rs.Next())
-      sg_AddSQL2(ctx, Upsert("SELECT [RecID] FROM STKBalance WITH (NOLOCK) ", key, "STKBalance", BalanceColumns(),
-                             BalanceColumns(), rs, stamps));
+      sg_AddSQL2(ctx, Upsert("SELECT [RecID] FROM STKBalance WITH (NOLOCK) ", key, "STKBalance",
+                             qrec::STKBalanceCopyColumns(), qrec::STKBalanceCopyColumns(), rs, stamps));
     return RunMirror("sud_UpdateSTKBalance");
   }
 
@@ -346,21 +310,10 @@ struct Upload {
                     "[SysUploadSales - sud_UpdateSTKDailyStats] Error Reading STKDailyStats", false))
       return false;
     if (rs.Eof()) return true;
-    static const qsales::CopyColumns insertCols = {
-        {"CO", T},           {"Branch", T},      {"StockCode", T},    {"LinkCode", T},
-        {"Period", I},       {"DayNo", I},       {"SaleQty", F},      {"SaleCostex", F},
-        {"SaleExcl", F},     {"RebateExcl", F},  {"LinkQty", F},      {"Onhand", F},
-        {"GRVQty", F},       {"GRVLinkQty", F},  {"GRVTotalExcl", F}, {"GRVRebAmnt", F},
-        {"ReturnQty", F},    {"ReturnCostex", F}, {"ReturnExcl", F},  {"PromoQty", F},
-        {"PromoLinkQty", F}, {"PromoCost", F},   {"PromoSale", F},    {"InterQty", F},
-        {"InterLinkQty", F}, {"InterCost", F},   {"InterSale", F},    {"Units", I}};
-    static const qsales::CopyColumns updateCols = {{"SaleQty", F},    {"SaleCostex", F}, {"SaleExcl", F},
-                                                       {"RebateExcl", F}, {"LinkQty", F},    {"Onhand", F},
-                                                       {"Units", I}};
     qshell::sg_ClearSQL2(ctx);
     for (; !rs.Eof(); rs.Next())
-      sg_AddSQL2(ctx, Upsert("SELECT [RecID] FROM [STKDailyStats] WITH (NOLOCK)", key, "STKDailyStats", insertCols,
-                             updateCols, rs));
+      sg_AddSQL2(ctx, Upsert("SELECT [RecID] FROM [STKDailyStats] WITH (NOLOCK)", key, "STKDailyStats",
+                             qrec::STKDailyStatsCopyColumns(), qrec::STKDailyStatsSaleColumns(), rs));
     return RunMirror("sud_UpdateSTKDailyStats");
   }
 
@@ -425,18 +378,14 @@ struct Upload {
                     "[SysUploadSales - sud_WriteKitSales] SQL Error reading STKKitSales", true))
       return false;
     if (rs.Eof()) return Fail("[SysUploadSales - sud_WriteKitSales] - KIT SAles NOT FOUND", false);
-    static const qsales::CopyColumns cols = {
-        {"CO", T},         {"Branch", T},       {"StockCode", T},    {"Period", I},      {"DayNo", I},
-        {"SaleQty", F},    {"SaleCostex", F},   {"SaleExcl", F},     {"RebateExcl", F},  {"ReturnQty", F},
-        {"ReturnCostex", F}, {"ReturnExcl", F}, {"ReturnRebate", F}, {"DTODate", T},     {"DTOTime", T},
-        {"DTOUser", T},    {"DTOMacID", T}};
     qshell::sg_ClearSQL2(ctx);
     for (; !rs.Eof(); rs.Next()) {
       const std::string key = " WHERE [CO] = " + Q(rs["CO"].AsString()) + "   AND [Branch] = " +
                               Q(rs["Branch"].AsString()) + "   AND [StockCode] = " + Q(rs["StockCode"].AsString()) +
                               "   AND [Period] = " + QI(rs["Period"].AsInteger()) + "   AND [DayNo] = " +
                               QI(rs["DayNo"].AsInteger());
-      sg_AddSQL2(ctx, Upsert("SELECT [RecID] FROM [STKKitSales] WITH (NOLOCK) ", key, "STKKitSales", cols, cols, rs));
+      sg_AddSQL2(ctx, Upsert("SELECT [RecID] FROM [STKKitSales] WITH (NOLOCK) ", key, "STKKitSales", qrec::STKKitSalesColumns(),
+                             qrec::STKKitSalesColumns(), rs));
     }
     return RunMirror("sud_WriteKitSales");
   }
@@ -455,9 +404,8 @@ struct Upload {
       return Fail(std::string("[SysUploadSales: sud_ReadDocument]- Error Reading DOCHEADER") + "\r" + e.what());
     }
     if (st.hqHeader.Eof()) {
-      ctx.CurTrig.ReturnMsg = "[SysUploadSales: sud_ReadDocument]-NO DocHeader Record Found";
       sg_Log(ctx, P() + "... Doc.Not FOund");
-      return false;
+      return Fail("[SysUploadSales: sud_ReadDocument]-NO DocHeader Record Found", false);
     }
     const auto& h = st.hqHeader;
     st.Account = h["Account"].AsString();
@@ -644,10 +592,10 @@ struct Upload {
     const bool onDebtor = Trim(ctx.CurTrig.Account) != Trim(ctx.DefCashAccount);
     if (onDebtor && !sud_DEBTXAN()) return false;
     if (accountType) sud_UpdateDEBPreAuth();
-    if (onDebtor && !qshell::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch))
+    if (onDebtor && !qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch))
       return Fail("Error Creating SVRTrigger Records", false);
     if (accountType && st.InterCompany == "Y" && !sud_Write_InterCompany_Trigger()) return false;
-    if (!qshell::sg_ExecSQL(ctx)) return BatchFailed("sud_ProcessDocument");
+    if (!RunBatch("sud_ProcessDocument")) return false;
     if (accountType) {
       // The balances follow the posting whatever the recalculation reports;
       // it only fails loudly in the log.
@@ -657,10 +605,8 @@ struct Upload {
           !SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, st.PostingAccount, st.AP))
         sg_Log(ctx, P() + " : Aged balance recalculation failed for " + st.PostingAccount);
     }
-    ctx.CurTrig.Status = "9";
-    ctx.CurTrig.ReturnMsg = "Transactions Successfull";
     sg_Log(ctx, P() + " sud_ProcessDocument... DONE");
-    return true;
+    return qshell::sg_TriggerDone(ctx, "Transactions Successfull");
   }
 };
 
@@ -670,22 +616,14 @@ bool sud_ProcessSales(SvrContext& ctx) {
   Upload u{ctx, {}};
   const auto& t = ctx.CurTrig;
   u.st.DocNo = t.DocNo;
-  const std::string prefix = t.CO + "/" + t.Branch + "[" + t.TxTp + "] : " + t.DocNo;
+  const std::string prefix = qshell::pk_TriggerTag(ctx);
   sg_Log(ctx, prefix + " : sud_ProcessSales...START");
-  auto failed = [&] {
-    ctx.CurTrig.Status = "5";
-    return false;
-  };
-  if (!u.sud_RetrieveSourceData()) return failed();
-  if (!u.sud_ValidateSalesData()) return failed();
-  if (!u.sud_WriteTargetData()) return failed();
-  if (SameText(Trim(ctx.AppActive), "Y") && SameText(Trim(ctx.AppType), "WC") &&
-      SameText(Trim(ctx.ParamTables.par_SYS[165]), "Y"))
+  if (!u.sud_RetrieveSourceData() || !u.sud_ValidateSalesData() || !u.sud_WriteTargetData()) return false;
+  if (WooStockQty::ShopStockPushOn(ctx))
     WooStockQty::UpdateWooStockQty(ctx, u.st.lines, "SysUploadSales:sud_UpdateWooStockQty",
                                    "SysUploadSales:sud_GetStockData");
-  if (!u.sud_ProcessDocument()) return failed();
+  if (!u.sud_ProcessDocument()) return false;
   sg_Log(ctx, prefix + " : sud_ProcessSales...DONE");
-  ctx.CurTrig.Status = "9";
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "db/DbError.h"
 #include "db/SqliteDriver.h"
 #include "platform/Formats.h"
+#include "shell/WorkSchema.h"
 
 namespace qshell {
 
@@ -77,7 +78,7 @@ bool HQVPNConnect(SvrContext& ctx) {
 
 bool QuenlorTILLConnect(SvrContext& ctx) {
   auto& c = ctx.vData.QuenlorTILL;
-  c.SetInMemory(qdb::SchemaText("work.sql"));
+  c.SetInMemory(WorkSchemaDDL());
   return DoConnect(c, "QuenlorTILLConnect", "QuenlorTILL");
 }
 

@@ -137,7 +137,7 @@ Action Single(RoutineName name) {
 }
 
 Action Done() {
-  return {{}, [](SvrContext& ctx, const ProcessorRegistry&, const std::string&) { ctx.CurTrig.Status = "9"; }};
+  return {{}, [](SvrContext& ctx, const ProcessorRegistry&, const std::string&) { sg_TriggerDone(ctx, ctx.CurTrig.ReturnMsg); }};
 }
 
 // The second routine runs only when the first returned true.

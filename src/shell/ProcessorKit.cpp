@@ -22,6 +22,11 @@ bool sg_TriggerFailed(SvrContext& ctx, const std::string& message) {
   return false;
 }
 
+void sg_TriggerInHand(SvrContext& ctx) {
+  ctx.CurTrig.Status = "1";
+  ctx.CurTrig.ReturnMsg = "Transaction NOT Catered for by HQ Service";
+}
+
 namespace {
 
 KitRead Read(qdb::DbConnection& db, const std::string& sql) {
@@ -55,6 +60,11 @@ bool pk_TableError(SvrContext& ctx, const std::string& table, const std::string&
 
 bool pk_ExecBatch(SvrContext& ctx, const std::string& step, const std::string& causePrefix) {
   if (sg_ExecSQL(ctx)) return true;
+  return sg_TriggerFailed(ctx, step, causePrefix + ctx.LastBatchError);
+}
+
+bool pk_ExecBatch2(SvrContext& ctx, const std::string& step, const std::string& causePrefix) {
+  if (sg_ExecSQL2(ctx)) return true;
   return sg_TriggerFailed(ctx, step, causePrefix + ctx.LastBatchError);
 }
 

@@ -67,6 +67,10 @@ bool sg_TriggerDone(SvrContext& ctx, const std::string& message);
 bool sg_TriggerFailed(SvrContext& ctx, const std::string& step, const std::string& cause);
 // Status "5" with a message of one part ("NO PosCheque Record Found").
 bool sg_TriggerFailed(SvrContext& ctx, const std::string& message);
+// For the driving loop: Status "1" and "Transaction NOT Catered for by HQ
+// Service" before the dispatch; a trigger still "1" after it was handled by no
+// processor.
+void sg_TriggerInHand(SvrContext& ctx);
 
 // ---- Registration ----------------------------------------------------------------
 // Every entry point takes the context and, for the one processor called with
@@ -120,6 +124,8 @@ bool pk_AddRecordRow(SvrContext& ctx, R& rec, const std::string& prefix) {
 // Runs SQLBatch in one transaction. When it does not commit the trigger ends
 // "5" with "<step> - <causePrefix><the database's text>" (ctx.LastBatchError).
 bool pk_ExecBatch(SvrContext& ctx, const std::string& step, const std::string& causePrefix = "");
+// The same for SQLBatch2, the batch of a second transaction.
+bool pk_ExecBatch2(SvrContext& ctx, const std::string& step, const std::string& causePrefix = "");
 
 // "CO/Branch[TxTp] : DocNo" of the trigger in hand, the tag of log lines and
 // of the posting's messages.

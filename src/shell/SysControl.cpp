@@ -212,11 +212,9 @@ void sc_ProcessTriggers(SvrContext& ctx) {
         sg_Log(ctx, "*ERROR* Account Period NOT FOUND for Date : [" + ctx.CurTrig.CO + "] " + ctx.SvrDate);
         return;
       }
-      ctx.CurTrig.Status = "1";
-      ctx.CurTrig.ReturnMsg = "Transaction NOT Catered for by HQ Service";
+      sg_TriggerInHand(ctx);
       if (qplat::Trim(txTp).empty()) {
-        ctx.CurTrig.Status = "5";
-        ctx.CurTrig.ReturnMsg = "Transaction Type is Blank";
+        sg_TriggerFailed(ctx, "Transaction Type is Blank");
         sg_Log(ctx, ctx.CurTrig.ReturnMsg);
       }
       try {
@@ -226,14 +224,10 @@ void sc_ProcessTriggers(SvrContext& ctx) {
       } catch (const std::exception& e) {
         // The trigger's own data is at fault (a number that is not one, a
         // missing field): end it and go on with the next.
-        ctx.CurTrig.Status = "5";
-        ctx.CurTrig.ReturnMsg = std::string("[") + txTp + "] " + e.what();
+        sg_TriggerFailed(ctx, std::string("[") + txTp + "] " + e.what());
         sg_Log(ctx, "Error Processing " + txTp + " : " + e.what());
       }
-      if (ctx.CurTrig.Status == "1") {
-        ctx.CurTrig.ReturnMsg = "TxTp NOT Catered for in Service - Forced Status 9";
-        ctx.CurTrig.Status = "9";
-      }
+      if (ctx.CurTrig.Status == "1") sg_TriggerDone(ctx, "TxTp NOT Catered for in Service - Forced Status 9");
       ++ctx.TriggerCount;
       if (!sc_UpdateTrigger(ctx, recId))
         sg_Log(ctx, "Error Writing Trigger Status : RecID " + std::to_string(recId) + " : " + ctx.LastBatchError);

@@ -2,22 +2,20 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "sales/RowCopy.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
-#include "shell/SysGen.h"
+#include "records/RowCopy.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysWooMetaData {
 
 using qplat::Q;
-using qsales::CopyKind;
+using qrec::CopyKind;
 using qshell::sg_Log;
 using qshell::SvrContext;
 
 namespace {
 
-const qsales::CopyColumns& MetaDataColumns() {
-  static const qsales::CopyColumns cols = {
+const qrec::CopyColumns& MetaDataColumns() {
+  static const qrec::CopyColumns cols = {
       {"CO", CopyKind::Text},        {"Branch", CopyKind::Text},          {"TableName", CopyKind::Text},
       {"FieldName", CopyKind::Text}, {"MetaType", CopyKind::Text},        {"MetaField", CopyKind::Text},
       {"MetaDescription", CopyKind::Text}, {"LocSlug", CopyKind::Text},   {"LocName", CopyKind::Text},
@@ -29,16 +27,13 @@ std::string CompanyCondition(const SvrContext& ctx) { return " WHERE [CO] = " + 
 
 bool wmt_ReadSourceData(SvrContext& ctx, const std::string& tag, qdb::ResultSet& rows) {
   sg_Log(ctx, "Reading store meta data for: " + tag);
-  try {
-    rows = ctx.vData.Branch.Query("SELECT * FROM SysMetaData WITH (NOLOCK)" + CompanyCondition(ctx));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    ctx.CurTrig.ReturnMsg = "[SysMetaData.wmt_ReadSourceData] - SQL Error reading store meta datas file. " +
-                            qshell::sg_DbText(e);
-    sg_Log(ctx, ctx.CurTrig.ReturnMsg);
-    return false;
+  const auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM SysMetaData WITH (NOLOCK)" + CompanyCondition(ctx));
+  if (!read.ok) {
+    const std::string message = "[SysMetaData.wmt_ReadSourceData] - SQL Error reading store meta datas file. " + read.error;
+    sg_Log(ctx, message);
+    return qshell::sg_TriggerFailed(ctx, message);
   }
+  rows = read.rows;
   sg_Log(ctx, "Successfully read store meta data for: " + tag);
   return true;
 }
@@ -51,19 +46,17 @@ bool WriteData(SvrContext& ctx, const std::string& tag, qdb::ResultSet& rows) {
   if (!rows.Eof()) sg_Log(ctx, "Writing store meta data for: " + tag);
   try {
     for (rows.First(); !rows.Eof(); rows.Next())
-      qshell::sg_AddSQL(ctx, qsales::CopyInsert("SYSMetaData", MetaDataColumns(), rows));
+      qshell::sg_AddSQL(ctx, qrec::CopyInsert("SYSMetaData", MetaDataColumns(), rows));
   } catch (const qdb::DbConnectionError&) {
     throw;
   } catch (const qdb::DbError& e) {
     const std::string what = "Error writing store meta data for: " + tag + ".";
     sg_Log(ctx, what + " " + e.what());
-    qshell::sg_TriggerFailed(ctx, what, e.what());
-    return false;
+    return qshell::sg_TriggerFailed(ctx, what, e.what());
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    const std::string what = "Error writing store meta data for: " + tag + ".";
+  const std::string what = "Error writing store meta data for: " + tag + ".";
+  if (!qshell::pk_ExecBatch(ctx, what)) {
     sg_Log(ctx, what + " " + ctx.LastBatchError);
-    qshell::sg_TriggerFailed(ctx, what, ctx.LastBatchError);
     return false;
   }
   sg_Log(ctx, "Successfully deleted store meta data for: " + tag);
@@ -77,17 +70,13 @@ bool wmt_Process(SvrContext& ctx) {
   const std::string tag = "[" + ctx.CurTrig.TxTp + "] " + ctx.CurTrig.Description1;
   sg_Log(ctx, "Processed store meta data: " + tag);
   qdb::ResultSet rows;
-  if (!wmt_ReadSourceData(ctx, tag, rows) || !WriteData(ctx, tag, rows)) {
-    ctx.CurTrig.Status = "5";
-    return false;
-  }
-  ctx.CurTrig.Status = "9";
+  if (!wmt_ReadSourceData(ctx, tag, rows) || !WriteData(ctx, tag, rows)) return false;
   sg_Log(ctx, "Successfully processed woocommerce store meta data : " + tag);
-  return true;
+  return qshell::sg_TriggerDone(ctx, ctx.CurTrig.ReturnMsg);  // the preset message stays
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("wmt_Process", &wmt_Process);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::wmt_Process, &wmt_Process);
 }
 
 }  // namespace SysWooMetaData

@@ -1,7 +1,7 @@
 #include "shopsync/WooTaxonomyTables.h"
 
 #include "platform/Formats.h"
-#include "sales/RowCopy.h"
+#include "records/RowCopy.h"
 
 namespace WooTaxonomyTables {
 
@@ -61,8 +61,8 @@ const Table& ProductReviews() {
 
 std::string Value(const qdb::ResultSet& row, const Column& column) {
   switch (column.kind) {
-    case Kind::Text: return qsales::CopyValue(row, {column.name, qsales::CopyKind::Text});
-    case Kind::Integer: return qsales::CopyValue(row, {column.name, qsales::CopyKind::Integer});
+    case Kind::Text: return qrec::CopyValue(row, {column.name, qrec::CopyKind::Text});
+    case Kind::Integer: return qrec::CopyValue(row, {column.name, qrec::CopyKind::Integer});
     case Kind::Flag: {
       // A flag is true as a non-zero number or as the word "true".
       const std::string text = qplat::Trim(row.FieldByName(std::string(column.name)).AsString());

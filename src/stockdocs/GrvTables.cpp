@@ -6,9 +6,9 @@
 namespace GrvTables {
 
 namespace {
-constexpr auto T = qsales::CopyKind::Text;
-constexpr auto F = qsales::CopyKind::Float;
-constexpr auto I = qsales::CopyKind::Integer;
+constexpr auto T = qrec::CopyKind::Text;
+constexpr auto F = qrec::CopyKind::Float;
+constexpr auto I = qrec::CopyKind::Integer;
 }  // namespace
 
 const std::vector<GrvTable>& VoucherTables() {
@@ -134,10 +134,10 @@ const GrvTable& VoucherTable(std::string_view name) {
   throw std::out_of_range("No voucher table " + std::string(name));
 }
 
-const qsales::CopyColumns& GLogColumns() {
+const qrec::CopyColumns& GLogColumns() {
   // The key, then the six stamp groups: received, printed, reconciled,
   // authorised, posted, scanned.
-  static const qsales::CopyColumns cols = {
+  static const qrec::CopyColumns cols = {
       {"CO", T}, {"Branch", T}, {"Account", T}, {"SubAccount", T}, {"TxTp", T}, {"GRVNo", I},
       {"GRVDate", T}, {"DocType", T}, {"RecvDate", T}, {"RecvTime", T}, {"RecvUser", T},
       {"RecvMacID", T}, {"PrintDate", T}, {"PrintTime", T}, {"PrintUser", T}, {"PrintMacID", T},

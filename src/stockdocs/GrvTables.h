@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "sales/RowCopy.h"
+#include "records/RowCopy.h"
 
 namespace GrvTables {
 
 struct GrvTable {
   std::string_view name;
-  qsales::CopyColumns columns;
+  qrec::CopyColumns columns;
 };
 
 // The seventeen voucher tables the upload copies, in copy order: STKGRVHead,
@@ -24,6 +24,6 @@ const std::vector<GrvTable>& VoucherTables();
 const GrvTable& VoucherTable(std::string_view name);
 
 // The GRV log STKGLog, all 34 columns in the order of its INSERT.
-const qsales::CopyColumns& GLogColumns();
+const qrec::CopyColumns& GLogColumns();
 
 }  // namespace GrvTables

@@ -7,9 +7,8 @@
 #include "platform/Formats.h"
 #include "records/vtGlgAccTxans.h"
 #include "records/vtStkTxan.h"
-#include "sales/RowCopy.h"
-#include "shell/Dispatch.h"
-#include "shell/SysControl.h"
+#include "records/RowCopy.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "stockdocs/GrvTables.h"
 
@@ -106,9 +105,9 @@ std::string Where(const SvrContext& ctx, const GrvUpload& up, Select select) {
   return "";
 }
 
-const qsales::CopyColumns& ColumnsOf(const std::string& table) {
-  static const qsales::CopyColumns stock = qsales::ColumnsOf<qrec::TStkTxan>();
-  static const qsales::CopyColumns ledger = qsales::ColumnsOf<qrec::TGlgAccTxans>();
+const qrec::CopyColumns& ColumnsOf(const std::string& table) {
+  static const qrec::CopyColumns stock = qrec::ColumnsOf<qrec::TStkTxan>();
+  static const qrec::CopyColumns ledger = qrec::ColumnsOf<qrec::TGlgAccTxans>();
   if (table == "STKTxan") return stock;
   if (table == "GLGAccTxans") return ledger;
   return GrvTables::VoucherTable(table).columns;
@@ -118,39 +117,24 @@ std::string TableNameInSQL(const std::string& table) { return table == "STKTxan"
 
 bool sud_GetSourceData(SvrContext& ctx, GrvUpload& up) {
   for (auto& t : up.tables) {
-    try {
-      t.rows = ctx.vData.Branch.Query("SELECT * FROM " + t.name + " WITH (NOLOCK)" + Where(ctx, up, t.select) +
-                                      (t.byLine ? " ORDER BY [LineNo]" : ""));
-    } catch (const qdb::DbConnectionError&) {
-      throw;
-    } catch (const qdb::DbError& e) {
+    auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM " + t.name + " WITH (NOLOCK)" + Where(ctx, up, t.select) +
+                                               (t.byLine ? " ORDER BY [LineNo]" : ""));
+    if (!read.ok) {
       const std::string head = std::string(kUnit) + "sud_GetSourceData] Error Reading " + t.name;
       const bool blank = t.select == Select::Stock || t.select == Select::Ledger;
-      qshell::sg_Log(ctx, head + "\r" + qshell::sg_DbText(e));
-      ctx.CurTrig.Status = "5";
-      ctx.CurTrig.ReturnMsg = qplat::CutText(head + (blank ? " " : "") + "\r" + qshell::sg_DbText(e), 200);
-      return false;
+      qshell::sg_Log(ctx, head + "\r" + read.error);
+      return qshell::sg_TriggerFailed(ctx, qplat::CutText(head + (blank ? " " : "") + "\r" + read.error, 200));
     }
+    t.rows = std::move(read.rows);
     if (t.select == Select::Header) {
-      if (t.rows.Eof()) {
-        ctx.CurTrig.Status = "5";
-        ctx.CurTrig.ReturnMsg = std::string(kUnit) + "sud_GetSourceData]-NO STKGRVHead Record Found";
-        return false;
-      }
-      try {
-        up.hdrDocNo = t.rows["DocNo"].AsString();
-        up.hdrGRVNo = t.rows["GRVNo"].AsInteger();
-      } catch (const qdb::DbConnectionError&) {
-        throw;
-      } catch (const qdb::DbError& e) {
-        qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_GetSourceData] Error Reading STKGRVHead",
-                                 qshell::sg_DbText(e));
-        return false;
-      }
+      if (t.rows.Eof())
+        return qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_GetSourceData]-NO STKGRVHead Record Found");
+      // The ledger rows are found by these two (a field that is not of its
+      // kind raises and ends the trigger with the cause).
+      up.hdrDocNo = t.rows["DocNo"].AsString();
+      up.hdrGRVNo = t.rows["GRVNo"].AsInteger();
     } else if (t.name == "STKGRVDetl" && t.rows.Eof()) {
-      ctx.CurTrig.Status = "5";
-      ctx.CurTrig.ReturnMsg = std::string(kUnit) + "sud_GetSourceData]-NO STKGRVDetl Records Found";
-      return false;
+      return qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_GetSourceData]-NO STKGRVDetl Records Found");
     }
   }
   return true;
@@ -190,29 +174,24 @@ void sud_CreateSTKGLog(SvrContext& ctx, GrvUpload& up) {
 // batch runner reports a failure itself.
 bool sud_CopySTKGLog(SvrContext& ctx, GrvUpload& up) {
   const auto& t = ctx.CurTrig;
-  qdb::ResultSet log;
-  try {
-    log = ctx.vData.Branch.Query("SELECT * FROM STKGLog WITH (NOLOCK)" + GLogKey(ctx, t.TxTp));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKGLog WITH (NOLOCK)" + GLogKey(ctx, t.TxTp));
+  if (!read.ok) {
     const std::string head = std::string(kUnit) + "sud_GetSourceData] Error Reading STKGLog";
-    qshell::sg_Log(ctx, head + "\r" + qshell::sg_DbText(e));
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = qplat::CutText(head + "STKGLog\r" + qshell::sg_DbText(e), 200);
-    return false;
+    qshell::sg_Log(ctx, head + "\r" + read.error);
+    return qshell::sg_TriggerFailed(ctx, qplat::CutText(head + "STKGLog\r" + read.error, 200));
   }
+  const qdb::ResultSet& log = read.rows;
   if (log.Eof()) {
     sud_CreateSTKGLog(ctx, up);
     return true;
   }
   const auto& cols = GrvTables::GLogColumns();
   // GRVDate, DocType, the 24 stamps, GRVType and Transporter: all but the key.
-  const qsales::CopyColumns updated(cols.begin() + 6, cols.end());
+  const qrec::CopyColumns updated(cols.begin() + 6, cols.end());
   const std::string insertTxTp = log["GRVType"].AsString() == "G" ? "STKGRV" : "STKRTD";
   const std::string sql = "IF EXISTS ( SELECT [RecID] FROM STKGLog WITH (NOLOCK) " + GLogKey(ctx, t.TxTp) +
-                          " ) UPDATE STKGLog SET " + qsales::CopyAssignments(updated, log) + GLogKey(ctx, t.TxTp) +
-                          " ELSE " + qsales::CopyInsert("STKGLog", cols, log, {{"TxTp", insertTxTp}});
+                          " ) UPDATE STKGLog SET " + qrec::CopyAssignments(updated, log) + GLogKey(ctx, t.TxTp) +
+                          " ELSE " + qrec::CopyInsert("STKGLog", cols, log, {{"TxTp", insertTxTp}});
   qshell::sg_AddSQL(ctx, sql, "NEW");
   qshell::sg_ExecSQL(ctx);
   return true;
@@ -224,25 +203,17 @@ bool sud_CopySTKGLog(SvrContext& ctx, GrvUpload& up) {
 // or the outcome never reached the branch) is replaced, so the trigger can
 // complete on a later run.
 bool sud_Validation(SvrContext& ctx, GrvUpload& up) {
-  qdb::ResultSet hq;
-  try {
-    hq = ctx.vData.Quenlor.Query("SELECT [RecID], [GRVStatus], [AuthUser] FROM STKGRVHead WITH (NOLOCK)" +
-                                 Where(ctx, up, Select::Header));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_Log(ctx, "[SysUplStkGRV - sud_Validation] Error Reading STKGRVHead\r" + qshell::sg_DbText(e));
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg =
-        std::string(kUnit) + "sud_Validation]- Error Reading STKGRVHead\r" + qshell::sg_DbText(e);
-    return false;
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecID], [GRVStatus], [AuthUser] FROM STKGRVHead WITH (NOLOCK)" +
+                                         Where(ctx, up, Select::Header));
+  if (!read.ok) {
+    qshell::sg_Log(ctx, "[SysUplStkGRV - sud_Validation] Error Reading STKGRVHead\r" + read.error);
+    return qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_Validation]- Error Reading STKGRVHead\r" + read.error);
   }
+  auto& hq = read.rows;
   for (hq.First(); !hq.Eof(); hq.Next()) {
     if (qplat::Trim(hq["GRVStatus"].AsString()) == "C" &&
         qplat::SameText(qplat::Trim(hq["AuthUser"].AsString()), ctx.SvrUser)) {
-      ctx.CurTrig.Status = "5";
-      ctx.CurTrig.ReturnMsg = std::string(kUnit) + "sud_Validation]- Document Already Uploaded";
-      return false;
+      return qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_Validation]- Document Already Uploaded");
     }
   }
   up.replaceHqCopy = !hq.IsEmpty();
@@ -252,20 +223,14 @@ bool sud_Validation(SvrContext& ctx, GrvUpload& up) {
 // The creditor's name from the branch; empty when there is none. A read error
 // is reported and still gives the empty name.
 std::string sud_GetAccountName(SvrContext& ctx, const std::string& account) {
-  try {
-    auto rs = ctx.vData.Branch.Query("SELECT [Name] FROM CRDMaster WITH (NOLOCK) WHERE CO = " + Q(ctx.CurTrig.CO) +
-                                     " AND Branch = " + Q(ctx.SHCRD) + " AND Account = " + Q(account));
-    return rs.Eof() ? "" : rs["Name"].AsString();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    const std::string text =
-        std::string(kUnit) + "sud_GetAccountName] Error Reading CRDMaster\r" + qshell::sg_DbText(e);
-    ctx.CurTrig.Status = "5";
-    ctx.CurTrig.ReturnMsg = qplat::CutText(text, 200);
-    qshell::sg_Log(ctx, text);
-    return "";
-  }
+  const auto read = qshell::pk_ReadBranch(ctx, "SELECT [Name] FROM CRDMaster WITH (NOLOCK) WHERE CO = " +
+                                                   Q(ctx.CurTrig.CO) + " AND Branch = " + Q(ctx.SHCRD) +
+                                                   " AND Account = " + Q(account));
+  if (read.ok) return read.rows.Eof() ? "" : read.rows["Name"].AsString();
+  const std::string text = std::string(kUnit) + "sud_GetAccountName] Error Reading CRDMaster\r" + read.error;
+  qshell::sg_TriggerFailed(ctx, qplat::CutText(text, 200));
+  qshell::sg_Log(ctx, text);
+  return "";
 }
 
 // A return without a supplier row at the branch gets one made from the header.
@@ -303,10 +268,10 @@ bool sud_WriteTargetData(SvrContext& ctx, GrvUpload& up) {
       const auto& cols = ColumnsOf(t.name);
       if (t.select == Select::Header) {
         // The current row only: one voucher, one header.
-        qshell::sg_AddSQL(ctx, qsales::CopyInsert(t.name, cols, t.rows));
+        qshell::sg_AddSQL(ctx, qrec::CopyInsert(t.name, cols, t.rows));
       } else {
         for (t.rows.First(); !t.rows.Eof(); t.rows.Next())
-          qshell::sg_AddSQL(ctx, qsales::CopyInsert(TableNameInSQL(t.name), cols, t.rows));
+          qshell::sg_AddSQL(ctx, qrec::CopyInsert(TableNameInSQL(t.name), cols, t.rows));
       }
       if (t.name == "STKGRVHSupp" && qplat::Trim(ctx.CurTrig.TxTp) == "STKRTD" && t.rows.IsEmpty())
         sud_WriteDefaultSTKGRVHSupp(ctx, up);
@@ -315,15 +280,10 @@ bool sud_WriteTargetData(SvrContext& ctx, GrvUpload& up) {
     throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ClearSQL(ctx);
-    qshell::sg_TriggerFailed(ctx, step, qshell::sg_DbText(e));
-    return false;
+    return qshell::sg_TriggerFailed(ctx, step, qshell::sg_DbText(e));
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, step, ctx.LastBatchError);
-    return false;
-  }
-  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
-  return true;
+  if (!qshell::pk_ExecBatch(ctx, step)) return false;
+  return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
 }
 
 }  // namespace
@@ -347,7 +307,7 @@ bool sud_UploadStkGRV(SvrContext& ctx) {
 }
 
 namespace {
-const bool registered = qshell::RegisterProcessor("sud_UploadStkGRV", &sud_UploadStkGRV);
+const bool registered = qshell::RegisterProcessor(qshell::Routine::sud_UploadStkGRV, &sud_UploadStkGRV);
 }  // namespace
 
 }  // namespace SysUplStkGRV

@@ -4,10 +4,11 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
+#include "records/RowCopy.h"
 #include "records/StockMasterColumns.h"
 #include "records/vtSvrTrig.h"
 #include "records/vtSysAudit.h"
-#include "sales/RowCopy.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace SysGSMRanging {
@@ -122,8 +123,8 @@ bool gsmrg_AddPrice(SvrContext& ctx, const Ranging& rg, const std::string& branc
       }))
     return false;
   if (price.Eof()) return false;
-  qshell::sg_AddSQL(
-      ctx, qsales::CopyInsert("STKPrice", qrec::STKPriceColumns(), price, {{"CO", ctx.CO}, {"Branch", branch}}));
+  qshell::sg_AddSQL(ctx,
+                    qrec::CopyInsert("STKPrice", qrec::STKPriceColumns(), price, {{"CO", ctx.CO}, {"Branch", branch}}));
   return gsmrg_WriteAudit(ctx, rg, "GSMSPA", "RANGE", "Range Price to Branch : " + branch);
 }
 
@@ -131,6 +132,7 @@ bool gsmrg_AddPrice(SvrContext& ctx, const Ranging& rg, const std::string& branc
 // transaction; a row that cannot be built leaves the batch empty.
 template <class F>
 bool RunRowBatch(SvrContext& ctx, F&& build) {
+  qshell::pk_RequireEmptyBatch(ctx, "gsmrg_Process");
   qshell::sg_ClearSQL(ctx);
   bool built = false;
   try {
@@ -157,7 +159,7 @@ bool gsmrg_AddStockItem(SvrContext& ctx, const Ranging& rg, const std::string& b
     const std::string description1 = row["Description1"].AsString();
     const bool parent = row["StockType"].AsString() == "P";
     qshell::sg_AddSQL(
-        ctx, qsales::CopyInsert("STKMaster", qrec::STKMasterColumns(), row, {{"CO", ctx.CO}, {"Branch", branch}}));
+        ctx, qrec::CopyInsert("STKMaster", qrec::STKMasterColumns(), row, {{"CO", ctx.CO}, {"Branch", branch}}));
     if (!parent && !gsmrg_AddPrice(ctx, rg, branch, stockCode, linkCode)) return false;
     if (!gsmrg_WriteTrigger(ctx, branch, "STKMSA", stockCode, linkCode, description1, "")) return false;
     if (!parent && !gsmrg_WriteTrigger(ctx, branch, "STKSPA", stockCode, linkCode, description1, kPriceCode))
@@ -171,7 +173,7 @@ bool gsmrg_UpdateStockItem(SvrContext& ctx, const Ranging& rg, const std::string
   const std::string stockCode = row["StockCode"].AsString();
   const std::string linkCode = row["LinkCode"].AsString();
   const std::string description1 = row["Description1"].AsString();
-  qshell::sg_AddSQL(ctx, "UPDATE STKMaster SET " + qsales::CopyAssignments(qrec::STKMasterUpdateColumns(), row) +
+  qshell::sg_AddSQL(ctx, "UPDATE STKMaster SET " + qrec::CopyAssignments(qrec::STKMasterUpdateColumns(), row) +
                              " WHERE [RecID] = " + qplat::QI(recId));
   return gsmrg_WriteTrigger(ctx, branch, "STKMSU", stockCode, linkCode, description1, "") &&
          gsmrg_WriteTrigger(ctx, branch, "STKSPU", stockCode, linkCode, description1, kPriceCode) &&

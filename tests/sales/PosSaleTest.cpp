@@ -119,6 +119,9 @@ TEST(PosSale, CashSaleOnTheDefaultCashAccountCopiesDocumentAndStockOnly) {
   EXPECT_EQ(f.HqCount("DEBTxan"), 0);
   EXPECT_EQ(f.HqCount("GLGAccTxans"), 0);
   EXPECT_EQ(f.HqCount("SvrTrig"), 0);
+  // Run again, its write-back lost: the document is rewritten (new RecIDs), nothing doubles.
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
+  EXPECT_EQ(f.Status(id), "9");
 }
 
 TEST(PosSale, TillSalesOnADebtorGetTheirPaymentRowAndAreReBroadcast) {
@@ -137,6 +140,9 @@ TEST(PosSale, TillSalesOnADebtorGetTheirPaymentRowAndAreReBroadcast) {
               1);
     EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = '" + c.txTp + "' AND Branch IN ('002','003') AND DocNo = '2001'"), 2);
     EXPECT_EQ(f.HqCount("GLGAccTxans"), 0);
+    // Run again: the document is rewritten (new RecIDs), the posting refused as done.
+    qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
+    EXPECT_EQ(f.Status(id), "5");
   }
 }
 

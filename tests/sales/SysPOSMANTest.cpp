@@ -89,6 +89,8 @@ TEST(PosBatchReupload, HeldCashSalesOfEachDateReachHqInChunksOf200) {
   EXPECT_FALSE(f.ui.Logged("Uploading Docs: 450/450"));
   EXPECT_FALSE(f.ui.Logged("2024/03/06"));  // a date without held sales: nothing at all
   EXPECT_TRUE(f.ui.sqlErrors.empty());
+  // The batch again: the same documents replaced by the same rows.
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
 }
 
 TEST(PosBatchReupload, AHeldSaleWithoutLinesReplacesItsHeaderAndDropsTheOldLines) {

@@ -36,6 +36,8 @@ TEST(PosCheque, UpsertsTheRowAndQueuesTheTriggerForTheOtherTradingBranches) {
   EXPECT_EQ(f.HqScalar("SELECT group_concat(Branch || ':' || TxTp || ':' || Status || ':' || Text1 || ':' || "
                        "CreateDate, ',') FROM (SELECT * FROM SvrTrig ORDER BY Branch)"),
             "002:POSCQA:0:150.50:2024/03/07,003:POSCQA:0:150.50:2024/03/07");
+  // Run again, its write-back lost: the copies still pending serve, none is queued twice.
+  qtest::ExpectRedeliveryChangesNothing(f, first);
 
   // The same cheque again: one HQ row, overwritten; and two more copies queued.
   f.Branch("UPDATE POSCHEQMST SET Name = 'J Smith-Jones', Status = 'D'");

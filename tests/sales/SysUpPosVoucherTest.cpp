@@ -40,6 +40,8 @@ TEST(PosVoucher, WritesTheVoucherItsSaleAndTheAgedBalanceOnce) {
   EXPECT_EQ(f.HqScalar("SELECT AP || '|' || quote(DCurr) || '|' || quote(BCurr) FROM DEBBalance "
                        "WHERE Account = 'ACC1'"),
             "100|100.0|100.0");
+  qtest::ExpectRedeliveryChangesNothing(f, first);
+  EXPECT_EQ(f.Message(first), "DEBTxan records already exist!");
 
   // Again, as an update: the voucher row is rewritten, the sale is not posted twice.
   f.Branch("UPDATE POSVouchers SET Status = 'P', PaidDate = '2024/03/08'");

@@ -109,6 +109,9 @@ TEST(DocumentUpload, TheReceiptReachesHqBeforeTheDebtorProcessorRuns) {
             "DOCHeader:1 DOCDetails:1 DOCPayments:1 DOCSizes:1 DOCSerials:1 DOCBins:0 DOCDetLineDisp:1 "
             "DOCSignatures:1");
   EXPECT_EQ(f.HqScalar("SELECT Name FROM DOCHeader"), "Renamed");
+
+  // The last receipt again, its write-back lost: its HQ copy replaced by the same rows.
+  qtest::ExpectRedeliveryChangesNothing(f, again, {"RecID"});
 }
 
 TEST(DocumentUpload, HeaderLinesAndPaymentsCarryTheTriggersDocumentNumber) {

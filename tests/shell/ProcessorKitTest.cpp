@@ -38,7 +38,10 @@ TEST(ProcessorKit, TriggerStateIsClearedWithTheTrigger) {
 
 TEST(ProcessorKit, OutcomesAndTag) {
   qshell::SvrContext ctx;
-  ctx.CurTrig = {.CO = "01", .Branch = "001", .TxTp = "POSCSH", .DocNo = "42"};
+  ctx.CurTrig.CO = "01";
+  ctx.CurTrig.Branch = "001";
+  ctx.CurTrig.TxTp = "POSCSH";
+  ctx.CurTrig.DocNo = "42";
   EXPECT_EQ(qshell::pk_TriggerTag(ctx), "01/001[POSCSH] : 42");
   EXPECT_FALSE(qshell::sg_TriggerFailed(ctx, "[Unit - step] Error Reading T", "no such table: T"));
   EXPECT_EQ(ctx.CurTrig.Status, "5");

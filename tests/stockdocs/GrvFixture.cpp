@@ -5,7 +5,7 @@
 #include "platform/Formats.h"
 #include "records/vtGlgAccTxans.h"
 #include "records/vtStkTxan.h"
-#include "sales/RowCopy.h"
+#include "records/RowCopy.h"
 #include "stockdocs/GrvTables.h"
 #include "support/TestDb.h"
 
@@ -15,9 +15,9 @@ using qplat::Q;
 
 namespace {
 
-const qsales::CopyColumns& ListOf(const std::string& table) {
-  static const auto stock = qsales::ColumnsOf<qrec::TStkTxan>();
-  static const auto ledger = qsales::ColumnsOf<qrec::TGlgAccTxans>();
+const qrec::CopyColumns& ListOf(const std::string& table) {
+  static const auto stock = qrec::ColumnsOf<qrec::TStkTxan>();
+  static const auto ledger = qrec::ColumnsOf<qrec::TGlgAccTxans>();
   if (table == "STKTxan") return stock;
   if (table == "GLGAccTxans") return ledger;
   if (table == "STKGLog") return GrvTables::GLogColumns();
@@ -47,11 +47,13 @@ std::string BranchRowSql(const std::string& table, const std::map<std::string, s
     std::string v;
     if (const auto it = values.find(name); it != values.end()) {
       v = Q(it->second);
+    } else if (variant < 0) {
+      v = c.kind == qrec::CopyKind::Text ? "''" : "0";
     } else {
       switch (c.kind) {
-        case qsales::CopyKind::Text: v = Q(name + "'" + std::to_string(variant)); break;
-        case qsales::CopyKind::Integer: v = std::to_string(7 + i + variant); break;
-        case qsales::CopyKind::Float: v = (i % 2 ? "12.5" : "3.0"); break;
+        case qrec::CopyKind::Text: v = Q(name + "'" + std::to_string(variant)); break;
+        case qrec::CopyKind::Integer: v = std::to_string(7 + i + variant); break;
+        case qrec::CopyKind::Float: v = (i % 2 ? "12.5" : "3.0"); break;
       }
     }
     names += (names.empty() ? "" : ", ") + ("[" + name + "]");

@@ -7,12 +7,12 @@
 
 namespace {
 
-std::string Expected(const qsales::CopyColumns& cols) {
+std::string Expected(const qrec::CopyColumns& cols) {
   std::string out = "RecID:INTEGER";
   for (const auto& c : cols) {
     out += ",";
     out += c.name;
-    out += c.kind == qsales::CopyKind::Text ? ":TEXT" : c.kind == qsales::CopyKind::Float ? ":REAL" : ":INTEGER";
+    out += c.kind == qrec::CopyKind::Text ? ":TEXT" : c.kind == qrec::CopyKind::Float ? ":REAL" : ":INTEGER";
   }
   return out;
 }
@@ -22,7 +22,7 @@ std::string Expected(const qsales::CopyColumns& cols) {
 TEST(GrvTables, SchemaHoldsTheCopyLists) {
   qtest::TempDir dir;
   const auto path = qtest::MakeDb(dir, "hq.db");
-  auto check = [&](const std::string& table, const qsales::CopyColumns& cols) {
+  auto check = [&](const std::string& table, const qrec::CopyColumns& cols) {
     EXPECT_EQ(qtest::Scalar(path, "SELECT group_concat(name || ':' || type) FROM pragma_table_info('" + table + "')"),
               Expected(cols))
         << table;

@@ -8,6 +8,7 @@
 //   f.RunCycle();
 //   EXPECT_EQ(f.Status(id), "9");
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -70,8 +71,10 @@ class ServerFixture {
 // The "safe to run twice" check of a processor whose trigger was processed:
 // snapshots every HQ table and every branch table but SvrTrig, puts the
 // trigger back to "0" (its write-back lost), runs one cycle and expects the
-// same Status and every table exactly as before: no row, posting, stock
-// movement or follow-up trigger doubled or changed. ignoredColumns are left
+// trigger processed again and every table exactly as before: no row, posting,
+// stock movement or follow-up trigger doubled or changed. The second outcome
+// is the caller's to check (a processor may refuse a document it already
+// posted). ignoredColumns are left
 // out of the comparison in every table (e.g. "RecID" where a processor
 // replaces rows whole). Rows compare as sets, in any order.
 //
@@ -79,6 +82,12 @@ class ServerFixture {
 //   f.RunCycle();
 //   ASSERT_EQ(f.Status(id), "9");
 //   qtest::ExpectRedeliveryChangesNothing(f, id);
-void ExpectRedeliveryChangesNothing(ServerFixture& f, int64_t trigger, const std::set<std::string>& ignoredColumns = {});
+// branchPath names the trigger's branch database when it is not f's own.
+void ExpectRedeliveryChangesNothing(ServerFixture& f, int64_t trigger, const std::set<std::string>& ignoredColumns = {},
+                                    const std::string& branchPath = "");
+// The same for a trigger of branchDb whose pass over that branch runCycle makes
+// (a second served branch runs its own cycle).
+void ExpectRedeliveryChangesNothingAt(ServerFixture& f, int64_t trigger, const std::set<std::string>& ignoredColumns,
+                                      const std::string& branchDb, const std::function<void()>& runCycle);
 
 }  // namespace qtest

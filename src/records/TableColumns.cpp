@@ -1,0 +1,146 @@
+#include "records/TableColumns.h"
+
+#include <algorithm>
+
+namespace qrec {
+
+namespace {
+constexpr auto T = CopyKind::Text;
+constexpr auto F = CopyKind::Float;
+constexpr auto I = CopyKind::Integer;
+
+bool Named(const CopyColumn& c, std::initializer_list<std::string_view> names) {
+  return std::find(names.begin(), names.end(), c.name) != names.end();
+}
+}  // namespace
+
+CopyColumns ColumnsWithout(const CopyColumns& columns, std::initializer_list<std::string_view> names) {
+  CopyColumns out;
+  for (const auto& c : columns)
+    if (!Named(c, names)) out.push_back(c);
+  return out;
+}
+
+CopyColumns ColumnsOnly(const CopyColumns& columns, std::initializer_list<std::string_view> names) {
+  CopyColumns out;
+  for (const auto& c : columns)
+    if (Named(c, names)) out.push_back(c);
+  return out;
+}
+
+const CopyColumns& POSCHEQMSTColumns() {
+  static const CopyColumns cols = {
+      {"CO", T},          {"Branch", T},    {"TranDate", T},    {"Account", T},        {"Name", T},
+      {"CheqDate", T},    {"Cheqno", T},    {"CheqAccNo", T},   {"CheqName", T},       {"Cheqbank", T},
+      {"Phone", T},       {"Idno", T},      {"Amount", F},      {"Supervisor", T},     {"DocTxTp", T},
+      {"Docno", T},       {"Tillno", T},    {"DepositDate", T}, {"Status", T},         {"RescheduleDate", T},
+      {"DTODate", T},     {"DTOTime", T},   {"DTOUser", T},     {"DTOMacID", T},       {"Comment", T},
+      {"PdcIndicator", T}};
+  return cols;
+}
+
+const CopyColumns& PosDailyStatsColumns() {
+  static const CopyColumns cols = {
+      {"CO", T},           {"Branch", T},        {"TranDate", T},      {"Trantime", T},      {"Salesexcl", F},
+      {"Salesincl", F},    {"TotalVAT", F},      {"Exemptsales", F},   {"Taxablesales", F},  {"Discount", F},
+      {"Slipcnt", F},      {"Sliplines", F},     {"Avgslip", F},       {"Avgslipprft", F},   {"Totalcostexcl", F},
+      {"Profit", F},       {"Gp", F},            {"Rebates", F},       {"Nettcostexcl", F},  {"Nettprofit", F},
+      {"Nettgp", F},       {"Roundingup", F},    {"Roundingdown", F},  {"Charity", F},       {"Retnexcl", F},
+      {"Retnincl", F},     {"RetnVAT", F},       {"Retnprft", F}};
+  return cols;
+}
+
+const CopyColumns& POSVouchersColumns() {
+  static const CopyColumns cols = {
+      {"CO", T},             {"VoucherBranch", T},   {"Voucherno", T},       {"VoucherType", T},
+      {"Datecreated", T},    {"VoucherexpDate", T},  {"Amount", F},          {"Vat", F},
+      {"VoucherTxTp", T},    {"Status", T},          {"DocTxTp", T},         {"Docno", T},
+      {"Tillno", T},         {"Account", T},         {"Name", T},            {"Address1", T},
+      {"Address2", T},       {"Address3", T},        {"Address4", T},        {"Phone", T},
+      {"Idno", T},           {"Description", T},     {"PaidDate", T},        {"Paidtillno", T},
+      {"PaidTxTp", T},       {"PaidDocNo", T},       {"Cashed", T},          {"BaseBranch", T},
+      {"Basevoucherno", T},  {"Basevoucheramnt", F}, {"TargetBranch", T},    {"Targetvoucherno", T},
+      {"Targetvoucheramnt", F}, {"DTODate", T},      {"DTOTime", T},         {"DTOUser", T},
+      {"DTOMacID", T},       {"Voucherkey", T},      {"Pensionno", T},       {"Externalno", T},
+      {"Handlingfee", F},    {"RetnCounterNo", T},   {"OrigInvoiceNo", T},   {"PickupDate", T},
+      {"PickupTime", T},     {"CashUpNo", I},        {"PickupTill", T},      {"EmptiesVerified", T},
+      {"ReferenceNo", T},    {"EMail", T},           {"OrderNo", I},         {"BufferPeriod", I},
+      {"CCYCode", T},        {"CCYRateDate", T},     {"CCYRate", F},         {"CCYAmount", F}};
+  return cols;
+}
+
+const CopyColumns& STKBalanceCopyColumns() {
+  static const CopyColumns cols = [] {
+    CopyColumns c = {{"CO", T},           {"Branch", T},       {"StockCode", T},     {"LinkCode", T},
+                     {"AP", I},           {"WH", T},           {"Onhand", F},        {"SalesOrder", F},
+                     {"PurOrder", F},     {"Laybye", F},       {"Dispatch", F},      {"Consignment", F},
+                     {"Unpacked", F},     {"Intransit", F},    {"LastSupplier", T},  {"LastQuantity", F},
+                     {"LastCostExcl", F}, {"LastInvoiceNo", T}, {"LastGRVNo", I},    {"BinLoc1", T},
+                     {"BinLoc2", T},      {"BinLoc3", T},      {"BinLoc4", T},       {"BinLoc5", T},
+                     {"DTODate", T},      {"DTOTime", T},      {"DTOUser", T},       {"DTOMacID", T}};
+    static const char* onhand[31] = {"Onhand01", "Onhand02", "Onhand03", "Onhand04", "Onhand05", "Onhand06",
+                                     "Onhand07", "Onhand08", "Onhand09", "Onhand10", "Onhand11", "Onhand12",
+                                     "Onhand13", "Onhand14", "Onhand15", "Onhand16", "Onhand17", "Onhand18",
+                                     "Onhand19", "Onhand20", "Onhand21", "Onhand22", "Onhand23", "Onhand24",
+                                     "Onhand25", "Onhand26", "Onhand27", "Onhand28", "Onhand29", "Onhand30",
+                                     "Onhand31"};
+    for (const char* n : onhand) c.push_back({n, F});
+    c.push_back({"Damaged", F});
+    c.push_back({"Cases", I});
+    c.push_back({"Weight", F});
+    c.push_back({"SplitQty", I});
+    return c;
+  }();
+  return cols;
+}
+
+const CopyColumns& STKDailyStatsCopyColumns() {
+  static const CopyColumns cols = {
+      {"CO", T},           {"Branch", T},       {"StockCode", T},    {"LinkCode", T},
+      {"Period", I},       {"DayNo", I},        {"SaleQty", F},      {"SaleCostex", F},
+      {"SaleExcl", F},     {"RebateExcl", F},   {"LinkQty", F},      {"Onhand", F},
+      {"GRVQty", F},       {"GRVLinkQty", F},   {"GRVTotalExcl", F}, {"GRVRebAmnt", F},
+      {"ReturnQty", F},    {"ReturnCostex", F}, {"ReturnExcl", F},   {"PromoQty", F},
+      {"PromoLinkQty", F}, {"PromoCost", F},    {"PromoSale", F},    {"InterQty", F},
+      {"InterLinkQty", F}, {"InterCost", F},    {"InterSale", F},    {"Units", I}};
+  return cols;
+}
+
+const CopyColumns& STKDailyStatsSaleColumns() {
+  static const CopyColumns cols = ColumnsOnly(
+      STKDailyStatsCopyColumns(), {"SaleQty", "SaleCostex", "SaleExcl", "RebateExcl", "LinkQty", "Onhand", "Units"});
+  return cols;
+}
+
+const CopyColumns& STKKitSalesColumns() {
+  static const CopyColumns cols = {
+      {"CO", T},           {"Branch", T},     {"StockCode", T},  {"Period", I},       {"DayNo", I},
+      {"SaleQty", F},      {"SaleCostex", F}, {"SaleExcl", F},   {"RebateExcl", F},   {"ReturnQty", F},
+      {"ReturnCostex", F}, {"ReturnExcl", F}, {"ReturnRebate", F}, {"DTODate", T},    {"DTOTime", T},
+      {"DTOUser", T},      {"DTOMacID", T}};
+  return cols;
+}
+
+const CopyColumns& DEBBRDispDetColumns() {
+  static const CopyColumns cols = {
+      {"CO", T},          {"Branch", T},       {"Account", T},   {"TxTp", T},         {"DocNo", T},
+      {"DispatchNo", I},  {"LineNo", I},       {"StockCode", T}, {"LinkCode", T},     {"Description1", T},
+      {"Description2", T}, {"TileItem", T},    {"SqmBox", F},    {"Quantity", F},     {"Units", F},
+      {"WH", T},          {"InvQty", F},       {"DispatchID", I}, {"DispBoxes", I},   {"DispatchQty", F},
+      {"DispatchBalance", F}};
+  return cols;
+}
+
+const CopyColumns& DEBBRDispHdrColumns() {
+  static const CopyColumns cols = {
+      {"CO", T},         {"Branch", T},      {"Account", T},     {"Name", T},        {"TxTp", T},
+      {"DocNo", T},      {"DispatchNo", I},  {"DispDate", T},    {"PrintCount", I},  {"Address1", T},
+      {"Address2", T},   {"Address3", T},    {"Address4", T},    {"PostCode", T},    {"Telephone", T},
+      {"Telephone2", T}, {"CellPhone", T},   {"Email", T},       {"Notes", T},       {"WH", T},
+      {"SourceTxTp", T}, {"SourceDocNo", T}, {"IBTNo", I},       {"FromBranch", T},  {"ToBranch", T},
+      {"DetailLines", I}, {"AuthUser", T},   {"Status", T},      {"DTODate", T},     {"DTOTime", T},
+      {"DTOUser", T},    {"DTOMacID", T}};
+  return cols;
+}
+
+}  // namespace qrec

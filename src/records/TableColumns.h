@@ -1,0 +1,37 @@
+#pragma once
+// Column lists of the tables the processors copy as plain rows where no
+// record class gives the list (or the class writes a different set): each
+// table's list is written here once, in the order the statements write it,
+// and the INSERT, UPDATE and key lists are taken from it.
+#include <initializer_list>
+#include <string_view>
+
+#include "records/RowCopy.h"
+
+namespace qrec {
+
+// The list without the named columns, in its order (an UPDATE's SET list is
+// the row's list less its key).
+CopyColumns ColumnsWithout(const CopyColumns& columns, std::initializer_list<std::string_view> names);
+// The named columns only, in the list's order.
+CopyColumns ColumnsOnly(const CopyColumns& columns, std::initializer_list<std::string_view> names);
+
+// POS cheques: the 26 columns; the key is CO, Branch, TranDate and Amount.
+const CopyColumns& POSCHEQMSTColumns();
+// POS daily statistics: CO, Branch, TranDate (the key), then the 25 figures.
+const CopyColumns& PosDailyStatsColumns();
+// POS vouchers: the 56 columns; the first three (CO, VoucherBranch, Voucherno) are the key.
+const CopyColumns& POSVouchersColumns();
+// A branch's stock balance as the sale upload mirrors it: 65 columns.
+const CopyColumns& STKBalanceCopyColumns();
+// A branch's daily item statistics as the sale upload mirrors them: 28
+// columns; a sale overwrites only STKDailyStatsSaleColumns().
+const CopyColumns& STKDailyStatsCopyColumns();
+const CopyColumns& STKDailyStatsSaleColumns();
+// A kit's daily sales: 17 columns.
+const CopyColumns& STKKitSalesColumns();
+// The dispatch note's line and header as HQ files a branch's request.
+const CopyColumns& DEBBRDispDetColumns();
+const CopyColumns& DEBBRDispHdrColumns();
+
+}  // namespace qrec
