@@ -1,6 +1,8 @@
 #include "records/TableColumns.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace qrec {
 
@@ -109,6 +111,42 @@ const CopyColumns& STKDailyStatsCopyColumns() {
 const CopyColumns& STKDailyStatsSaleColumns() {
   static const CopyColumns cols = ColumnsOnly(
       STKDailyStatsCopyColumns(), {"SaleQty", "SaleCostex", "SaleExcl", "RebateExcl", "LinkQty", "Onhand", "Units"});
+  return cols;
+}
+
+const CopyColumns& STKBalanceReplaceColumns() {
+  static const CopyColumns cols = ColumnsWithout(STKBalanceCopyColumns(), {"AP"});
+  return cols;
+}
+
+const CopyColumns& STKBalHistColumns() {
+  static const CopyColumns cols = [] {
+    const auto& balance = STKBalanceCopyColumns();
+    CopyColumns c;
+    // The history keeps Damaged among the quantities, before Unpacked.
+    for (const auto& col : balance) {
+      if (col.name == "Damaged") continue;
+      if (col.name == "Unpacked") c.push_back({"Damaged", F});
+      c.push_back(col);
+    }
+    return c;
+  }();
+  return cols;
+}
+
+const CopyColumns& STKDailyCostsColumns() {
+  static const std::vector<std::string> dayNames = [] {
+    std::vector<std::string> n;
+    static const char* kinds[6] = {"LastCost", "BaseCost", "AvgCost", "BuyCost", "RebLast", "RebAvg"};
+    for (int d = 1; d <= 31; ++d)
+      for (const char* k : kinds) n.push_back(std::string(k) + (d < 10 ? "0" : "") + std::to_string(d));
+    return n;
+  }();
+  static const CopyColumns cols = [] {
+    CopyColumns c = {{"CO", T}, {"Branch", T}, {"StockCode", T}, {"LinkCode", T}, {"Period", I}, {"Description2", T}};
+    for (const auto& n : dayNames) c.push_back({n, F});
+    return c;
+  }();
   return cols;
 }
 
