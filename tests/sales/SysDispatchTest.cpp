@@ -229,7 +229,7 @@ TEST(DispatchReject, ARejectedLineIsAppliedAtHqAndPassedToTheInvoicingBranch) {
             "001|DEBDSR|001|002|2|1|3|W1");
 
   // Its write-back lost, the reject comes again: nothing moves twice.
-  qtest::ExpectRedeliveryChangesNothing(f, reject, {}, b.path);
+  qtest::ExpectRedeliveryChangesNothingAt(f, reject, {}, b.path, [&b] { b.RunCycle(); });
   EXPECT_EQ(b.Status(reject), "9|Dispatch Reject already at HQ : INV1 - not applied again");
 }
 
