@@ -6302,3 +6302,83 @@ CREATE TABLE IF NOT EXISTS STKDailyCosts (
   RebAvg31           REAL    NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKDailyCosts_Key ON STKDailyCosts (CO, Branch, StockCode, LinkCode, Period);
+
+
+-- Stock documents: stock take --------------------------------------------------
+
+-- A stock-take batch of a branch: its warehouse, method and values.
+CREATE TABLE IF NOT EXISTS STKSTakeHead (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BatchNo            INTEGER NOT NULL DEFAULT 0,
+  BatchDate          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  WH                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ExtractMthd        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CountMthd          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RefreshOH          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ItemCount          INTEGER NOT NULL DEFAULT 0,
+  StockValue         REAL    NOT NULL DEFAULT 0,
+  CountValue         REAL    NOT NULL DEFAULT 0,
+  AdjustValue        REAL    NOT NULL DEFAULT 0,
+  AdjustNo           INTEGER NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ExtractSelection   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ApplyProgress      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKSTakeHead_Key ON STKSTakeHead (CO, Branch, BatchNo);
+
+-- One counted item of a stock-take batch, with its variance.
+CREATE TABLE IF NOT EXISTS STKSTakeSummary (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BatchNo            INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockType          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Onhand             REAL    NOT NULL DEFAULT 0,
+  CostExcl           REAL    NOT NULL DEFAULT 0,
+  CostIncl           REAL    NOT NULL DEFAULT 0,
+  TotalCount         REAL    NOT NULL DEFAULT 0,
+  AdjustQty          REAL    NOT NULL DEFAULT 0,
+  VarTotalExcl       REAL    NOT NULL DEFAULT 0,
+  VarTotalIncl       REAL    NOT NULL DEFAULT 0,
+  CountUpdated       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Dispatch           REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKSTakeSummary_Key ON STKSTakeSummary (CO, Branch, BatchNo, StockCode);
+
+-- One count line of a stock-take batch.
+CREATE TABLE IF NOT EXISTS STKSTakeCounts (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BatchNo            INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockType          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Units              INTEGER NOT NULL DEFAULT 0,
+  CountQty           REAL    NOT NULL DEFAULT 0,
+  CountLinkQty       REAL    NOT NULL DEFAULT 0,
+  PageNo             INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  CountName          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ScannerFile        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ScannerDTO         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BarCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PackSize           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CostExcl           REAL    NOT NULL DEFAULT 0,
+  CostIncl           REAL    NOT NULL DEFAULT 0,
+  SecondCountQty     REAL    NOT NULL DEFAULT 0,
+  SecondCountLinkQty REAL    NOT NULL DEFAULT 0,
+  CounterID          INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKSTakeCounts_Key ON STKSTakeCounts (CO, Branch, BatchNo, StockCode);

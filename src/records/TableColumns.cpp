@@ -150,6 +150,80 @@ const CopyColumns& STKDailyCostsColumns() {
   return cols;
 }
 
+const CopyColumns& STKSTakeHeadColumns() {
+  static const CopyColumns cols = {
+      {"CO", T},
+      {"Branch", T},
+      {"BatchNo", I},
+      {"BatchDate", T},
+      {"Details", T},
+      {"Status", T},
+      {"AP", I},
+      {"WH", T},
+      {"ExtractMthd", T},
+      {"CountMthd", T},
+      {"RefreshOH", T},
+      {"ItemCount", I},
+      {"StockValue", F},
+      {"CountValue", F},
+      {"AdjustValue", F},
+      {"AdjustNo", I},
+      {"DTODate", T},
+      {"DTOTime", T},
+      {"DTOUser", T},
+      {"DTOMacID", T},
+      {"ExtractSelection", T},
+      {"ApplyProgress", T}};
+  return cols;
+}
+
+const CopyColumns& STKSTakeSummaryColumns() {
+  static const CopyColumns cols = {
+      {"CO", T},
+      {"Branch", T},
+      {"BatchNo", I},
+      {"StockCode", T},
+      {"Description1", T},
+      {"StockType", T},
+      {"Onhand", F},
+      {"CostExcl", F},
+      {"CostIncl", F},
+      {"TotalCount", F},
+      {"AdjustQty", F},
+      {"VarTotalExcl", F},
+      {"VarTotalIncl", F},
+      {"CountUpdated", T},
+      {"Dispatch", F}};
+  return cols;
+}
+
+const CopyColumns& STKSTakeCountsColumns() {
+  static const CopyColumns cols = {
+      {"CO", T},
+      {"Branch", T},
+      {"BatchNo", I},
+      {"StockCode", T},
+      {"LinkCode", T},
+      {"StockType", T},
+      {"Units", I},
+      {"CountQty", F},
+      {"CountLinkQty", F},
+      {"PageNo", I},
+      {"LineNo", I},
+      {"CountName", T},
+      {"ScannerFile", T},
+      {"ScannerDTO", T},
+      {"Description1", T},
+      {"BarCode", T},
+      {"PackSize", T},
+      {"CostExcl", F},
+      {"CostIncl", F},
+      {"SecondCountQty", F},
+      {"SecondCountLinkQty", F},
+      {"CounterID", I}};
+  return cols;
+}
+
 const CopyColumns& STKKitSalesColumns() {
   static const CopyColumns cols = {
       {"CO", T},           {"Branch", T},     {"StockCode", T},  {"Period", I},       {"DayNo", I},

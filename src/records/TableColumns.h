@@ -35,6 +35,11 @@ const CopyColumns& STKBalanceReplaceColumns();
 const CopyColumns& STKBalHistColumns();
 // An item's daily costs of one period: 192 columns, six per day.
 const CopyColumns& STKDailyCostsColumns();
+// A stock-take batch: its head (22 columns), its items with their variance
+// (15) and its count lines (22).
+const CopyColumns& STKSTakeHeadColumns();
+const CopyColumns& STKSTakeSummaryColumns();
+const CopyColumns& STKSTakeCountsColumns();
 // A kit's daily sales: 17 columns.
 const CopyColumns& STKKitSalesColumns();
 // The dispatch note's line and header as HQ files a branch's request.
