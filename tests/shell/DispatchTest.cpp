@@ -6,7 +6,7 @@
 #include "db/DbError.h"
 #include "platform/Clock.h"
 #include "shell/SysGen.h"
-#include "shell/SysWriteSvrTrig.h"
+#include "records/SysWriteSvrTrig.h"
 #include "support/ServerFixture.h"
 
 using qtest::ServerFixture;
@@ -141,7 +141,7 @@ TEST(Dispatch, RulesThatUseResults) {
       {"STKGRV", "77", {{"sud_UploadStkGRV", true, "1"}, {"sagrv_AuthGRV", false, "1"}}, "", "",
        {"sud_UploadStkGRV", "sagrv_AuthGRV"}, "5", "auth refused"},
       {"STKGRV", "77", {{"sud_UploadStkGRV", true, "1"}, {"sagrv_AuthGRV", true, "9"}, {"sap_AutoPost", false, "9"}},
-       "Y ", "Y", {"sud_UploadStkGRV", "sagrv_AuthGRV", "sap_AutoPost"}, "5", "Failed To Post"},
+       "Y ", "Y", {"sud_UploadStkGRV", "sagrv_AuthGRV", "sap_AutoPost"}, "5", "Failed To Post - done"},
       {"STKRTD", "77", {{"sud_UploadStkGRV", true, "1"}, {"sagrv_AuthGRV", true, "9"}, {"sap_AutoPost", false, "9"}},
        "Y", "N", {"sud_UploadStkGRV", "sagrv_AuthGRV"}, "9", "done"},
       {"STKGRV", "77", {{"sud_UploadStkGRV", true, "1"}, {"sagrv_AuthGRV", true, "9"}, {"sap_AutoPost", false, "9"}},
@@ -270,7 +270,7 @@ TEST(Dispatch, ConnectionErrorInAProcessorLeavesTheTriggerPending) {
 TEST(Dispatch, ReBroadcastToEveryOtherTradingBranch) {
   ServerFixture f;
   f.procs.Register("sud_UploadPosCheque", [](qshell::SvrContext& ctx) {
-    if (!qshell::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) return false;
+    if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) return false;
     if (!qshell::sg_ExecSQL(ctx)) return false;
     ctx.CurTrig.Status = "9";
     ctx.CurTrig.ReturnMsg = "Transaction Successfull";
