@@ -6034,6 +6034,47 @@ CREATE TABLE IF NOT EXISTS CRDRebateBrch (
 CREATE INDEX IF NOT EXISTS CRDRebateBrch_Key ON CRDRebateBrch (CO, RebateNo, SeqNo);
 
 
+-- Creditors: GRV auto-posting ---------------------------------------------------
+
+-- Transporter vouchers posted to a creditor, awaiting their payment request.
+CREATE TABLE IF NOT EXISTS STKGRVCPLog (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVType            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  GRVDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocTotalIncl       REAL    NOT NULL DEFAULT 0,
+  DocTotalExcl       REAL    NOT NULL DEFAULT 0,
+  DocTax             REAL    NOT NULL DEFAULT 0,
+  PayReqNo           INTEGER NOT NULL DEFAULT 0,
+  PayDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVCPLog_Key ON STKGRVCPLog (CO, Branch, Account, GRVNo);
+
+
+-- Stock documents: adjustment reasons ------------------------------------------
+
+-- Why a branch adjusts its stock, per company; GLAccNo is the general-ledger
+-- account taking the other side of the adjustment's value (an account number
+-- held as text, blank for none).
+CREATE TABLE IF NOT EXISTS STKAdjReasons (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Code               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLAccNo            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKAdjReasons_Key ON STKAdjReasons (CO, Code);
+
+
 -- Stock master: balances and costs ------------------------------------------
 
 -- A branch's stock balances of one accounting period, as the branch keeps them.

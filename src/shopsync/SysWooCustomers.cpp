@@ -63,7 +63,7 @@ bool WriteCustomer(SvrContext& ctx) {
     node = &*response;
   } else {
     const std::string message = "Error writing customer data: Unexpected JSON response format";
-    sg_Log(ctx, message + "\r" + api->LastResponse());
+    sg_Log(ctx, message + "\r" + api->Conceal(api->LastResponse()));
     return qshell::sg_TriggerFailed(ctx, message);
   }
 

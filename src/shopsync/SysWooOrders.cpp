@@ -70,7 +70,7 @@ bool wor_WriteOrderData(SvrContext& ctx) {
     orderNode = &*response;
   } else {
     const std::string message = "Error writing order data: Unexpected JSON response format for order #" + docNo + ".";
-    sg_Log(ctx, message + "\r" + api->LastResponse());
+    sg_Log(ctx, message + "\r" + api->Conceal(api->LastResponse()));
     return qshell::sg_TriggerFailed(ctx, message);
   }
 

@@ -64,7 +64,7 @@ bool WriteProduct(SvrContext& ctx, ProductSync& p) {
   } else {
     const std::string message =
         "Error writing product data: Unexpected JSON response format for product #" + p.tag + ".";
-    sg_Log(ctx, message + "\r" + api->LastResponse());
+    sg_Log(ctx, message + "\r" + api->Conceal(api->LastResponse()));
     return qshell::sg_TriggerFailed(ctx, message);
   }
 

@@ -165,6 +165,17 @@ TEST(OrderSync, FailedFetchesEndFiveAndWriteNothing) {
   }
 }
 
+TEST(OrderSync, ALoggedAnswerNeverShowsTheCredentials) {
+  OrderSync f;
+  f.shop.SetRawAnswer("orders/1234", std::string("<html>Proxy: you asked for ?consumer_key=") + qtest::MockShop::kKey +
+                                         "&consumer_secret=" + qtest::MockShop::kSecret + "</html>");
+  const auto id = f.Fetch();
+  EXPECT_EQ(f.Status(id), "5");
+  EXPECT_TRUE(f.ui.Logged("<html>Proxy: you asked for ?consumer_key=***&consumer_secret=***</html>"));
+  EXPECT_FALSE(f.ui.Logged(qtest::MockShop::kSecret));
+  EXPECT_FALSE(f.ui.Logged(qtest::MockShop::kKey));
+}
+
 TEST(OrderSync, AOneElementArrayIsTheOrder) {
   OrderSync f;
   f.shop.SetRawAnswer("orders/1234", "[" + kTwoLines + ", {\"id\": 9}]");
