@@ -21,3 +21,10 @@ INSERT INTO STKDocDet (CO, Branch, TxTp, DocNo, LineNo, StockCode, LinkCode, Sto
 INSERT INTO SvrTrig (Status, CO, Branch, TxTp, DocNo, Description1, CreateDate, CreateTime, CreateUser, CreateMacID) VALUES
   ('0', '01', '001', 'STKIRO', '8', 'Stock request to North Mall', '${TODAY}', '09:12:30', 'ANNA', '1A2B3C4D'),
   ('0', '01', '001', 'STKIBO', '3102', 'Kettles to North Mall', '${TODAY}', '09:20:00', 'ANNA', '1A2B3C4D');
+
+-- Main Street received North Mall's 3 kettles (transfer 3050) and authorised
+-- its receiving document.
+INSERT INTO STKDocHdr (CO, Branch, TxTp, DocNo, TranDate, Details, FromBranch, ToBranch, FromWH, ToWH, Status, AuthUser, AuthDate, AuthTime, AuthMacID, AP) VALUES
+  ('01', '001', 'STKIBI', 3050, '${TODAY}', 'Kettles from North Mall', '002', '001', 'MAIN', 'MAIN', '9', 'ANNA', '${TODAY}', '09:25:00', '1A2B3C4D', ${CUR_AP});
+INSERT INTO SvrTrig (Status, CO, Branch, TxTp, DocNo, Description1, CreateDate, CreateTime, CreateUser, CreateMacID) VALUES
+  ('0', '01', '001', 'STKIBI', '3050', 'Kettles from North Mall', '${TODAY}', '09:25:30', 'ANNA', '1A2B3C4D');

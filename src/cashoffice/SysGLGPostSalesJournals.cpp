@@ -14,6 +14,7 @@
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
+#include "shell/ProcessorKit.h"
 
 namespace SysGLGPostSalesJournals {
 

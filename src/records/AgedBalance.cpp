@@ -121,7 +121,8 @@ void WriteAgedPeriod(qshell::SvrContext& ctx, AgedRun& run, int64_t P, const std
   } else {
     qshell::sg_AddSQL(ctx, upsert, "NEW");
   }
-  qshell::sg_ExecSQL(ctx);  // a failure is reported there; the next period goes on
+  // A failure is reported there; the next period goes on.
+  if (!qshell::sg_ExecSQL(ctx)) run.WriteFailed = true;
 }
 
 bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const AgedDriver& d) {
@@ -152,10 +153,10 @@ bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const
   // its row just goes. A period that could not be read keeps its row.
   if (d.calculate(AP) == AgedOutcome::NotComputed) {
     qshell::sg_AddSQL(ctx, run.PendingDelete, "NEW");
-    qshell::sg_ExecSQL(ctx);
+    if (!qshell::sg_ExecSQL(ctx)) run.WriteFailed = true;
   }
   run.PendingDelete.clear();
-  if (AP == ctx.CurAP) return true;
+  if (AP == ctx.CurAP) return !run.WriteFailed;
 
   const int64_t N = qshell::sld_GetNextAP(ctx, AP);
   std::vector<int64_t> later;
@@ -174,7 +175,7 @@ bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const
     return false;
   }
   for (const int64_t P : later) d.calculate(P);
-  return true;
+  return !run.WriteFailed;
 }
 
 }  // namespace qrec

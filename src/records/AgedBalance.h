@@ -67,6 +67,8 @@ struct AgedRun {
   int64_t MinAP = 0;  // the account's first period
   int64_t FirstAP = 0;
   std::string PendingDelete;
+  // Some period's write did not commit: the balances are not what they should be.
+  bool WriteFailed = false;
   // Whether period P is the first period's rewrite, whose row keeps what it had.
   bool Rewrites(int64_t P) const { return P == FirstAP && !PendingDelete.empty(); }
 };
@@ -83,14 +85,15 @@ struct AgedDriver {
   std::function<AgedOutcome(int64_t)> calculate;  // one period, written through WriteAgedPeriod
 };
 
-// Period AP and every later one up to ctx.CurAP. False only when the first
+// Period AP and every later one up to ctx.CurAP. False when the first
 // period, what its row keeps or the list of later periods cannot be read
-// (reported as "999999"). A period before the account's first transaction
+// (reported as "999999"), or when some period's write did not commit. A period before the account's first transaction
 // loses its row; one that cannot be read keeps it.
 bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const AgedDriver& d);
 
 // Period P's upsert as a transaction of its own, after the pending delete
-// when P is the first period's rewrite. A failure is reported by the batch.
+// when P is the first period's rewrite. A failure is reported by the batch
+// and marks the run; the later periods are still written.
 void WriteAgedPeriod(qshell::SvrContext& ctx, AgedRun& run, int64_t P, const std::string& upsert);
 
 // "SQL Error on Table: <table> :-" and the database's text, for unit's routine.

@@ -87,6 +87,21 @@ bool sysd_GetSourceData(SvrContext& ctx, DispatchRequest& rq) {
   return true;
 }
 
+// A dispatching branch the company does not have would file the note where
+// no branch ever reads it, while the stock moved all the same.
+bool DispatchingBranchKnown(SvrContext& ctx, const DispatchRequest& rq) {
+  const auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT [Branch] FROM SysBranch WITH (NOLOCK) ") +
+                                               " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " +
+                                               Q(rq.dispatchingBranch));
+  if (!read.ok)
+    return qshell::pk_TableError(ctx, "SysBranch", read.error, "SysDispatch", "sysd_Process",
+                                 "SQL Error Reading SysBranch");
+  if (read.rows.Eof())
+    return qshell::sg_TriggerFailed(ctx, "[SysDispatch - sysd_Process] Dispatching Branch NOT FOUND : '" +
+                                             rq.dispatchingBranch + "' is no branch of company " + ctx.CurTrig.CO);
+  return true;
+}
+
 // A request HQ already filed is not booked a second time: a run again after
 // a lost write-back must not move the stock twice.
 enum class Filed { No, Yes, ReadFailed };
@@ -202,7 +217,7 @@ bool sysd_Process(SvrContext& ctx) {
   rq.wh = t.Text3;
   if (!qsales::ReadDispatchNumbers(ctx, "[SysDispatch - sysd_Process]", rq.quantity, rq.lineNo)) return false;
   qshell::sg_ClearSQL(ctx);
-  if (!sysd_GetSourceData(ctx, rq)) return false;
+  if (!DispatchingBranchKnown(ctx, rq) || !sysd_GetSourceData(ctx, rq)) return false;
   switch (AlreadyFiled(ctx, rq)) {
     case Filed::ReadFailed: return false;
     case Filed::Yes:

@@ -27,6 +27,8 @@ struct DocUpload {
   std::string docNo;  // the trigger's: every header, line and payment written carries it
   std::string sourceAccount, sourceTxTp, sourceDate;  // of the branch header
   qdb::ResultSet header, lines, payments, sizes, serials, bins, lineDisp, signatures;
+  // HQ's earlier copy goes in the batch that writes the new one.
+  bool replacing = false;
 };
 
 // Header, lines and payments are keyed by the branch that captured the
@@ -90,19 +92,18 @@ bool sud_ReadSourceDoc(SvrContext& ctx, DocUpload& up) {
   return true;
 }
 
-// Removes HQ's earlier copy, with every kind of sub-row, in a transaction of
-// its own.
-bool sud_DeleteTargetData(SvrContext& ctx) {
-  qshell::sg_ClearSQL(ctx);
+// Queues the removal of HQ's earlier copy, with every kind of sub-row. It
+// commits with the rewrite or not at all: a rewrite that fails keeps the
+// earlier copy.
+void sud_DeleteTargetData(SvrContext& ctx) {
   qshell::sg_AddSQL(ctx, "DELETE FROM DOCHeader " + DocumentKey(ctx, true));
   qshell::sg_AddSQL(ctx, "DELETE FROM DOCDetails" + DocumentKey(ctx, false));
   qshell::sg_AddSQL(ctx, "DELETE FROM DOCPayments " + DocumentKey(ctx, false));
   for (const char* table : {"DOCSizes ", "DOCSerials ", "DOCBins ", "DOCDetLineDisp", "DOCSignatures "})
     qshell::sg_AddSQL(ctx, std::string("DELETE FROM ") + table + SubRowKey(ctx));
-  return qshell::pk_ExecBatch(ctx, "[SysUploadDoc - sud_DeleteTargetData] Error Deleting HQ Copy");
 }
 
-bool sud_Validation(SvrContext& ctx) {
+bool sud_Validation(SvrContext& ctx, DocUpload& up) {
   const auto& t = ctx.CurTrig;
   const auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID], [TranDate], [SourceBranch] ") +
                                                "  FROM [DOCHeader] WITH (NOLOCK) " + " WHERE [CO] = " + Q(t.CO) +
@@ -113,8 +114,10 @@ bool sud_Validation(SvrContext& ctx) {
     qshell::sg_Log(ctx, std::string("[SysUploadDoc - sud_Validation] Error Reading DOCHeader") + "\r" + read.error);
     return qshell::sg_TriggerFailed(ctx, "[SysUploadDoc - sud_Validation] SQL Error reading DOCHeader");
   }
-  if (read.rows.Eof()) return true;
-  return sud_DeleteTargetData(ctx);
+  qshell::sg_ClearSQL(ctx);
+  up.replacing = !read.rows.Eof();
+  if (up.replacing) sud_DeleteTargetData(ctx);
+  return true;
 }
 
 bool sud_WriteHeader(SvrContext& ctx, DocUpload& up) {
@@ -124,6 +127,8 @@ bool sud_WriteHeader(SvrContext& ctx, DocUpload& up) {
   qrec::CopyRow(h, up.header);
   h.DocTable = "DOC";
   h.DocNo = up.docNo;
+  // The copy it would find is deleted in this same batch.
+  if (up.replacing) h.CheckDuplicate = "N";
   if (!qrec::AddDocRow(ctx, h, "sud_WriteHeader")) return false;
   return true;
 }
@@ -251,7 +256,6 @@ bool sud_Check_InterCompany(SvrContext& ctx, DocUpload& up) {
 // The document as one HQ transaction; the group's triggers only once it is
 // there, so no company hears of a receipt HQ does not hold.
 bool sud_WriteTargetData(SvrContext& ctx, DocUpload& up) {
-  qshell::sg_ClearSQL(ctx);
   if (!sud_WriteHeader(ctx, up) || !sud_WriteDetails(ctx, up) || !sud_WritePayments(ctx, up)) {
     qshell::sg_ClearSQL(ctx);
     return false;
@@ -277,7 +281,7 @@ bool sud_UploadDoc(SvrContext& ctx) {
   const std::string prefix = qshell::pk_TriggerTag(ctx);
   qshell::sg_Log(ctx, prefix + " : sud_UploadDoc...START");
   // Every step that stops ends the trigger "5" with its message.
-  if (!sud_ReadSourceDoc(ctx, up) || !sud_Validation(ctx) || !sud_WriteTargetData(ctx, up))
+  if (!sud_ReadSourceDoc(ctx, up) || !sud_Validation(ctx, up) || !sud_WriteTargetData(ctx, up))
     return qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
   qshell::sg_Log(ctx, prefix + " : sud_UploadDoc...DONE");
   // The message stays what it was: the debtor stage that follows sets its own.

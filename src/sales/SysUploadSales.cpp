@@ -217,7 +217,12 @@ struct Upload {
     return RunBatch("sud_WriteTargetData");
   }
 
+  // The lines' stock mirror (balances, daily statistics, stock transactions,
+  // kit sales) commits as one transaction once every line is through: HQ
+  // readers see the document's stock whole or not at all, and a failed line
+  // leaves none of it behind.
   bool sud_WriteDOCDetails() {
+    qshell::HqTransaction mirror(ctx);
     for (st.lines.First(); !st.lines.Eof(); st.lines.Next()) {
       const std::string stockCode = st.lines["StockCode"].AsString();
       const std::string linkCode = st.lines["LinkCode"].AsString();
@@ -236,6 +241,7 @@ struct Upload {
           return false;
       }
     }
+    if (!mirror.Commit()) return BatchFailed("sud_WriteDOCDetails");
     return true;
   }
 

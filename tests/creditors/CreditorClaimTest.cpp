@@ -113,6 +113,7 @@ TEST(CreditorContact, ReplacesOneContactAndPassesTheTriggerOn) {
   EXPECT_EQ(f.HqScalar("SELECT group_concat(Branch || ':' || TxTp || ':' || Account || ':' || Text1, ',') "
                        "FROM (SELECT * FROM SvrTrig ORDER BY Branch)"),
             "002:CRDACU:SUP1:JANE DOE,003:CRDACU:SUP1:JANE DOE");
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
 }
 
 TEST(CreditorContact, DeletedAndMissingContacts) {

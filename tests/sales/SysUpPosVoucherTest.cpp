@@ -75,6 +75,10 @@ TEST(PosVoucher, FailuresEndFive) {
        "[SysUpPosVoucher - sud_UploadPosVoucher] SQL Error Reading DEBTxan - ", 1, -1, 0},
       {"voucher batch fails", 100, "", "ALTER TABLE POSVouchers ADD COLUMN Must TEXT NOT NULL",
        "[SysUpPosVoucher - sud_UploadPosVoucher] Error Writing POSVouchers - ", 0, 1, 1},
+      {"aged balance not written", 100, "",
+       // readable, not writable
+       "ALTER TABLE DEBBalance RENAME TO DEBBalanceRows; CREATE VIEW DEBBalance AS SELECT * FROM DEBBalanceRows",
+       "[SysUpPosVoucher - sud_UploadPosVoucher] Error Recalculating DEBBalance - Account ACC1", 1, 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

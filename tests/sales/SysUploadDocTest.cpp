@@ -176,7 +176,7 @@ TEST(DocumentUpload, RefusedOrFailedDocumentsEndFiveAndThePaymentIsNotPosted) {
   }
 }
 
-TEST(DocumentUpload, AFailedRewriteLeavesNoCopyAndAFailedDeletionKeepsTheOldOne) {
+TEST(DocumentUpload, AFailedDeletionOrRewriteKeepsTheEarlierCopy) {
   ServerFixture f;
   PaymentStandIn payment(f);
   SeedReceipt(f);
@@ -189,17 +189,17 @@ TEST(DocumentUpload, AFailedRewriteLeavesNoCopyAndAFailedDeletionKeepsTheOldOne)
   const auto second = f.AddTrigger("DEBPMT", Receipt());
   f.RunCycle();
   EXPECT_EQ(f.Status(second), "5");
-  EXPECT_EQ(f.Message(second).rfind("[SysUploadDoc - sud_DeleteTargetData] Error Deleting HQ Copy - ", 0), 0u)
+  EXPECT_EQ(f.Message(second).rfind("[SysUploadDoc - sud_WriteTargetData] Error Writing Document - ", 0), 0u)
       << f.Message(second);
   f.Hq("ALTER TABLE Elsewhere RENAME TO DOCDetLineDisp");
   EXPECT_EQ(HqDocument(f), kWholeDocument);
 
-  // The deletion commits, the rewrite is refused: HQ holds no copy.
+  // The rewrite is refused: the deletion goes with it, the earlier copy stays whole.
   f.Branch("UPDATE DOCPayments SET PayCode = ''");
   const auto third = f.AddTrigger("DEBPMT", Receipt());
   f.RunCycle();
   EXPECT_EQ(f.Status(third), "5");
-  EXPECT_EQ(HqDocument(f), kNothing);
+  EXPECT_EQ(HqDocument(f), kWholeDocument);
   EXPECT_EQ(payment.calls, 1);
 }
 
