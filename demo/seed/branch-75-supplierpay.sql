@@ -1,10 +1,10 @@
--- The cash office pays Coastal Paints 200.00 against GRV 7001, and till 2 pays
+-- The cash office pays Coastal Paints 200.00 against GRV 7051, and till 2 pays
 -- the milk man from petty cash.
 INSERT INTO POSCOFPayOuts (CO, Branch, COFTillNo, DocNo, TxTp, PayoutCode, PayDate, PayTime, Payee, Details,
                            Reference, Supervisor, Amount, VATAmount, GLAcNo, SAPGLAcNo, CCYCode, GRVNo, DTODate,
                            DTOTime, DTOUser, DTOMacID) VALUES
-  ('01', '001', 'C01', 'SP7002', 'POSCOP', 'PURCH', '${TODAY}', '16:10:00', 'Coastal Paints', 'Part payment GRV 7001',
-   'INV-88213', 'CARL', 200, 0, 'SUPPAY', 'S20010', 'ZAR', 7001, '${TODAY}', '16:10:00', 'CARL', '1A2B3C4D');
+  ('01', '001', 'C01', 'SP7002', 'POSCOP', 'PURCH', '${TODAY}', '16:10:00', 'Coastal Paints', 'Part payment GRV 7051',
+   'INV-88213', 'CARL', 200, 0, 'SUPPAY', 'S20010', 'ZAR', 7051, '${TODAY}', '16:10:00', 'CARL', '1A2B3C4D');
 INSERT INTO POSPayOuts (CO, Branch, TillNo, CashupNo, DocNo, TxTp, PayoutCode, PayDate, Paytime, Payee, Details,
                         Reference, Supervisor, Amount, VATAmount, GLAcNo, SAPGLAcNo, GRVNo, DTODate, DTOTime, DTOUser,
                         DTOMacID) VALUES
