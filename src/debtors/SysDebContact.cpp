@@ -1,9 +1,9 @@
 #include "debtors/SysDebContact.h"
 
 #include "db/DbError.h"
-#include "debtors/DebFollowUp.h"
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
+#include "records/SysWriteSvrTrig.h"
 #include "records/vtDebContacts.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
@@ -53,7 +53,7 @@ bool Upload(SvrContext& ctx) {
   // After a master upload the master step has queued this trigger already,
   // under its own scope.
   const bool afterMaster = ctx.CurTrig.TxTp.compare(0, 5, "DEBMS") == 0;
-  if (!afterMaster && !DebFollowUp::QueueOnce(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) {
+  if (!afterMaster && !qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) {
     return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
   }
   if (!qshell::pk_ExecBatch(ctx, "[SysDebContact - sud_UploadDebContact] Error Writing DEBContacts")) return false;

@@ -1,7 +1,6 @@
 #include "debtors/SysPayments.h"
 
 #include "db/DbError.h"
-#include "debtors/DebFollowUp.h"
 #include "platform/Formats.h"
 #include "records/SysDEBBalance_ReCalc.h"
 #include "records/SysGLG.h"
@@ -287,8 +286,8 @@ bool PostReceipt(SvrContext& ctx, Receipt& rc) {
       break;
     case Posted::Yes:
       qshell::sg_ClearSQL(ctx);
-      // Queued again for the branches, unless the earlier copies still wait.
-      if (!DebFollowUp::QueueOnce(ctx, ctx.CurTrig.TxTp, rc.allBranches, ctx.CurTrig.Branch))
+      // Queued again for the branches; the writer skips a branch whose earlier copy still waits.
+      if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, rc.allBranches, ctx.CurTrig.Branch))
         return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
       qshell::sg_ExecSQL(ctx);
       return qshell::sg_TriggerDone(ctx, "DebTxan Already Exists - Document Already Processed Successfully");

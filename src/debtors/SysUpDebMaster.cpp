@@ -1,8 +1,8 @@
 #include "debtors/SysUpDebMaster.h"
 
 #include "db/DbError.h"
-#include "debtors/DebFollowUp.h"
 #include "platform/Formats.h"
+#include "records/SysWriteSvrTrig.h"
 #include "records/vtDebContacts.h"
 #include "records/vtDebMaster.h"
 #include "shell/ProcessorKit.h"
@@ -84,7 +84,7 @@ bool Upload(SvrContext& ctx) {
   if (!sud_WriteDebMaster(ctx, debtor)) return false;
   if (!sud_WriteMainContact(ctx, debtor)) return false;
   // A refused trigger row has ended the trigger "5" with its reason.
-  if (!DebFollowUp::QueueOnce(ctx, ctx.CurTrig.TxTp, scope, ctx.CurTrig.Branch)) return false;
+  if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, scope, ctx.CurTrig.Branch)) return false;
   if (!qshell::pk_ExecBatch(ctx, "[SysUpDebMaster - sud_UploadDebMaster] Error Writing DEBMaster")) return false;
   return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
 }
@@ -133,7 +133,7 @@ bool sud_DeleteDebMaster(SvrContext& ctx) {
   else
     qshell::sg_AddSQL(ctx, std::string("UPDATE DEBMaster SET ") + " [Status] = " + Q("X") + "," +
                                qshell::sg_StampSet(ctx) + DebtorWhere(ctx));
-  if (!DebFollowUp::QueueOnce(ctx, "DEBMSD", "Y", ctx.CurTrig.Branch))
+  if (!qrec::swst_WriteTrigger(ctx, "DEBMSD", "Y", ctx.CurTrig.Branch))
     return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger for DEBMSD Records");
   if (!qshell::pk_ExecBatch(ctx, "[SysUpDebMaster - sud_DeleteDebMaster] Error Deleting DEBMaster")) return false;
   // The contacts step that follows sets the outcome.

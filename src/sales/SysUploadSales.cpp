@@ -241,7 +241,11 @@ struct Upload {
           return false;
       }
     }
-    if (!mirror.Commit()) return Fail("[SysUploadSales - sud_WriteDOCDetails] - SQL Error: " + ctx.LastBatchError);
+    if (!mirror.Commit()) {
+      qshell::sg_TriggerFailed(ctx, "[SysUploadSales - sud_WriteDOCDetails]", "SQL Error: " + ctx.LastBatchError);
+      sg_Log(ctx, ctx.CurTrig.ReturnMsg);
+      return false;
+    }
     return true;
   }
 
