@@ -12,10 +12,27 @@ ensure_packages
 
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target quenlor-hq quenlor-demo-setup
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target quenlor-hq quenlor-demo-setup quenlor-demo-shop
 
 RUN="$PWD/demo/run"
 rm -rf "$RUN"
+mkdir -p "$RUN"
+
+# The demo shop: canned answers from demo/shop/wc on 127.0.0.1, on a free port
+# it writes down; the set-up points branch 001's StoreURL at it. It is stopped
+# when this script ends.
+"$BUILD_DIR/quenlor-demo-shop" demo/shop/wc "$RUN/shop.port" > "$RUN/shop.log" 2>&1 &
+shop_pid=$!
+trap 'kill -TERM "$shop_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 1 100); do
+  [ -s "$RUN/shop.port" ] && break
+  kill -0 "$shop_pid" 2>/dev/null || { cat "$RUN/shop.log"; echo "The demo shop did not start."; exit 1; }
+  sleep 0.1
+done
+[ -s "$RUN/shop.port" ] || { echo "The demo shop did not start."; exit 1; }
+export QUENLOR_DEMO_SHOP_URL="http://127.0.0.1:$(cat "$RUN/shop.port")/"
+echo "Demo shop at $QUENLOR_DEMO_SHOP_URL"
+
 echo "Creating the demo databases in $RUN"
 "$BUILD_DIR/quenlor-demo-setup" "$RUN" demo/seed
 

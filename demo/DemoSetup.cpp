@@ -12,11 +12,14 @@
 // and branch serial-PIN databases). Placeholders:
 // ${TODAY} ${NOW} (local date and time), ${DAY} (today's day of the month), ${PREV_AP} ${PREV_FROM} ${PREV_TO},
 // ${CUR_AP} ${CUR_FROM} ${CUR_TO}, ${NEXT_AP} ${NEXT_FROM} ${NEXT_TO} (the
-// accounting periods of last, this and next month; AP numbers are yyyymm).
+// accounting periods of last, this and next month; AP numbers are yyyymm),
+// ${SHOP_URL} (the demo shop's address from QUENLOR_DEMO_SHOP_URL, else an
+// address on this machine where no shop answers, so a fetch fails at once).
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -63,6 +66,8 @@ std::map<std::string, std::string> Placeholders() {
     p[std::string(name) + "_FROM"] = m.From();
     p[std::string(name) + "_TO"] = m.To();
   }
+  const char* shop = std::getenv("QUENLOR_DEMO_SHOP_URL");
+  p["SHOP_URL"] = shop && *shop ? shop : "http://127.0.0.1:9/";
   return p;
 }
 

@@ -3739,7 +3739,8 @@ CREATE TABLE IF NOT EXISTS POSPayOuts (
   DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS POSPayOuts_Key ON POSPayOuts (CO, Branch, TxTp, DocNo, PayoutCode);
 
@@ -4347,6 +4348,47 @@ CREATE TABLE IF NOT EXISTS STKDocBins (
   Quantity           REAL    NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKDocBins_Key ON STKDocBins (CO, Branch, TxTp, DocNo);
+
+-- An inter-branch transfer request: the requesting branch's copy ("STKIRO")
+-- and, at HQ, the supplying branch's copy ("STKIRI").
+CREATE TABLE IF NOT EXISTS STKIBTReqHdr (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  IBRReqNo           INTEGER NOT NULL DEFAULT 0,
+  TranDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToBranch           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Reference          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToWH               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FromBranch         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FromWH             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKIBTReqHdr_Key ON STKIBTReqHdr (CO, Branch, TxTp, IBRReqNo);
+
+-- The lines of a transfer request, with what transfers have filled so far.
+CREATE TABLE IF NOT EXISTS STKIBTReqDetl (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  IBRReqNo           INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description2       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  Onhand             REAL    NOT NULL DEFAULT 0,
+  BROnhand           REAL    NOT NULL DEFAULT 0,
+  IBTNo              INTEGER NOT NULL DEFAULT 0,
+  IBTQty             REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKIBTReqDetl_Key ON STKIBTReqDetl (CO, Branch, TxTp, IBRReqNo, StockCode, LinkCode);
 
 
 -- Goods-received vouchers -------------------------------------------------
@@ -4961,7 +5003,9 @@ CREATE INDEX IF NOT EXISTS STKGLog_Key ON STKGLog (CO, Branch, Account, TxTp, GR
 
 -- Creditors -----------------------------------------------------------------
 
--- Creditor master, under the creditor-sharing branch (SHCRD).
+-- Creditor master, under the creditor-sharing branch (SHCRD). ExTerm01 to
+-- ExTerm12 are extra days of credit for documents dated in January to
+-- December.
 CREATE TABLE IF NOT EXISTS CRDMaster (
   RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
   CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
@@ -4969,7 +5013,33 @@ CREATE TABLE IF NOT EXISTS CRDMaster (
   Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   StockTakeDate      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  MainAccount        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+  -- the account the creditor's documents post under, when not its own
+  MainAccount        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  -- payment terms: the due date of a document
+  TermCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TermFromType       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TermFrom           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CalMonth           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TermFromValue      REAL    NOT NULL DEFAULT 0,
+  MonthEnd           REAL    NOT NULL DEFAULT 0,
+  ExTerm01           INTEGER NOT NULL DEFAULT 0,
+  ExTerm02           INTEGER NOT NULL DEFAULT 0,
+  ExTerm03           INTEGER NOT NULL DEFAULT 0,
+  ExTerm04           INTEGER NOT NULL DEFAULT 0,
+  ExTerm05           INTEGER NOT NULL DEFAULT 0,
+  ExTerm06           INTEGER NOT NULL DEFAULT 0,
+  ExTerm07           INTEGER NOT NULL DEFAULT 0,
+  ExTerm08           INTEGER NOT NULL DEFAULT 0,
+  ExTerm09           INTEGER NOT NULL DEFAULT 0,
+  ExTerm10           INTEGER NOT NULL DEFAULT 0,
+  ExTerm11           INTEGER NOT NULL DEFAULT 0,
+  ExTerm12           INTEGER NOT NULL DEFAULT 0,
+  -- how goods-received vouchers post to the creditor
+  Consolidate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Simplifier         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SimplifierSign     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  SimplifierPerc     REAL    NOT NULL DEFAULT 0,
+  GRVAutoGLog        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS CRDMaster_Key ON CRDMaster (CO, Branch, Account);
 
@@ -5843,3 +5913,513 @@ CREATE TABLE IF NOT EXISTS PURCOMSTPR (
   DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS PURCOMSTPR_Key ON PURCOMSTPR (CO, Comno, StockCode, LinkCode);
+
+
+-- Debtors: deals --------------------------------------------------------------
+
+-- A special price of one item for one debtor over a date range.
+CREATE TABLE IF NOT EXISTS DEBDeals (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DealNo             INTEGER NOT NULL DEFAULT 0,
+  DebtorType         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Name               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PriceExcl          REAL    NOT NULL DEFAULT 0,
+  PriceIncl          REAL    NOT NULL DEFAULT 0,
+  FromDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToDate             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProductionDate     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ReasonCode         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DealRangeDays      INTEGER NOT NULL DEFAULT 0,
+  MinimumBuy         REAL    NOT NULL DEFAULT 0,
+  LastCostExcl       REAL    NOT NULL DEFAULT 0,
+  LastCostIncl       REAL    NOT NULL DEFAULT 0,
+  AvgCostExcl        REAL    NOT NULL DEFAULT 0,
+  AvgCostIncl        REAL    NOT NULL DEFAULT 0,
+  RebAmnt            REAL    NOT NULL DEFAULT 0,
+  RebAvgAmnt         REAL    NOT NULL DEFAULT 0,
+  CreatedDate        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreatedTime        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreatedUser        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CreatedMacID       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS DEBDeals_Key ON DEBDeals (CO, Branch, Account, StockCode, LinkCode);
+
+
+-- Creditors: rebate agreements ------------------------------------------------
+
+-- A creditor's rebate agreement; Status "A" marks the active one.
+CREATE TABLE IF NOT EXISTS CRDRebateMst (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebateNo           INTEGER NOT NULL DEFAULT 0,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FromDate           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ToDate             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDRebateMst_Key ON CRDRebateMst (CO, Account, Status);
+
+-- The agreement's lines, applied in SeqNo order: RebateType "R" a rebate, "T"
+-- a tonnage rebate, "S" not calculated here; ValueType "U" a value per unit.
+-- Product or Department "Y": the line's figures may be overridden per item or
+-- department.
+CREATE TABLE IF NOT EXISTS CRDRebateDet (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebateNo           INTEGER NOT NULL DEFAULT 0,
+  SeqNo              INTEGER NOT NULL DEFAULT 0,
+  RebateCode         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebateType         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebatePerc         REAL    NOT NULL DEFAULT 0,
+  RebateValue        REAL    NOT NULL DEFAULT 0,
+  ValueType          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Product            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Department         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Settlement         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimMethod        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimFreq          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ProfitCalc         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Costed             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CostedToRebate     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BuyGroupAcc        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDRebateDet_Key ON CRDRebateDet (CO, Account, RebateNo, SeqNo);
+
+-- Per-item figures of an agreement line.
+CREATE TABLE IF NOT EXISTS CRDRebateProd (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebateNo           INTEGER NOT NULL DEFAULT 0,
+  SeqNo              INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebatePerc         REAL    NOT NULL DEFAULT 0,
+  RebateValue        REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDRebateProd_Key ON CRDRebateProd (CO, RebateNo, SeqNo);
+
+-- Per-department figures of an agreement line.
+CREATE TABLE IF NOT EXISTS CRDRebateDept (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebateNo           INTEGER NOT NULL DEFAULT 0,
+  SeqNo              INTEGER NOT NULL DEFAULT 0,
+  DeptCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebatePerc         REAL    NOT NULL DEFAULT 0,
+  RebateValue        REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDRebateDept_Key ON CRDRebateDept (CO, RebateNo, SeqNo);
+
+-- The branches an agreement line is limited to; none means every branch.
+CREATE TABLE IF NOT EXISTS CRDRebateBrch (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RebateNo           INTEGER NOT NULL DEFAULT 0,
+  SeqNo              INTEGER NOT NULL DEFAULT 0,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDRebateBrch_Key ON CRDRebateBrch (CO, RebateNo, SeqNo);
+
+
+-- Creditors: GRV auto-posting ---------------------------------------------------
+
+-- Transporter vouchers posted to a creditor, awaiting their payment request.
+CREATE TABLE IF NOT EXISTS STKGRVCPLog (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Account            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  TxTp               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVType            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GRVNo              INTEGER NOT NULL DEFAULT 0,
+  GRVDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocNo              TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DocTotalIncl       REAL    NOT NULL DEFAULT 0,
+  DocTotalExcl       REAL    NOT NULL DEFAULT 0,
+  DocTax             REAL    NOT NULL DEFAULT 0,
+  PayReqNo           INTEGER NOT NULL DEFAULT 0,
+  PayDate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKGRVCPLog_Key ON STKGRVCPLog (CO, Branch, Account, GRVNo);
+
+
+-- Stock documents: adjustment reasons ------------------------------------------
+
+-- Why a branch adjusts its stock, per company; GLAccNo is the general-ledger
+-- account taking the other side of the adjustment's value (an account number
+-- held as text, blank for none).
+CREATE TABLE IF NOT EXISTS STKAdjReasons (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Code               TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLAccNo            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKAdjReasons_Key ON STKAdjReasons (CO, Code);
+
+
+-- Stock master: balances and costs ------------------------------------------
+
+-- A branch's stock balances of one accounting period, as the branch keeps them.
+CREATE TABLE IF NOT EXISTS STKBalHist (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  WH                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Onhand             REAL    NOT NULL DEFAULT 0,
+  SalesOrder         REAL    NOT NULL DEFAULT 0,
+  PurOrder           REAL    NOT NULL DEFAULT 0,
+  Laybye             REAL    NOT NULL DEFAULT 0,
+  Dispatch           REAL    NOT NULL DEFAULT 0,
+  Consignment        REAL    NOT NULL DEFAULT 0,
+  Damaged            REAL    NOT NULL DEFAULT 0,
+  Unpacked           REAL    NOT NULL DEFAULT 0,
+  Intransit          REAL    NOT NULL DEFAULT 0,
+  LastSupplier       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastQuantity       REAL    NOT NULL DEFAULT 0,
+  LastCostExcl       REAL    NOT NULL DEFAULT 0,
+  LastInvoiceNo      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastGRVNo          INTEGER NOT NULL DEFAULT 0,
+  BinLoc1            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BinLoc2            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BinLoc3            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BinLoc4            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BinLoc5            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Onhand01           REAL    NOT NULL DEFAULT 0,
+  Onhand02           REAL    NOT NULL DEFAULT 0,
+  Onhand03           REAL    NOT NULL DEFAULT 0,
+  Onhand04           REAL    NOT NULL DEFAULT 0,
+  Onhand05           REAL    NOT NULL DEFAULT 0,
+  Onhand06           REAL    NOT NULL DEFAULT 0,
+  Onhand07           REAL    NOT NULL DEFAULT 0,
+  Onhand08           REAL    NOT NULL DEFAULT 0,
+  Onhand09           REAL    NOT NULL DEFAULT 0,
+  Onhand10           REAL    NOT NULL DEFAULT 0,
+  Onhand11           REAL    NOT NULL DEFAULT 0,
+  Onhand12           REAL    NOT NULL DEFAULT 0,
+  Onhand13           REAL    NOT NULL DEFAULT 0,
+  Onhand14           REAL    NOT NULL DEFAULT 0,
+  Onhand15           REAL    NOT NULL DEFAULT 0,
+  Onhand16           REAL    NOT NULL DEFAULT 0,
+  Onhand17           REAL    NOT NULL DEFAULT 0,
+  Onhand18           REAL    NOT NULL DEFAULT 0,
+  Onhand19           REAL    NOT NULL DEFAULT 0,
+  Onhand20           REAL    NOT NULL DEFAULT 0,
+  Onhand21           REAL    NOT NULL DEFAULT 0,
+  Onhand22           REAL    NOT NULL DEFAULT 0,
+  Onhand23           REAL    NOT NULL DEFAULT 0,
+  Onhand24           REAL    NOT NULL DEFAULT 0,
+  Onhand25           REAL    NOT NULL DEFAULT 0,
+  Onhand26           REAL    NOT NULL DEFAULT 0,
+  Onhand27           REAL    NOT NULL DEFAULT 0,
+  Onhand28           REAL    NOT NULL DEFAULT 0,
+  Onhand29           REAL    NOT NULL DEFAULT 0,
+  Onhand30           REAL    NOT NULL DEFAULT 0,
+  Onhand31           REAL    NOT NULL DEFAULT 0,
+  Cases              INTEGER NOT NULL DEFAULT 0,
+  Weight             REAL    NOT NULL DEFAULT 0,
+  SplitQty           INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKBalHist_Key ON STKBalHist (CO, Branch, StockCode, AP, WH);
+
+-- An item's cost prices on each day of one accounting period.
+CREATE TABLE IF NOT EXISTS STKDailyCosts (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Period             INTEGER NOT NULL DEFAULT 0,
+  Description2       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LastCost01         REAL    NOT NULL DEFAULT 0,
+  BaseCost01         REAL    NOT NULL DEFAULT 0,
+  AvgCost01          REAL    NOT NULL DEFAULT 0,
+  BuyCost01          REAL    NOT NULL DEFAULT 0,
+  RebLast01          REAL    NOT NULL DEFAULT 0,
+  RebAvg01           REAL    NOT NULL DEFAULT 0,
+  LastCost02         REAL    NOT NULL DEFAULT 0,
+  BaseCost02         REAL    NOT NULL DEFAULT 0,
+  AvgCost02          REAL    NOT NULL DEFAULT 0,
+  BuyCost02          REAL    NOT NULL DEFAULT 0,
+  RebLast02          REAL    NOT NULL DEFAULT 0,
+  RebAvg02           REAL    NOT NULL DEFAULT 0,
+  LastCost03         REAL    NOT NULL DEFAULT 0,
+  BaseCost03         REAL    NOT NULL DEFAULT 0,
+  AvgCost03          REAL    NOT NULL DEFAULT 0,
+  BuyCost03          REAL    NOT NULL DEFAULT 0,
+  RebLast03          REAL    NOT NULL DEFAULT 0,
+  RebAvg03           REAL    NOT NULL DEFAULT 0,
+  LastCost04         REAL    NOT NULL DEFAULT 0,
+  BaseCost04         REAL    NOT NULL DEFAULT 0,
+  AvgCost04          REAL    NOT NULL DEFAULT 0,
+  BuyCost04          REAL    NOT NULL DEFAULT 0,
+  RebLast04          REAL    NOT NULL DEFAULT 0,
+  RebAvg04           REAL    NOT NULL DEFAULT 0,
+  LastCost05         REAL    NOT NULL DEFAULT 0,
+  BaseCost05         REAL    NOT NULL DEFAULT 0,
+  AvgCost05          REAL    NOT NULL DEFAULT 0,
+  BuyCost05          REAL    NOT NULL DEFAULT 0,
+  RebLast05          REAL    NOT NULL DEFAULT 0,
+  RebAvg05           REAL    NOT NULL DEFAULT 0,
+  LastCost06         REAL    NOT NULL DEFAULT 0,
+  BaseCost06         REAL    NOT NULL DEFAULT 0,
+  AvgCost06          REAL    NOT NULL DEFAULT 0,
+  BuyCost06          REAL    NOT NULL DEFAULT 0,
+  RebLast06          REAL    NOT NULL DEFAULT 0,
+  RebAvg06           REAL    NOT NULL DEFAULT 0,
+  LastCost07         REAL    NOT NULL DEFAULT 0,
+  BaseCost07         REAL    NOT NULL DEFAULT 0,
+  AvgCost07          REAL    NOT NULL DEFAULT 0,
+  BuyCost07          REAL    NOT NULL DEFAULT 0,
+  RebLast07          REAL    NOT NULL DEFAULT 0,
+  RebAvg07           REAL    NOT NULL DEFAULT 0,
+  LastCost08         REAL    NOT NULL DEFAULT 0,
+  BaseCost08         REAL    NOT NULL DEFAULT 0,
+  AvgCost08          REAL    NOT NULL DEFAULT 0,
+  BuyCost08          REAL    NOT NULL DEFAULT 0,
+  RebLast08          REAL    NOT NULL DEFAULT 0,
+  RebAvg08           REAL    NOT NULL DEFAULT 0,
+  LastCost09         REAL    NOT NULL DEFAULT 0,
+  BaseCost09         REAL    NOT NULL DEFAULT 0,
+  AvgCost09          REAL    NOT NULL DEFAULT 0,
+  BuyCost09          REAL    NOT NULL DEFAULT 0,
+  RebLast09          REAL    NOT NULL DEFAULT 0,
+  RebAvg09           REAL    NOT NULL DEFAULT 0,
+  LastCost10         REAL    NOT NULL DEFAULT 0,
+  BaseCost10         REAL    NOT NULL DEFAULT 0,
+  AvgCost10          REAL    NOT NULL DEFAULT 0,
+  BuyCost10          REAL    NOT NULL DEFAULT 0,
+  RebLast10          REAL    NOT NULL DEFAULT 0,
+  RebAvg10           REAL    NOT NULL DEFAULT 0,
+  LastCost11         REAL    NOT NULL DEFAULT 0,
+  BaseCost11         REAL    NOT NULL DEFAULT 0,
+  AvgCost11          REAL    NOT NULL DEFAULT 0,
+  BuyCost11          REAL    NOT NULL DEFAULT 0,
+  RebLast11          REAL    NOT NULL DEFAULT 0,
+  RebAvg11           REAL    NOT NULL DEFAULT 0,
+  LastCost12         REAL    NOT NULL DEFAULT 0,
+  BaseCost12         REAL    NOT NULL DEFAULT 0,
+  AvgCost12          REAL    NOT NULL DEFAULT 0,
+  BuyCost12          REAL    NOT NULL DEFAULT 0,
+  RebLast12          REAL    NOT NULL DEFAULT 0,
+  RebAvg12           REAL    NOT NULL DEFAULT 0,
+  LastCost13         REAL    NOT NULL DEFAULT 0,
+  BaseCost13         REAL    NOT NULL DEFAULT 0,
+  AvgCost13          REAL    NOT NULL DEFAULT 0,
+  BuyCost13          REAL    NOT NULL DEFAULT 0,
+  RebLast13          REAL    NOT NULL DEFAULT 0,
+  RebAvg13           REAL    NOT NULL DEFAULT 0,
+  LastCost14         REAL    NOT NULL DEFAULT 0,
+  BaseCost14         REAL    NOT NULL DEFAULT 0,
+  AvgCost14          REAL    NOT NULL DEFAULT 0,
+  BuyCost14          REAL    NOT NULL DEFAULT 0,
+  RebLast14          REAL    NOT NULL DEFAULT 0,
+  RebAvg14           REAL    NOT NULL DEFAULT 0,
+  LastCost15         REAL    NOT NULL DEFAULT 0,
+  BaseCost15         REAL    NOT NULL DEFAULT 0,
+  AvgCost15          REAL    NOT NULL DEFAULT 0,
+  BuyCost15          REAL    NOT NULL DEFAULT 0,
+  RebLast15          REAL    NOT NULL DEFAULT 0,
+  RebAvg15           REAL    NOT NULL DEFAULT 0,
+  LastCost16         REAL    NOT NULL DEFAULT 0,
+  BaseCost16         REAL    NOT NULL DEFAULT 0,
+  AvgCost16          REAL    NOT NULL DEFAULT 0,
+  BuyCost16          REAL    NOT NULL DEFAULT 0,
+  RebLast16          REAL    NOT NULL DEFAULT 0,
+  RebAvg16           REAL    NOT NULL DEFAULT 0,
+  LastCost17         REAL    NOT NULL DEFAULT 0,
+  BaseCost17         REAL    NOT NULL DEFAULT 0,
+  AvgCost17          REAL    NOT NULL DEFAULT 0,
+  BuyCost17          REAL    NOT NULL DEFAULT 0,
+  RebLast17          REAL    NOT NULL DEFAULT 0,
+  RebAvg17           REAL    NOT NULL DEFAULT 0,
+  LastCost18         REAL    NOT NULL DEFAULT 0,
+  BaseCost18         REAL    NOT NULL DEFAULT 0,
+  AvgCost18          REAL    NOT NULL DEFAULT 0,
+  BuyCost18          REAL    NOT NULL DEFAULT 0,
+  RebLast18          REAL    NOT NULL DEFAULT 0,
+  RebAvg18           REAL    NOT NULL DEFAULT 0,
+  LastCost19         REAL    NOT NULL DEFAULT 0,
+  BaseCost19         REAL    NOT NULL DEFAULT 0,
+  AvgCost19          REAL    NOT NULL DEFAULT 0,
+  BuyCost19          REAL    NOT NULL DEFAULT 0,
+  RebLast19          REAL    NOT NULL DEFAULT 0,
+  RebAvg19           REAL    NOT NULL DEFAULT 0,
+  LastCost20         REAL    NOT NULL DEFAULT 0,
+  BaseCost20         REAL    NOT NULL DEFAULT 0,
+  AvgCost20          REAL    NOT NULL DEFAULT 0,
+  BuyCost20          REAL    NOT NULL DEFAULT 0,
+  RebLast20          REAL    NOT NULL DEFAULT 0,
+  RebAvg20           REAL    NOT NULL DEFAULT 0,
+  LastCost21         REAL    NOT NULL DEFAULT 0,
+  BaseCost21         REAL    NOT NULL DEFAULT 0,
+  AvgCost21          REAL    NOT NULL DEFAULT 0,
+  BuyCost21          REAL    NOT NULL DEFAULT 0,
+  RebLast21          REAL    NOT NULL DEFAULT 0,
+  RebAvg21           REAL    NOT NULL DEFAULT 0,
+  LastCost22         REAL    NOT NULL DEFAULT 0,
+  BaseCost22         REAL    NOT NULL DEFAULT 0,
+  AvgCost22          REAL    NOT NULL DEFAULT 0,
+  BuyCost22          REAL    NOT NULL DEFAULT 0,
+  RebLast22          REAL    NOT NULL DEFAULT 0,
+  RebAvg22           REAL    NOT NULL DEFAULT 0,
+  LastCost23         REAL    NOT NULL DEFAULT 0,
+  BaseCost23         REAL    NOT NULL DEFAULT 0,
+  AvgCost23          REAL    NOT NULL DEFAULT 0,
+  BuyCost23          REAL    NOT NULL DEFAULT 0,
+  RebLast23          REAL    NOT NULL DEFAULT 0,
+  RebAvg23           REAL    NOT NULL DEFAULT 0,
+  LastCost24         REAL    NOT NULL DEFAULT 0,
+  BaseCost24         REAL    NOT NULL DEFAULT 0,
+  AvgCost24          REAL    NOT NULL DEFAULT 0,
+  BuyCost24          REAL    NOT NULL DEFAULT 0,
+  RebLast24          REAL    NOT NULL DEFAULT 0,
+  RebAvg24           REAL    NOT NULL DEFAULT 0,
+  LastCost25         REAL    NOT NULL DEFAULT 0,
+  BaseCost25         REAL    NOT NULL DEFAULT 0,
+  AvgCost25          REAL    NOT NULL DEFAULT 0,
+  BuyCost25          REAL    NOT NULL DEFAULT 0,
+  RebLast25          REAL    NOT NULL DEFAULT 0,
+  RebAvg25           REAL    NOT NULL DEFAULT 0,
+  LastCost26         REAL    NOT NULL DEFAULT 0,
+  BaseCost26         REAL    NOT NULL DEFAULT 0,
+  AvgCost26          REAL    NOT NULL DEFAULT 0,
+  BuyCost26          REAL    NOT NULL DEFAULT 0,
+  RebLast26          REAL    NOT NULL DEFAULT 0,
+  RebAvg26           REAL    NOT NULL DEFAULT 0,
+  LastCost27         REAL    NOT NULL DEFAULT 0,
+  BaseCost27         REAL    NOT NULL DEFAULT 0,
+  AvgCost27          REAL    NOT NULL DEFAULT 0,
+  BuyCost27          REAL    NOT NULL DEFAULT 0,
+  RebLast27          REAL    NOT NULL DEFAULT 0,
+  RebAvg27           REAL    NOT NULL DEFAULT 0,
+  LastCost28         REAL    NOT NULL DEFAULT 0,
+  BaseCost28         REAL    NOT NULL DEFAULT 0,
+  AvgCost28          REAL    NOT NULL DEFAULT 0,
+  BuyCost28          REAL    NOT NULL DEFAULT 0,
+  RebLast28          REAL    NOT NULL DEFAULT 0,
+  RebAvg28           REAL    NOT NULL DEFAULT 0,
+  LastCost29         REAL    NOT NULL DEFAULT 0,
+  BaseCost29         REAL    NOT NULL DEFAULT 0,
+  AvgCost29          REAL    NOT NULL DEFAULT 0,
+  BuyCost29          REAL    NOT NULL DEFAULT 0,
+  RebLast29          REAL    NOT NULL DEFAULT 0,
+  RebAvg29           REAL    NOT NULL DEFAULT 0,
+  LastCost30         REAL    NOT NULL DEFAULT 0,
+  BaseCost30         REAL    NOT NULL DEFAULT 0,
+  AvgCost30          REAL    NOT NULL DEFAULT 0,
+  BuyCost30          REAL    NOT NULL DEFAULT 0,
+  RebLast30          REAL    NOT NULL DEFAULT 0,
+  RebAvg30           REAL    NOT NULL DEFAULT 0,
+  LastCost31         REAL    NOT NULL DEFAULT 0,
+  BaseCost31         REAL    NOT NULL DEFAULT 0,
+  AvgCost31          REAL    NOT NULL DEFAULT 0,
+  BuyCost31          REAL    NOT NULL DEFAULT 0,
+  RebLast31          REAL    NOT NULL DEFAULT 0,
+  RebAvg31           REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKDailyCosts_Key ON STKDailyCosts (CO, Branch, StockCode, LinkCode, Period);
+
+
+-- Stock documents: stock take --------------------------------------------------
+
+-- A stock-take batch of a branch: its warehouse, method and values.
+CREATE TABLE IF NOT EXISTS STKSTakeHead (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BatchNo            INTEGER NOT NULL DEFAULT 0,
+  BatchDate          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Details            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Status             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  AP                 INTEGER NOT NULL DEFAULT 0,
+  WH                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ExtractMthd        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CountMthd          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  RefreshOH          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ItemCount          INTEGER NOT NULL DEFAULT 0,
+  StockValue         REAL    NOT NULL DEFAULT 0,
+  CountValue         REAL    NOT NULL DEFAULT 0,
+  AdjustValue        REAL    NOT NULL DEFAULT 0,
+  AdjustNo           INTEGER NOT NULL DEFAULT 0,
+  DTODate            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOTime            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOUser            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  DTOMacID           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ExtractSelection   TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ApplyProgress      TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKSTakeHead_Key ON STKSTakeHead (CO, Branch, BatchNo);
+
+-- One counted item of a stock-take batch, with its variance.
+CREATE TABLE IF NOT EXISTS STKSTakeSummary (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BatchNo            INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockType          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Onhand             REAL    NOT NULL DEFAULT 0,
+  CostExcl           REAL    NOT NULL DEFAULT 0,
+  CostIncl           REAL    NOT NULL DEFAULT 0,
+  TotalCount         REAL    NOT NULL DEFAULT 0,
+  AdjustQty          REAL    NOT NULL DEFAULT 0,
+  VarTotalExcl       REAL    NOT NULL DEFAULT 0,
+  VarTotalIncl       REAL    NOT NULL DEFAULT 0,
+  CountUpdated       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Dispatch           REAL    NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKSTakeSummary_Key ON STKSTakeSummary (CO, Branch, BatchNo, StockCode);
+
+-- One count line of a stock-take batch.
+CREATE TABLE IF NOT EXISTS STKSTakeCounts (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Branch             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BatchNo            INTEGER NOT NULL DEFAULT 0,
+  StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  StockType          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Units              INTEGER NOT NULL DEFAULT 0,
+  CountQty           REAL    NOT NULL DEFAULT 0,
+  CountLinkQty       REAL    NOT NULL DEFAULT 0,
+  PageNo             INTEGER NOT NULL DEFAULT 0,
+  LineNo             INTEGER NOT NULL DEFAULT 0,
+  CountName          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ScannerFile        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ScannerDTO         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description1       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  BarCode            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  PackSize           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  CostExcl           REAL    NOT NULL DEFAULT 0,
+  CostIncl           REAL    NOT NULL DEFAULT 0,
+  SecondCountQty     REAL    NOT NULL DEFAULT 0,
+  SecondCountLinkQty REAL    NOT NULL DEFAULT 0,
+  CounterID          INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IF NOT EXISTS STKSTakeCounts_Key ON STKSTakeCounts (CO, Branch, BatchNo, StockCode);

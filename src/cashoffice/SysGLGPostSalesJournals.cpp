@@ -11,6 +11,7 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/SysGLG.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
 #include "shell/ProcessorKit.h"

@@ -12,8 +12,8 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
-#include "shell/SysGen.h"
 #include "shell/ProcessorKit.h"
+#include "shell/SysGen.h"
 
 namespace SysPOSCOF {
 
@@ -439,14 +439,8 @@ bool poscof_Process(SvrContext& ctx) {
   qshell::sg_Log(ctx, "Cash Office Process - Writing Till Pickups");
   poscof_WriteTillPickups(ctx, day);
   qshell::sg_Log(ctx, "Cash Office Process - Debtor Refunds");
-  {
-    // Runs on the day's own trigger, whose fields name no pay-out in practice;
-    // whatever it reports is not the day's outcome.
-    const std::string status = ctx.CurTrig.Status, message = ctx.CurTrig.ReturnMsg;
-    SysPOSCOPDebRefund::poscdr_Process(ctx);
-    ctx.CurTrig.Status = status;
-    ctx.CurTrig.ReturnMsg = message;
-  }
+  // Runs on the day's own trigger, whose fields name no pay-out in practice.
+  SysPOSCOPDebRefund::poscdr_RunForDay(ctx);
   qshell::sg_Log(ctx, "Cash Office Process - Check Existing Sales Journal");
   if (poscof_CheckSalesJournal(ctx, day)) {
     qshell::sg_Log(ctx, "Cash Office Process - Writing Sales Journal");

@@ -6,9 +6,9 @@
 #include "records/vtDebBalance.h"
 #include "records/vtDebTxan.h"
 #include "records/vtGlgPosting.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
-#include "shell/ProcessorKit.h"
 
 namespace SysPOSCOPDebRefund {
 
@@ -26,10 +26,14 @@ struct DebtorRefund {
   int64_t payAP = 0;  // the pay date's period: the balance changes there
   int64_t txNo = 0;
   int32_t glTrace = 0;
+  // The outcome, applied to the trigger by the entry only: the cash-office day
+  // runs the same steps without taking their outcome.
+  std::string failure;
+  bool alreadyPosted = false;
 };
 
-bool Fail(SvrContext& ctx, const std::string& step, const std::string& cause) {
-  qshell::sg_TriggerFailed(ctx, "[SysPOSCOPDebRefund - " + step + "]", cause);
+bool Fail(DebtorRefund& r, const std::string& step, const std::string& cause) {
+  r.failure = "[SysPOSCOPDebRefund - " + step + "] - " + cause;
   return false;
 }
 
@@ -49,10 +53,10 @@ bool poscdr_ReadSourceDoc(SvrContext& ctx, DebtorRefund& r) {
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("[SysPOSCOPDebRefund - poscof_ReadSourceDoc] Error Reading POSCOFPayOuts") + "\r" +
                             e.what());
-    return Fail(ctx, "poscdr_ReadSourceDoc", std::string("SQL Error Reading POSCOFPayOuts - ") + e.what());
+    return Fail(r, "poscdr_ReadSourceDoc", std::string("SQL Error Reading POSCOFPayOuts - ") + e.what());
   }
   if (rs.Eof())
-    return Fail(ctx, "poscdr_ReadSourceDoc",
+    return Fail(r, "poscdr_ReadSourceDoc",
                 "POSCOFPayOuts NOT FOUND at Head Office [" + t.CO + " - " + t.Branch + "] - " + r.payDate + " - " +
                     t.LinkCode + " - " + t.StockCode);
   for (; !rs.Eof(); rs.Next()) {
@@ -62,7 +66,7 @@ bool poscdr_ReadSourceDoc(SvrContext& ctx, DebtorRefund& r) {
     switch (qrec::CashOfficePayoutPosted(ctx.vData.Quenlor, key, error)) {
       case qrec::RefundPosted::Yes: continue;
       case qrec::RefundPosted::ReadFailed:
-        return Fail(ctx, "poscdr_ReadSourceDoc", "SQL Error Reading DEBTxan - " + error);
+        return Fail(r, "poscdr_ReadSourceDoc", "SQL Error Reading DEBTxan - " + error);
       case qrec::RefundPosted::No: break;
     }
     r.debtor = rs["SAPGLAcNo"].AsString();
@@ -77,7 +81,7 @@ bool poscdr_ReadSourceDoc(SvrContext& ctx, DebtorRefund& r) {
     r.payAP = qshell::sld_GetAPForDate(ctx, r.payDate);
     return true;
   }
-  qshell::sg_TriggerDone(ctx, "Debtor Refund Already Processed");
+  r.alreadyPosted = true;
   return false;
 }
 
@@ -98,13 +102,13 @@ bool poscdr_PostGL(SvrContext& ctx, DebtorRefund& r) {
   gl.DocNo = qplat::IntToStr(r.txNo);
   gl.Remarks = r.reference;
   const std::string result = gl.GenerateSQL();
-  if (result != "0") return Fail(ctx, "poscdr_PostGL", result);
+  if (result != "0") return Fail(r, "poscdr_PostGL", result);
   r.glTrace = gl.GLTrace();
   qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   return true;
 }
 
-bool poscdr_UpdateDEBBalance(SvrContext& ctx, const DebtorRefund& r) {
+bool poscdr_UpdateDEBBalance(SvrContext& ctx, DebtorRefund& r) {
   qrec::TDebBalance b(ctx.vData.Quenlor);
   b.Prepare();
   b.CO = ctx.CO;
@@ -117,17 +121,17 @@ bool poscdr_UpdateDEBBalance(SvrContext& ctx, const DebtorRefund& r) {
   b.DTOUser = r.dtoUser;
   b.DTOMacID = r.dtoMacID;
   const std::string result = b.GenerateSQL();
-  if (result != "0") return Fail(ctx, "poscdr_UpdateDEBBalance", result);
+  if (result != "0") return Fail(r, "poscdr_UpdateDEBBalance", result);
   qshell::sg_AddSQL(ctx, b.ReturnSQL());
   return true;
 }
 
-bool poscdr_WriteDEBTxan(SvrContext& ctx, const DebtorRefund& r) {
+bool poscdr_WriteDEBTxan(SvrContext& ctx, DebtorRefund& r) {
   std::string glAccount = qplat::Trim(qshell::sg_GetParam(ctx, ctx.CO, ctx.SHGLG, "GLG", "", "18"));
   if (glAccount.empty()) glAccount = "0";
   int64_t glAccNo = 0;
   if (!qplat::TryStrToInt(glAccount, glAccNo))
-    return Fail(ctx, "poscdr_WriteDEBTxan", "GL Parameter 18 is not a number: '" + glAccount + "'");
+    return Fail(r, "poscdr_WriteDEBTxan", "GL Parameter 18 is not a number: '" + glAccount + "'");
   qrec::TDebTxan d;
   d.Prepare();
   d.CO = ctx.CO;
@@ -161,7 +165,7 @@ bool poscdr_WriteDEBTxan(SvrContext& ctx, const DebtorRefund& r) {
   d.DTOUser = r.dtoUser;
   d.DTOMacID = r.dtoMacID;
   const std::string result = d.GenerateSQL();
-  if (result != "0") return Fail(ctx, "poscdr_WriteDEBTxan", result);
+  if (result != "0") return Fail(r, "poscdr_WriteDEBTxan", result);
   qshell::sg_AddSQL(ctx, d.ReturnSQL());
   return true;
 }
@@ -170,25 +174,32 @@ bool poscdr_WriteDEBTxan(SvrContext& ctx, const DebtorRefund& r) {
 // together or not at all.
 bool poscdr_PostRefund(SvrContext& ctx, DebtorRefund& r) {
   r.txNo = qplat::StrToIntDef(qshell::sg_GenerateDocNo(ctx, ctx.CO, ctx.SHDEB, "DEB", "DEBTXN"), 0);
-  if (r.txNo == 0) return Fail(ctx, "poscdr_PostRefund", "No Debtor Transaction Number could be taken");
+  if (r.txNo == 0) return Fail(r, "poscdr_PostRefund", "No Debtor Transaction Number could be taken");
   qshell::sg_ClearSQL(ctx);
   if (ctx.ParamTables.par_CO[20] == "Y" && !poscdr_PostGL(ctx, r)) return false;
   if (!poscdr_UpdateDEBBalance(ctx, r) || !poscdr_WriteDEBTxan(ctx, r)) {
     qshell::sg_ClearSQL(ctx);
     return false;
   }
-  if (!qshell::sg_ExecSQL(ctx)) return Fail(ctx, "poscdr_PostRefund", "Failed to Commit - " + ctx.LastBatchError);
+  if (!qshell::sg_ExecSQL(ctx)) return Fail(r, "poscdr_PostRefund", "Failed to Commit - " + ctx.LastBatchError);
   return true;
 }
+
+bool Run(SvrContext& ctx, DebtorRefund& r) { return poscdr_ReadSourceDoc(ctx, r) && poscdr_PostRefund(ctx, r); }
 
 }  // namespace
 
 bool poscdr_Process(SvrContext& ctx) {
   DebtorRefund r;
-  if (!poscdr_ReadSourceDoc(ctx, r)) return true;
-  if (!poscdr_PostRefund(ctx, r)) return true;
-  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
+  if (Run(ctx, r)) return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
+  if (r.alreadyPosted) qshell::sg_TriggerDone(ctx, "Debtor Refund Already Processed");
+  else qshell::sg_TriggerFailed(ctx, r.failure);
   return true;
+}
+
+void poscdr_RunForDay(SvrContext& ctx) {
+  DebtorRefund r;
+  if (!Run(ctx, r) && !r.failure.empty()) qshell::sg_Log(ctx, "Cash Office Process - Debtor Refunds: " + r.failure);
 }
 
 namespace {

@@ -6,7 +6,9 @@
 
 namespace SysPOSCOPDebRefund {
 
-// Also run by the cash-office day as one of its steps, on the day's trigger.
 bool poscdr_Process(qshell::SvrContext& ctx);
+// The same steps run by the cash-office day on its own trigger: whatever they
+// give is logged, never the day's outcome.
+void poscdr_RunForDay(qshell::SvrContext& ctx);
 
 }  // namespace SysPOSCOPDebRefund

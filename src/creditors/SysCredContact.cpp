@@ -3,9 +3,9 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "records/SysWriteSvrTrig.h"
-#include "shell/ProcessorKit.h"
 
 namespace SysCredContact {
 

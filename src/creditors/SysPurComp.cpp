@@ -3,7 +3,6 @@
 #include "creditors/PurColumns.h"
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "shell/SysGen.h"
 #include "shell/ProcessorKit.h"
 
 namespace SysPurComp {
@@ -26,26 +25,20 @@ std::string ComparisonCondition(const SvrContext& ctx) {
   return PartyCondition(ctx) + " AND PmCode = " + Q(ctx.CurTrig.Text1);
 }
 
-// Opens one branch query; a failure sets Status "5" with the table's text and
-// the database's message.
+// Opens one branch query; a failure ends the trigger "5" with the table's text
+// and the database's message.
 bool Read(SvrContext& ctx, const std::string& sql, qdb::ResultSet& rows, const std::string& logLine,
           const std::string& message) {
-  try {
-    rows = ctx.vData.Branch.Query(sql);
-    return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    sg_Log(ctx, logLine + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, message + qshell::sg_DbText(e));
-    return false;
+  const auto read = qshell::pk_ReadBranch(ctx, sql);
+  if (!read.ok) {
+    sg_Log(ctx, logLine + "\r" + read.error);
+    return qshell::sg_TriggerFailed(ctx, message + read.error);
   }
+  rows = read.rows;
+  return true;
 }
 
-bool NotFound(SvrContext& ctx, const std::string& message) {
-  qshell::sg_TriggerFailed(ctx, message);
-  return false;
-}
+bool NotFound(SvrContext& ctx, const std::string& message) { return qshell::sg_TriggerFailed(ctx, message); }
 
 bool spc_ReadSourceDoc(SvrContext& ctx, Comparison& c) {
   if (!Read(ctx, "SELECT * FROM PurCompHdr " + ComparisonCondition(ctx), c.header,
@@ -72,18 +65,13 @@ void spc_DeleteDoc(SvrContext& ctx) {
 
 bool spc_Validation(SvrContext& ctx) {
   qshell::sg_ClearSQL(ctx);
-  bool found = false;
-  try {
-    found = !ctx.vData.Quenlor.Query("SELECT RECID FROM PURCOMPHDR " + ComparisonCondition(ctx)).Eof();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
+  const auto read = qshell::pk_ReadHQ(ctx, "SELECT RECID FROM PURCOMPHDR " + ComparisonCondition(ctx));
+  if (!read.ok) {
     const std::string what = "[SysUploadDoc - spc_Validation] Error Reading PURORDHDR";
-    sg_Log(ctx, what + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, what, qshell::sg_DbText(e));
-    return false;
+    sg_Log(ctx, what + "\r" + read.error);
+    return qshell::sg_TriggerFailed(ctx, what, read.error);
   }
-  if (found) spc_DeleteDoc(ctx);
+  if (!read.rows.Eof()) spc_DeleteDoc(ctx);
   return true;
 }
 
@@ -116,14 +104,9 @@ bool spc_WriteDoc(SvrContext& ctx, Comparison& c) {
     throw;
   } catch (const qdb::DbError& e) {
     sg_Log(ctx, step + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, step, e.what());
-    return false;
+    return qshell::sg_TriggerFailed(ctx, step, e.what());
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, step, ctx.LastBatchError);
-    return false;
-  }
-  return true;
+  return qshell::pk_ExecBatch(ctx, step);
 }
 
 }  // namespace
@@ -133,8 +116,7 @@ bool spc_Process(SvrContext& ctx) {
   if (!spc_ReadSourceDoc(ctx, c)) return false;
   if (!spc_Validation(ctx)) return false;
   if (!spc_WriteDoc(ctx, c)) return false;
-  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
-  return true;
+  return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
 }
 
 namespace {

@@ -5,7 +5,6 @@
 #include "creditors/PurColumns.h"
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "shell/SysGen.h"
 #include "shell/ProcessorKit.h"
 
 namespace SysPurOrd {
@@ -56,23 +55,16 @@ struct OrderUpload {
 bool spo_ReadSourceDoc(SvrContext& ctx, OrderUpload& up) {
   const auto& tables = Tables();
   for (size_t i = 0; i < tables.size(); ++i) {
-    try {
-      up.rows[i] = ctx.vData.Branch.Query("SELECT * FROM " + std::string(tables[i].name) + " WITH (NOLOCK) " + up.key);
-    } catch (const qdb::DbConnectionError&) {
-      throw;
-    } catch (const qdb::DbError& e) {
-      sg_Log(ctx, std::string(tables[i].readError) + "\r" + e.what());
-      qshell::sg_TriggerFailed(ctx, tables[i].readError, qshell::sg_DbText(e));
-      return false;
+    const auto read =
+        qshell::pk_ReadBranch(ctx, "SELECT * FROM " + std::string(tables[i].name) + " WITH (NOLOCK) " + up.key);
+    if (!read.ok) {
+      sg_Log(ctx, std::string(tables[i].readError) + "\r" + read.error);
+      return qshell::sg_TriggerFailed(ctx, tables[i].readError, read.error);
     }
-    if (i == 0 && up.rows[i].Eof()) {
-      qshell::sg_TriggerFailed(ctx, "Order NOT FOUND on Source Tables : " + up.orderNo);
-      return false;
-    }
-    if (i == 4 && up.rows[i].Eof()) {
-      qshell::sg_TriggerFailed(ctx, "Order HAS NO Detail Lines : " + up.orderNo);
-      return false;
-    }
+    up.rows[i] = read.rows;
+    if (i == 0 && up.rows[i].Eof())
+      return qshell::sg_TriggerFailed(ctx, "Order NOT FOUND on Source Tables : " + up.orderNo);
+    if (i == 4 && up.rows[i].Eof()) return qshell::sg_TriggerFailed(ctx, "Order HAS NO Detail Lines : " + up.orderNo);
   }
   return true;
 }
@@ -100,14 +92,9 @@ bool spo_WriteOrder(SvrContext& ctx, OrderUpload& up) {
     throw;
   } catch (const qdb::DbError& e) {
     sg_Log(ctx, step + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, step, e.what());
-    return false;
+    return qshell::sg_TriggerFailed(ctx, step, e.what());
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, step, ctx.LastBatchError);
-    return false;
-  }
-  return true;
+  return qshell::pk_ExecBatch(ctx, step);
 }
 
 }  // namespace
@@ -122,9 +109,8 @@ bool spo_UploadOrder(SvrContext& ctx) {
   if (!spo_ReadSourceDoc(ctx, up)) return false;
   spo_DeleteOrder(ctx, up);
   if (!spo_WriteOrder(ctx, up)) return false;
-  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
   sg_Log(ctx, "Uploading Order : " + up.orderNo + "... DONE");
-  return true;
+  return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
 }
 
 namespace {

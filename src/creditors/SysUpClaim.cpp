@@ -2,8 +2,8 @@
 
 #include "creditors/CrdClaimCopy.h"
 #include "db/DbError.h"
-#include "shell/SysGen.h"
 #include "shell/ProcessorKit.h"
+#include "shell/SysGen.h"
 
 namespace SysUpClaim {
 

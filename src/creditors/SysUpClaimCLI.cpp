@@ -6,9 +6,9 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/SysCRDBalance_ReCalc.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
-#include "shell/ProcessorKit.h"
 
 namespace SysUpClaimCLI {
 

@@ -72,6 +72,7 @@ void DbConnection::Connect() {
 }
 
 void DbConnection::Disconnect() {
+  held_ = heldFailed_ = false;
   if (driver_ && driver_->IsOpen()) {
     if (driver_->InTransaction()) {
       try {
@@ -111,6 +112,15 @@ ResultSet DbConnection::Query(const std::string& sql) {
 }
 
 void DbConnection::ExecuteBatch(const std::string& text) {
+  if (held_ && Connected() && driver_->InTransaction()) {
+    try {
+      driver_->Execute(text);
+    } catch (...) {
+      heldFailed_ = true;
+      throw;
+    }
+    return;
+  }
   if (!Connected()) Connect();
   for (int attempt = 0;; ++attempt) {
     driver_->BeginTransaction();  // a failure to start is not caught here
@@ -152,9 +162,22 @@ void DbConnection::ExecuteDirect(const std::string& sql) {
 void DbConnection::BeginTransaction() {
   if (!Connected()) Connect();
   driver_->BeginTransaction();
+  held_ = true;
+  heldFailed_ = false;
 }
-void DbConnection::Commit() { driver_->Commit(); }
+
+void DbConnection::Commit() {
+  const bool failed = heldFailed_;
+  held_ = heldFailed_ = false;
+  if (failed) {
+    driver_->Rollback();
+    throw DbError("Transaction rolled back: a batch inside it failed");
+  }
+  driver_->Commit();
+}
+
 void DbConnection::Rollback() {
+  held_ = heldFailed_ = false;
   if (driver_ && driver_->IsOpen()) driver_->Rollback();
 }
 bool DbConnection::InTransaction() const { return driver_ && driver_->IsOpen() && driver_->InTransaction(); }

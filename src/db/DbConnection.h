@@ -42,12 +42,18 @@ class DbConnection {
   // DbError on failure. A loss while executing reconnects and runs the whole
   // batch once more in a new transaction; a loss during the commit is reported
   // as a failure (outcome unknown). Never half applied.
+  // Inside a transaction the caller holds (BeginTransaction), the text joins
+  // it instead: it commits with the caller's Commit, a failure raises and
+  // leaves the transaction fit only to be rolled back (Commit then refuses),
+  // and a loss raises, since a held transaction cannot be replayed.
   void ExecuteBatch(const std::string& text);
   // A statement outside any transaction (schema set-up, the embedded
   // engine's numbering step).
   void ExecuteDirect(const std::string& sql);
 
   void BeginTransaction();
+  // A commit after a batch inside the transaction failed rolls back and
+  // raises DbError.
   void Commit();
   void Rollback();
   bool InTransaction() const;
@@ -65,6 +71,8 @@ class DbConnection {
   std::string baseDir_;
   std::string memoryDdl_;
   bool inMemory_ = false;
+  bool held_ = false;        // a transaction begun by the caller is open
+  bool heldFailed_ = false;  // a batch inside it failed
   bool driverGiven_ = false;
   std::unique_ptr<Driver> driver_;
 };

@@ -6,11 +6,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/vtDocDetails.h"
 #include "records/vtDocHeader.h"
 #include "records/vtDocPayments.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace LaybyeRecords {
@@ -196,49 +196,42 @@ bool MakeLedgerRow(qshell::SvrContext& ctx, qrec::TPosLBTxan& record, const Ledg
   return true;
 }
 
-namespace {
-
-bool Read(qshell::SvrContext& ctx, qdb::DbConnection& con, qdb::ResultSet& out, const std::string& table,
-          const std::string& sql, std::string& error, const std::string& prgName, const std::string& routine) {
-  try {
-    out = con.Query(sql);
-    return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_ShowError(ctx, "999999", "SQL Error on Table: " + table + " :-" + "\r" + e.what(), prgName, routine);
-    error = e.what();
-    return false;
-  }
-}
-
-}  // namespace
-
 bool ReadBranch(qshell::SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
                 std::string& error, const std::string& prgName, const std::string& routine) {
-  return Read(ctx, ctx.vData.Branch, out, table, sql, error, prgName, routine);
+  auto read = qshell::pk_ReadBranch(ctx, sql);
+  if (!read.ok) {
+    qshell::pk_ShowTableError(ctx, table, read.error, prgName, routine);
+    error = read.error;
+    return false;
+  }
+  out = std::move(read.rows);
+  return true;
 }
 
 bool ReadHq(qshell::SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
             std::string& error, const std::string& prgName, const std::string& routine) {
-  return Read(ctx, ctx.vData.Quenlor, out, table, sql, error, prgName, routine);
+  auto read = qshell::pk_ReadHQ(ctx, sql);
+  if (!read.ok) {
+    qshell::pk_ShowTableError(ctx, table, read.error, prgName, routine);
+    error = read.error;
+    return false;
+  }
+  out = std::move(read.rows);
+  return true;
 }
 
 int FindLaybyeAccount(qshell::SvrContext& ctx, const std::string& sqlErrorCode, const std::string& table,
                       std::string& error, const std::string& prgName) {
-  try {
-    const auto rs = ctx.vData.Quenlor.Query("SELECT [RecID] FROM DEBMaster WITH (NOLOCK)  WHERE [CO] = " +
-                                            qplat::Q(ctx.CO) + " AND [Branch] = " + qplat::Q(ctx.SHDEB) +
-                                            " AND [Account] = " + qplat::Q(ctx.ParamTables.par_CO[42]));
-    return rs.Eof() ? 0 : 1;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_ShowError(ctx, sqlErrorCode, "SQL Error on Table: " + table + "\r" + e.what(), prgName,
+  const auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecID] FROM DEBMaster WITH (NOLOCK)  WHERE [CO] = " +
+                                                qplat::Q(ctx.CO) + " AND [Branch] = " + qplat::Q(ctx.SHDEB) +
+                                                " AND [Account] = " + qplat::Q(ctx.ParamTables.par_CO[42]));
+  if (!read.ok) {
+    qshell::sg_ShowError(ctx, sqlErrorCode, "SQL Error on Table: " + table + "\r" + read.error, prgName,
                          "FindLaybyeAccount");
-    error = e.what();
+    error = read.error;
     return -1;
   }
+  return read.rows.Eof() ? 0 : 1;
 }
 
 int FindHqHeader(qshell::SvrContext& ctx, const std::string& LBCustNo, const std::string& LBNo, int64_t& recId,

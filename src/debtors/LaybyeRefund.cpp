@@ -6,9 +6,9 @@
 #include "debtors/LaybyeRecords.h"
 #include "platform/Formats.h"
 #include "records/vtDebTxan.h"
+#include "shell/ProcessorKit.h"
 #include "records/vtDocHeader.h"
 #include "shell/SysGen.h"
-#include "shell/ProcessorKit.h"
 
 namespace LaybyeRefund {
 
@@ -33,18 +33,15 @@ int DocumentAtHq(SvrContext& ctx, const std::string& prgName) {
 bool ReadHeaderAndDocument(SvrContext& ctx, const std::string& LBNo, qdb::ResultSet& head, qdb::ResultSet& doc,
                            const std::string& prgName) {
   const auto& t = ctx.CurTrig;
-  try {
-    head = ctx.vData.Branch.Query("SELECT [RecID], [LBCustNo], [Balance], [OpenBalance], [Levy]  FROM POSLBHead WITH "
-                                  "(NOLOCK)  WHERE CO = " + Q(ctx.CO) + "   AND Branch = " + Q(ctx.BRANCH) +
-                                  "   AND LBNo = " + Q(LBNo));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_ShowError(ctx, "100236", std::string("SQL Error on Table: POSLBHEAD") + "\r" + e.what(), prgName,
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT [RecID], [LBCustNo], [Balance], [OpenBalance], [Levy]  FROM "
+                                         "POSLBHead WITH (NOLOCK)  WHERE CO = " + Q(ctx.CO) + "   AND Branch = " +
+                                         Q(ctx.BRANCH) + "   AND LBNo = " + Q(LBNo));
+  if (!read.ok) {
+    qshell::sg_ShowError(ctx, "100236", "SQL Error on Table: POSLBHEAD\r" + read.error, prgName,
                          "ReadHeaderAndDocument");
-    qshell::sg_TriggerFailed(ctx, "SQL Error Reading POSLBHead", e.what());
-    return false;
+    return qshell::sg_TriggerFailed(ctx, "SQL Error Reading POSLBHead", read.error);
   }
+  head = std::move(read.rows);
   if (head.Eof()) {
     const std::string message = "System Error : Laybye Header not found for : " + LBNo;
     qshell::sg_ShowError(ctx, "100254", message, prgName, "ReadHeaderAndDocument");

@@ -1,9 +1,8 @@
 #include "debtors/LaybyeStockRelease.h"
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/vtStkBalance.h"
-#include "shell/SysGen.h"
+#include "shell/ProcessorKit.h"
 
 namespace LaybyeStockRelease {
 
@@ -49,16 +48,12 @@ struct Release {
     return false;
   }
 
-  bool Read(qdb::DbConnection& con, qdb::ResultSet& out, const std::string& sql, const std::string& code,
+  bool Read(bool hq, qdb::ResultSet& out, const std::string& sql, const std::string& code,
             const std::string& table, const std::string& routine) {
-    try {
-      out = con.Query(sql);
-      return true;
-    } catch (const qdb::DbConnectionError&) {
-      throw;
-    } catch (const qdb::DbError& e) {
-      return Fail(code, "SQL Error on Table: " + table + "\r" + e.what(), routine);
-    }
+    auto read = hq ? qshell::pk_ReadHQ(ctx, sql) : qshell::pk_ReadBranch(ctx, sql);
+    if (!read.ok) return Fail(code, "SQL Error on Table: " + table + "\r" + read.error, routine);
+    out = std::move(read.rows);
+    return true;
   }
 
   // One delta of one item at one warehouse.
@@ -90,7 +85,7 @@ struct Release {
     const std::string wh = line["WH"].AsString();
     const double linkQty = line["LinkQty"].AsFloat();
     qdb::ResultSet kit;
-    if (!Read(ctx.vData.Quenlor, kit,
+    if (!Read(true, kit,
               "SELECT * FROM STKKitMaster WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CO) + "   AND [Branch] = " +
                   Q(ctx.SHSTK) + "   AND [StockCode] = " + Q(stockCode) + " ORDER BY [KitStockCode]",
               m.kitSql, "STKKitMaster", Routine("KITProcess")))
@@ -99,16 +94,12 @@ struct Release {
       const std::string childCode = kit["KitStockCode"].AsString();
       const std::string childLink = kit["KitLinkCode"].AsString();
       qdb::ResultSet item;
-      try {
-        item = ctx.vData.Quenlor.Query("SELECT [StockType], [QtyDecimal], [Units]  FROM STKMaster WITH (NOLOCK) "
-                                       "WHERE [CO] = " + Q(ctx.CO) + "   AND [Branch] = " + Q(ctx.SHSTK) +
-                                       "   AND [StockCode] = " + Q(childCode) + "   AND [LinkCode] = " + Q(childLink));
-      } catch (const qdb::DbConnectionError&) {
-        throw;
-      } catch (const qdb::DbError& e) {
-        return Fail(m.componentMissing, std::string("SQL Error on Table: STKMASTER") + "\r" + e.what(),
-                    Routine("Kit_Get_STKMaster"));
-      }
+      if (!Read(true, item,
+                "SELECT [StockType], [QtyDecimal], [Units]  FROM STKMaster WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CO) +
+                    "   AND [Branch] = " + Q(ctx.SHSTK) + "   AND [StockCode] = " + Q(childCode) +
+                    "   AND [LinkCode] = " + Q(childLink),
+                m.componentMissing, "STKMASTER", Routine("Kit_Get_STKMaster")))
+        return false;
       if (item.Eof())
         return Fail(m.componentMissing,
                     "System Error : Kit Child Item NOT Found\rParent Stock Code: " + stockCode +
@@ -144,7 +135,7 @@ struct Release {
     today = qshell::sg_Date(ctx, 0);
     now = qshell::sg_Time();
     qdb::ResultSet lines;
-    if (!Read(ctx.vData.Branch, lines,
+    if (!Read(false, lines,
               "SELECT * FROM POSLBDetail WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CO) + "   AND [Branch] = " +
                   Q(ctx.BRANCH) + "   AND [DocNo] = " + Q(LBNo),
               m.linesSql, m.expiry ? "POSLBDetail" : "POSLBDETAILS", m.expiry ? "slbe_Process_Details"
@@ -159,7 +150,7 @@ struct Release {
       if (lines["StockType"].AsString() == "H") continue;
       const std::string stockCode = lines["StockCode"].AsString();
       qdb::ResultSet item;
-      if (!Read(ctx.vData.Quenlor, item,
+      if (!Read(true, item,
                 std::string(m.expiry ? "SELECT [StockType], [DefaultWH], [QtyDecimal]"
                                      : "SELECT [StockType], [QtyDecimal]") +
                     "  FROM STKMaster WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CO) + "   AND [Branch] = " +

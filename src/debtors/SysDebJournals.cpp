@@ -2,14 +2,14 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
+#include "records/RowCopy.h"
+#include "records/SysWriteSvrTrig.h"
 #include "records/vtDebBalance.h"
 #include "records/vtDebTxan.h"
 #include "records/vtGlgPosting.h"
-#include "records/RowCopy.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
-#include "records/SysWriteSvrTrig.h"
-#include "shell/ProcessorKit.h"
 
 namespace SysDebJournals {
 
@@ -20,9 +20,9 @@ using qshell::SvrContext;
 namespace {
 
 struct Journal {
-  qdb::ResultSet row;        // the branch's DEBTxan row
-  std::string allBranches;   // re-broadcast scope
-  int32_t glTrace = 0;       // 0 without a ledger posting
+  qdb::ResultSet row;       // the branch's DEBTxan row
+  std::string allBranches;  // re-broadcast scope
+  int32_t glTrace = 0;      // 0 without a ledger posting
 };
 
 std::string Tag(const SvrContext& ctx) { return "[" + ctx.CurTrig.TxTp + "]"; }
@@ -42,14 +42,13 @@ bool debjnl_ReadSourceJournal(SvrContext& ctx, Journal& jnl) {
   } catch (const qdb::DbError& e) {
     // Not "not found": the operator must see that the branch could not be read.
     qshell::sg_Log(ctx, "SQL Error Reading DEBTXAN : " + ctx.CurTrig.DocNo + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, Tag(ctx) + " - SQL Error Reading Source DEBTXAN : " + ctx.CurTrig.DocNo, e.what());
-    return false;
+    return qshell::sg_TriggerFailed(ctx, Tag(ctx) + " - SQL Error Reading Source DEBTXAN : " + ctx.CurTrig.DocNo,
+                                    e.what());
   }
   if (jnl.row.Eof()) {
     const std::string msg = Tag(ctx) + " - Source Journal not Found : " + ctx.CurTrig.DocNo;
     qshell::sg_Log(ctx, msg);
-    qshell::sg_TriggerFailed(ctx, msg);
-    return false;
+    return qshell::sg_TriggerFailed(ctx, msg);
   }
   return true;
 }
@@ -63,13 +62,10 @@ bool debjnl_IsProcessed(SvrContext& ctx) {
     throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("SQL Error Reading : DEBTXAN") + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
-    ctx.CurTrig.ReturnMsg =
-        "[" + ctx.CurTrig.TxTp + "-" + ctx.CurTrig.DocNo + "] : SQL Error Target DEBTXAN: " + e.what();
-    return false;
+    return qshell::sg_TriggerFailed(
+        ctx, "[" + ctx.CurTrig.TxTp + "-" + ctx.CurTrig.DocNo + "] : SQL Error Target DEBTXAN: " + e.what());
   }
-  qshell::sg_TriggerFailed(ctx, Tag(ctx) + " - Journal Already Processed : " + ctx.CurTrig.DocNo);
-  return false;
+  return qshell::sg_TriggerFailed(ctx, Tag(ctx) + " - Journal Already Processed : " + ctx.CurTrig.DocNo);
 }
 
 bool debjnl_PostGL(SvrContext& ctx, Journal& jnl) {
@@ -94,10 +90,7 @@ bool debjnl_PostGL(SvrContext& ctx, Journal& jnl) {
   gl.ContraAmount = amount - vat;
   gl.ContraDrCr = r["TxTp"].AsString() == "DEBJDR" ? "C" : "D";
   const std::string result = gl.GenerateSQL();
-  if (result != "0") {
-    qshell::sg_TriggerFailed(ctx, "GL Posting Class Error : " + result);
-    return false;
-  }
+  if (result != "0") return qshell::sg_TriggerFailed(ctx, "GL Posting Class Error : " + result);
   jnl.glTrace = gl.GLTrace();
   qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   return true;
@@ -105,7 +98,7 @@ bool debjnl_PostGL(SvrContext& ctx, Journal& jnl) {
 
 bool debjnl_WriteDEBTxan(SvrContext& ctx, Journal& jnl) {
   qshell::sg_AddSQL(ctx, qrec::CopyInsert("DEBTxan", qrec::ColumnsOf<qrec::TDebTxan>(), jnl.row,
-                                            {{"Gltrace", std::to_string(jnl.glTrace)}}));
+                                          {{"Gltrace", std::to_string(jnl.glTrace)}}));
   return true;
 }
 
@@ -132,10 +125,7 @@ bool debjnl_UpdateDEBBalance(SvrContext& ctx, Journal& jnl) {
     default: break;  // no period for the date: no bucket
   }
   const std::string result = bal.GenerateSQL();
-  if (result != "0") {
-    qshell::sg_TriggerFailed(ctx, result);
-    return false;
-  }
+  if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
   qshell::sg_AddSQL(ctx, bal.ReturnSQL());
   return true;
 }
@@ -148,16 +138,10 @@ bool PostJournal(SvrContext& ctx, Journal& jnl) {
   if (!debjnl_WriteDEBTxan(ctx, jnl)) return false;
   if (!debjnl_UpdateDEBBalance(ctx, jnl)) return false;
   if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, jnl.allBranches, ctx.CurTrig.Branch)) {
-    qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
-    return false;
+    return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, Tag(ctx) + " - Error Committing Journal : " + ctx.CurTrig.DocNo,
-                             ctx.LastBatchError);
-    return false;
-  }
-  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
-  return true;
+  if (!qshell::pk_ExecBatch(ctx, Tag(ctx) + " - Error Committing Journal : " + ctx.CurTrig.DocNo)) return false;
+  return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
+#include "records/SysWriteSvrTrig.h"
 #include "records/vtDebBalance.h"
 #include "records/vtDebTxan.h"
 #include "records/vtGlgPosting.h"
-#include "shell/SysGen.h"
-#include "records/SysWriteSvrTrig.h"
 #include "shell/ProcessorKit.h"
+#include "shell/SysGen.h"
 
 // Logs and messages name the unit "SysPayments", as the payments do.
 namespace SysDebPaymentReversal {
@@ -24,11 +24,6 @@ struct Reversal {
   int64_t ap = 0;
 };
 
-bool Fail(SvrContext& ctx, const std::string& message) {
-  qshell::sg_TriggerFailed(ctx, message);
-  return false;
-}
-
 std::string DocWhere(const SvrContext& ctx, bool withAccount) {
   const auto& t = ctx.CurTrig;
   return " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHDEB) +
@@ -43,13 +38,14 @@ bool spr_ReadDoc(SvrContext& ctx, Reversal& rv) {
             .Query(std::string("SELECT [AccountType] FROM DEBMaster WITH (NOLOCK) ") + " WHERE [CO] = " + Q(ctx.CO) +
                    " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(t.Account))
             .Eof())
-      return Fail(ctx, "[SysPayments - spr_ReadDoc] : Account Not Found on DEBMASTER : " + t.Account);
+      return qshell::sg_TriggerFailed(ctx,
+                                      "[SysPayments - spr_ReadDoc] : Account Not Found on DEBMASTER : " + t.Account);
   } catch (const qdb::DbConnectionError&) {
     throw;
   } catch (const qdb::DbError& e) {
     const std::string msg = std::string("SQL Error on Table: DEBMASTER") + "\r" + e.what();
     qshell::sg_Log(ctx, msg);
-    return Fail(ctx, msg);
+    return qshell::sg_TriggerFailed(ctx, msg);
   }
   try {
     rv.header = ctx.vData.Quenlor.Query("SELECT * FROM DOCHeader WITH (NOLOCK) " + DocWhere(ctx, true));
@@ -58,11 +54,11 @@ bool spr_ReadDoc(SvrContext& ctx, Reversal& rv) {
   } catch (const qdb::DbError& e) {
     const std::string msg = std::string("SQL Error on Table: DOCHEADER") + "\r" + e.what();
     qshell::sg_Log(ctx, msg);
-    return Fail(ctx, msg);
+    return qshell::sg_TriggerFailed(ctx, msg);
   }
   if (rv.header.Eof()) {
     qshell::sg_Log(ctx, "DOCUMENT NUMBER NOT FOUND ON LOCAL DATABASE - spr_ReadDoc");
-    return Fail(ctx, "[SysPayments(spr_ReadDoc): DOCUMENT NUMBER NOT FOUND ON LOCAL DATABASE");
+    return qshell::sg_TriggerFailed(ctx, "[SysPayments(spr_ReadDoc): DOCUMENT NUMBER NOT FOUND ON LOCAL DATABASE");
   }
   rv.ap = rv.header["AP"].AsInteger();
   // The bank of a bank reversal is the one the document names.
@@ -74,7 +70,8 @@ bool spr_ReadDoc(SvrContext& ctx, Reversal& rv) {
     throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("SQL Error on Table: DOCDETAILS") + "\r" + e.what());
-    return Fail(ctx, std::string("[SysPayments - spr_ReadDoc] : SQL Error on Table: DOCDETAILS") + e.what());
+    return qshell::sg_TriggerFailed(
+        ctx, std::string("[SysPayments - spr_ReadDoc] : SQL Error on Table: DOCDETAILS") + e.what());
   }
   try {
     ctx.vData.Quenlor.Query("SELECT * FROM DOCPayments WITH (NOLOCK) " + DocWhere(ctx, false));
@@ -83,7 +80,7 @@ bool spr_ReadDoc(SvrContext& ctx, Reversal& rv) {
   } catch (const qdb::DbError& e) {
     const std::string msg = std::string("SQL Error on Table: DOCPAYMENTS") + "\r" + e.what();
     qshell::sg_Log(ctx, msg);
-    return Fail(ctx, msg);
+    return qshell::sg_TriggerFailed(ctx, msg);
   }
   return true;
 }
@@ -96,16 +93,16 @@ bool spr_isProcessed(SvrContext& ctx, const Reversal& rv) {
   try {
     if (ctx.vData.Quenlor
             .Query(std::string("SELECT [RecID] FROM DEBTxan WITH (NOLOCK) ") + " WHERE [CO] = " + Q(t.CO) +
-                   " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(t.Account) + " AND [TxTp] = " +
-                   Q(t.TxTp) + " AND [DocNo] = " + Q(t.DocNo) + " AND [TranDate] = " +
-                   Q(rv.header["TranDate"].AsString()))
+                   " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(t.Account) +
+                   " AND [TxTp] = " + Q(t.TxTp) + " AND [DocNo] = " + Q(t.DocNo) +
+                   " AND [TranDate] = " + Q(rv.header["TranDate"].AsString()))
             .Eof())
       return true;
   } catch (const qdb::DbConnectionError&) {
     throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("[SysPayments - spr_isProcessed] Error Reading DEBTXAN") + "\r" + e.what());
-    return Fail(ctx, std::string("Error Reading DEBTXAN") + "\r" + e.what());
+    return qshell::sg_TriggerFailed(ctx, std::string("Error Reading DEBTXAN") + "\r" + e.what());
   }
   qshell::sg_TriggerDone(ctx, "DEBTxan Already Exists - Document Already Processed Successfully");
   return false;
@@ -133,7 +130,7 @@ bool spr_PostGL(SvrContext& ctx, Reversal& rv) {
     gl.ContraDrCr = "D";
   }
   const std::string result = gl.GenerateSQL();
-  if (result != "0") return Fail(ctx, "[SysDebPaymentReversal: PostGL] - " + result);
+  if (result != "0") return qshell::sg_TriggerFailed(ctx, "[SysDebPaymentReversal: PostGL] - " + result);
   rv.glTrace = gl.GLTrace();
   qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   return true;
@@ -171,7 +168,7 @@ bool spr_UpdateDebTxan(SvrContext& ctx, const Reversal& rv) {
   d.D180 = h["D180"].AsFloat();
   d.DOver = h["DOver"].AsFloat();
   const std::string result = d.GenerateSQL();
-  if (result != "0") return Fail(ctx, result);
+  if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
   qshell::sg_AddSQL(ctx, d.ReturnSQL());
   return true;
 }
@@ -198,7 +195,7 @@ bool spr_UpdateDebBalance(SvrContext& ctx, const Reversal& rv) {
   b.DTOUser = ctx.SvrUser;
   b.DTOMacID = ctx.MacAddress;
   const std::string result = b.GenerateSQL();
-  if (result != "0") return Fail(ctx, result);
+  if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
   qshell::sg_AddSQL(ctx, b.ReturnSQL());
   return true;
 }
@@ -211,14 +208,9 @@ bool PostReversal(SvrContext& ctx, Reversal& rv) {
   if (!spr_UpdateDebTxan(ctx, rv)) return false;
   if (!spr_UpdateDebBalance(ctx, rv)) return false;
   if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch))
-    return Fail(ctx, "[spr_PaymentReversal] Error Creating SVRTrig Records");
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "[SysPayments - spr_PaymentReversal] Error Committing Payment Reversal",
-                             ctx.LastBatchError);
-    return false;
-  }
-  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
-  return true;
+    return qshell::sg_TriggerFailed(ctx, "[spr_PaymentReversal] Error Creating SVRTrig Records");
+  if (!qshell::pk_ExecBatch(ctx, "[SysPayments - spr_PaymentReversal] Error Committing Payment Reversal")) return false;
+  return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
 }
 
 }  // namespace
@@ -231,9 +223,8 @@ bool spr_PaymentReversal(SvrContext& ctx) {
     throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ClearSQL(ctx);
-    qshell::sg_TriggerFailed(ctx, "[SysPayments - spr_PaymentReversal] Error Posting Reversal : " + ctx.CurTrig.DocNo,
-                             e.what());
-    return false;
+    return qshell::sg_TriggerFailed(
+        ctx, "[SysPayments - spr_PaymentReversal] Error Posting Reversal : " + ctx.CurTrig.DocNo, e.what());
   }
 }
 

@@ -1,19 +1,23 @@
 #include "debtors/SysDebRefunds.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/DebRefundPosted.h"
+#include "records/RowCopy.h"
 #include "records/SysDEBBalance_ReCalc.h"
 #include "records/SysGLG.h"
+#include "records/SysWriteSvrTrig.h"
 #include "records/vtDebTxan.h"
 #include "records/vtGlgAccTxans.h"
 #include "records/vtGlgPosting.h"
-#include "records/RowCopy.h"
 #include "shell/DataUMod.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
-#include "records/SysWriteSvrTrig.h"
-#include "shell/ProcessorKit.h"
 
 namespace SysDebRefunds {
 
@@ -27,13 +31,13 @@ namespace {
 // The till's pay-out as HQ keeps it, in the order it is written.
 const qrec::CopyColumns& TillPayoutColumns() {
   static const qrec::CopyColumns cols = {
-      {"CO", CopyKind::Text},         {"Branch", CopyKind::Text},    {"TillNo", CopyKind::Text},
-      {"CashupNo", CopyKind::Integer}, {"DocNo", CopyKind::Text},    {"TxTp", CopyKind::Text},
-      {"PayoutCode", CopyKind::Text}, {"PayDate", CopyKind::Text},   {"Paytime", CopyKind::Text},
-      {"Payee", CopyKind::Text},      {"Details", CopyKind::Text},   {"Reference", CopyKind::Text},
-      {"Supervisor", CopyKind::Text}, {"Amount", CopyKind::Float},   {"VATAmount", CopyKind::Float},
-      {"GLAcNo", CopyKind::Text},     {"SAPGLAcNo", CopyKind::Text}, {"DTODate", CopyKind::Text},
-      {"DTOTime", CopyKind::Text},    {"DTOUser", CopyKind::Text},   {"DTOMacID", CopyKind::Text}};
+      {"CO", CopyKind::Text},          {"Branch", CopyKind::Text},    {"TillNo", CopyKind::Text},
+      {"CashupNo", CopyKind::Integer}, {"DocNo", CopyKind::Text},     {"TxTp", CopyKind::Text},
+      {"PayoutCode", CopyKind::Text},  {"PayDate", CopyKind::Text},   {"Paytime", CopyKind::Text},
+      {"Payee", CopyKind::Text},       {"Details", CopyKind::Text},   {"Reference", CopyKind::Text},
+      {"Supervisor", CopyKind::Text},  {"Amount", CopyKind::Float},   {"VATAmount", CopyKind::Float},
+      {"GLAcNo", CopyKind::Text},      {"SAPGLAcNo", CopyKind::Text}, {"DTODate", CopyKind::Text},
+      {"DTOTime", CopyKind::Text},     {"DTOUser", CopyKind::Text},   {"DTOMacID", CopyKind::Text}};
   return cols;
 }
 
@@ -51,24 +55,19 @@ const qrec::CopyColumns& CashOfficePayoutColumns() {
 }
 
 struct Refund {
-  std::string docNo;       // the refund's document number (the trigger's)
-  int32_t glTrace = 0;     // of a linked-account posting; 0 otherwise
-  int64_t ap = 0;          // CurAP, then the period of the pay date
-  std::string glParam4;    // the refund account of the two-line posting
-  std::string cohAccount;  // the paying branch's cash-on-hand account
-  bool cashOffice = false; // Text1 "COF"
-  qdb::ResultSet payout;   // the branch's pay-out row
+  std::string docNo;        // the refund's document number (the trigger's)
+  int32_t glTrace = 0;      // of a linked-account posting; 0 otherwise
+  int64_t ap = 0;           // CurAP, then the period of the pay date
+  std::string glParam4;     // the refund account of the two-line posting
+  std::string cohAccount;   // the paying branch's cash-on-hand account
+  bool cashOffice = false;  // Text1 "COF"
+  qdb::ResultSet payout;    // the branch's pay-out row
   std::string debtor, payDate;
   // The whole numbers the rows need.
   int64_t txNo = 0, refundAccNo = 0, cohAccNo = 0;
 
   const char* Table() const { return cashOffice ? "POSCOFPayouts" : "POSPayOuts"; }
 };
-
-bool Fail(SvrContext& ctx, const std::string& message) {
-  qshell::sg_TriggerFailed(ctx, message);
-  return false;
-}
 
 // The debtor transaction's type: the till's pay-out code, or the trigger's
 // type for the cash office ("DEBRFN" both in practice).
@@ -82,8 +81,8 @@ bool debrfn_Read_SourceData(SvrContext& ctx, Refund& rf) {
   if (source == "COF") {
     rf.cashOffice = true;
   } else if (!source.empty() && source != "TILL") {
-    return Fail(ctx, "[debrfn_Read_SourceData] Unknown Pay-out Source in Text1 : \"" + t.Text1 +
-                         "\" (TILL, COF or empty expected)");
+    return qshell::sg_TriggerFailed(ctx, "[debrfn_Read_SourceData] Unknown Pay-out Source in Text1 : \"" + t.Text1 +
+                                             "\" (TILL, COF or empty expected)");
   }
   const std::string payoutCode = rf.cashOffice ? t.LinkCode : t.TxTp;
   try {
@@ -96,9 +95,10 @@ bool debrfn_Read_SourceData(SvrContext& ctx, Refund& rf) {
   } catch (const qdb::DbError& e) {
     const std::string msg = std::string("SQL Error on Table: POSPayouts :-") + "\r" + e.what();
     qshell::sg_ShowError(ctx, "DEFRFN-01", msg, "SysDebRefunds", "debrfn_Read_SourceData");
-    return Fail(ctx, msg);
+    return qshell::sg_TriggerFailed(ctx, msg);
   }
-  if (rf.payout.Eof()) return Fail(ctx, "POSPayOuts Record NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
+  if (rf.payout.Eof())
+    return qshell::sg_TriggerFailed(ctx, "POSPayOuts Record NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
   rf.debtor = rf.payout["SAPGLAcNo"].AsString();
   rf.payDate = rf.payout["PayDate"].AsString();
   return true;
@@ -107,22 +107,23 @@ bool debrfn_Read_SourceData(SvrContext& ctx, Refund& rf) {
 // False when HQ holds the refund already (the trigger then ends "9") or the
 // look-up failed.
 bool IsNotPosted(SvrContext& ctx, const Refund& rf) {
-  const qrec::DebRefundKey key{ctx.CurTrig.CO, ctx.SHDEB,          rf.debtor, ctx.CurTrig.Branch,
-                               DebTxTp(ctx, rf), rf.payout["DocNo"].AsString()};
+  const qrec::DebRefundKey key{ctx.CurTrig.CO,     ctx.SHDEB,        rf.debtor,
+                               ctx.CurTrig.Branch, DebTxTp(ctx, rf), rf.payout["DocNo"].AsString()};
   std::string error;
   // A cash-office pay-out may have been posted by the cash office's own refund
   // posting already.
   const auto posted = rf.cashOffice ? qrec::CashOfficePayoutPosted(ctx.vData.Quenlor, key, error)
                                     : qrec::DebRefundPosted(ctx.vData.Quenlor, key, error);
   switch (posted) {
-    case qrec::RefundPosted::No: return true;
+    case qrec::RefundPosted::No:
+      return true;
     case qrec::RefundPosted::Yes:
       qshell::sg_TriggerDone(ctx, "DebTxan Already Exists - Document Already Processed Successfully");
       return false;
-    case qrec::RefundPosted::ReadFailed: break;
+    case qrec::RefundPosted::ReadFailed:
+      break;
   }
-  qshell::sg_TriggerFailed(ctx, "[debrfn_Process] SQL Error Reading DEBTxan", error);
-  return false;
+  return qshell::sg_TriggerFailed(ctx, "[debrfn_Process] SQL Error Reading DEBTxan", error);
 }
 
 bool debrfn_Read_DEBMaster(SvrContext& ctx, const Refund& rf) {
@@ -137,9 +138,9 @@ bool debrfn_Read_DEBMaster(SvrContext& ctx, const Refund& rf) {
   } catch (const qdb::DbError& e) {
     const std::string msg = std::string("SQL Error on Table: DEBMaster :-") + "\r" + e.what();
     qshell::sg_ShowError(ctx, "999999", msg, "SysDebRefunds", "debrfn_Read_DEBMaster");
-    return Fail(ctx, msg);
+    return qshell::sg_TriggerFailed(ctx, msg);
   }
-  return Fail(ctx, "Debtor Account DOES NOT EXISTS at Head Office: " + rf.debtor);
+  return qshell::sg_TriggerFailed(ctx, "Debtor Account DOES NOT EXISTS at Head Office: " + rf.debtor);
 }
 
 // The document number and the ledger accounts are texts that the rows need
@@ -147,21 +148,40 @@ bool debrfn_Read_DEBMaster(SvrContext& ctx, const Refund& rf) {
 bool ConvertNumbers(SvrContext& ctx, Refund& rf, bool twoLinePosting) {
   const std::string docNo = rf.payout["DocNo"].AsString();
   if (!qplat::TryStrToInt(docNo, rf.txNo))
-    return Fail(ctx, "[debrfn_PostRefund] Document Number is not a whole number : \"" + docNo + "\"");
+    return qshell::sg_TriggerFailed(ctx,
+                                    "[debrfn_PostRefund] Document Number is not a whole number : \"" + docNo + "\"");
   if (!qplat::TryStrToInt(rf.cohAccount, rf.cohAccNo))
-    return Fail(ctx, "[debrfn_PostRefund] Cash-on-Hand GL Account of Branch " + ctx.CurTrig.Branch +
-                         " is not a whole number : \"" + rf.cohAccount + "\"");
+    return qshell::sg_TriggerFailed(ctx, "[debrfn_PostRefund] Cash-on-Hand GL Account of Branch " + ctx.CurTrig.Branch +
+                                             " is not a whole number : \"" + rf.cohAccount + "\"");
   if (twoLinePosting && !qplat::TryStrToInt(rf.glParam4, rf.refundAccNo))
-    return Fail(ctx, "[debrfn_PostRefund] GL Parameter 4 (Refund Account) is not a whole number : \"" +
-                         rf.glParam4 + "\"");
+    return qshell::sg_TriggerFailed(
+        ctx, "[debrfn_PostRefund] GL Parameter 4 (Refund Account) is not a whole number : \"" + rf.glParam4 + "\"");
   return true;
 }
 
+// The pay-out row as the branch holds it. The cash office's day upload (and
+// the till's disbursement upload) may have copied it to HQ already, under
+// the key they test; it is then brought up to date instead of doubled.
 void debrfn_CopyPayout(SvrContext& ctx, const Refund& rf) {
-  if (rf.cashOffice)
-    qshell::sg_AddSQL(ctx, qrec::CopyInsert("[POSCOFPayOuts]", CashOfficePayoutColumns(), rf.payout));
-  else
-    qshell::sg_AddSQL(ctx, qrec::CopyInsert("[POSPayOuts]", TillPayoutColumns(), rf.payout));
+  static const std::vector<std::string_view> cofKey = {"CO",         "Branch", "PayDate",  "TxTp",
+                                                       "PayoutCode", "DocNo",  "SAPGLAcNo"};
+  static const std::vector<std::string_view> tillKey = {"CO",      "Branch", "TxTp",      "TillNo",
+                                                        "PayDate", "DocNo",  "PayoutCode"};
+  const std::string table = rf.cashOffice ? "[POSCOFPayOuts]" : "[POSPayOuts]";
+  const qrec::CopyColumns& cols = rf.cashOffice ? CashOfficePayoutColumns() : TillPayoutColumns();
+  const auto& key = rf.cashOffice ? cofKey : tillKey;
+  std::string where;
+  qrec::CopyColumns rest;
+  for (const auto& c : cols) {
+    if (std::find(key.begin(), key.end(), c.name) == key.end()) {
+      rest.push_back(c);
+      continue;
+    }
+    where += (where.empty() ? " WHERE [" : " AND [") + std::string(c.name) + "] = " + qrec::CopyValue(rf.payout, c);
+  }
+  qshell::sg_AddSQL(ctx, "IF EXISTS ( SELECT [RecID] FROM " + table + where + " ) UPDATE " + table + " SET " +
+                             qrec::CopyAssignments(rest, rf.payout) + where + " ELSE " +
+                             qrec::CopyInsert(table, cols, rf.payout));
 }
 
 // One posting by the links of the trigger's type.
@@ -185,7 +205,7 @@ bool debrfn_PostGL(SvrContext& ctx, Refund& rf) {
   gl.DocTxTp = p["TxTp"].AsString();
   gl.Remarks = p["Reference"].AsString();
   const std::string result = gl.GenerateSQL();
-  if (result != "0") return Fail(ctx, "Error Posting GL : " + result);
+  if (result != "0") return qshell::sg_TriggerFailed(ctx, "Error Posting GL : " + result);
   rf.glTrace = gl.GLTrace();
   qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   return true;
@@ -224,7 +244,9 @@ bool debrfn_PostGLTxans(SvrContext& ctx, const Refund& rf, int32_t trace) {
     line.DTOMacID = p["DTOMacID"].AsString();
     line.DocTxTp = p["TxTp"].AsString();
     const std::string result = line.GenerateSQL();
-    if (result != "0") return Fail(ctx, (debit ? "Error Posting GL (Debit) : " : "Error Posting GL (Credit) : ") + result);
+    if (result != "0")
+      return qshell::sg_TriggerFailed(
+          ctx, (debit ? "Error Posting GL (Debit) : " : "Error Posting GL (Credit) : ") + result);
     qshell::sg_AddSQL(ctx, line.ReturnSQL());
   }
   return true;
@@ -264,7 +286,7 @@ bool debrfn_WriteDEBTxan(SvrContext& ctx, const Refund& rf) {
   d.DTOMacID = ctx.MacID;
   d.GLAccNo = static_cast<int32_t>(rf.cohAccNo);
   const std::string result = d.GenerateSQL();
-  if (result != "0") return Fail(ctx, "Error Generating DEBTxan Class : " + result);
+  if (result != "0") return qshell::sg_TriggerFailed(ctx, "Error Generating DEBTxan Class : " + result);
   qshell::sg_AddSQL(ctx, d.ReturnSQL());
   return true;
 }
@@ -283,24 +305,21 @@ bool debrfn_PostRefund(SvrContext& ctx, Refund& rf) {
     ctx.LastBatchError.clear();
     trace = SysGLG::glg_GetNextTraceNo(ctx);
     if (trace == 0)
-      return Fail(ctx, "[debrfn_PostRefund] No GL Trace Number could be taken for Company " + ctx.CO +
-                           (ctx.LastBatchError.empty() ? std::string() : " - " + ctx.LastBatchError));
+      return qshell::sg_TriggerFailed(ctx,
+                                      "[debrfn_PostRefund] No GL Trace Number could be taken for Company " + ctx.CO +
+                                          (ctx.LastBatchError.empty() ? std::string() : " - " + ctx.LastBatchError));
   }
   qshell::sg_ClearSQL(ctx);
   debrfn_CopyPayout(ctx, rf);
   if (ledger && !(twoLines ? debrfn_PostGLTxans(ctx, rf, trace) : debrfn_PostGL(ctx, rf))) return false;
   if (!debrfn_WriteDEBTxan(ctx, rf)) return false;
   if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch))
-    return Fail(ctx, "[debrfn_Process] Error Creating SVRTrig Records");
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "Failed to Commit SQL Updates", ctx.LastBatchError);
-    return false;
-  }
+    return qshell::sg_TriggerFailed(ctx, "[debrfn_Process] Error Creating SVRTrig Records");
+  if (!qshell::pk_ExecBatch(ctx, "Failed to Commit SQL Updates")) return false;
   // The refund stands whatever the recalculation reports; a failure is logged.
   if (!SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, rf.debtor, rf.ap))
     qshell::sg_Log(ctx, "[SysDebRefunds - debrfn_PostRefund] Aged balance recalculation failed for " + rf.debtor);
-  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
-  return true;
+  return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
 }
 
 void Run(SvrContext& ctx, Refund& rf) {

@@ -2,8 +2,8 @@
 
 #include "debtors/LaybyeRecords.h"
 #include "platform/Formats.h"
-#include "shell/SysGen.h"
 #include "shell/ProcessorKit.h"
+#include "shell/SysGen.h"
 
 namespace SysLaybyeAddItem {
 
@@ -20,10 +20,6 @@ struct AddedItem {
   double Amount = 0;  // the added line's LineTotalIncl
   qdb::ResultSet header, line;
 };
-
-void Fail(SvrContext& ctx, const std::string& message) {
-  qshell::sg_TriggerFailed(ctx, message);
-}
 
 // The line number travels as text; only plain decimal digits name a line.
 bool LineNumber(const std::string& text, int32_t& out) {
@@ -56,7 +52,7 @@ bool slbai_Read_SourceData(SvrContext& ctx, AddedItem& a) {
     return false;
   }
   if (a.header.Eof()) {
-    Fail(ctx, "POSLBHead NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
+    qshell::sg_TriggerFailed(ctx, "POSLBHead NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
     return false;
   }
   if (!LaybyeRecords::ReadBranch(ctx, a.line, "POSLBDetail",
@@ -66,7 +62,7 @@ bool slbai_Read_SourceData(SvrContext& ctx, AddedItem& a) {
     return false;
   }
   if (a.line.Eof()) {
-    Fail(ctx, "POSLBDetail NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
+    qshell::sg_TriggerFailed(ctx, "POSLBDetail NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
     return false;
   }
   a.Amount = a.line["LineTotalIncl"].AsFloat();
@@ -125,10 +121,7 @@ bool slbai_WriteItem(SvrContext& ctx, AddedItem& a) {
     qshell::sg_TriggerFailed(ctx, "Error Writing POSLBTxan : " + ctx.CurTrig.DocNo, error);
     return false;
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Adding Item : " + a.LBNo, ctx.LastBatchError);
-    return false;
-  }
+  if (!qshell::pk_ExecBatch(ctx, "Error Writing Laybye Adding Item : " + a.LBNo)) return false;
   return true;
 }
 

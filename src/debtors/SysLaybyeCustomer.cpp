@@ -2,8 +2,8 @@
 
 #include "debtors/LaybyeRecords.h"
 #include "platform/Formats.h"
-#include "shell/SysGen.h"
 #include "shell/ProcessorKit.h"
+#include "shell/SysGen.h"
 
 namespace SysLaybyeCustomer {
 
@@ -46,10 +46,7 @@ bool slbc_UpdateCustomer(SvrContext& ctx, CustomerCopy& c) {
   const std::string sql = LaybyeRecords::Upsert("POSLBCust", KeyTest(ctx, c), LaybyeRecords::CustomerDataColumns(),
                                                 LaybyeRecords::CustomerColumns(), c.source, key);
   qshell::sg_AddSQL(ctx, sql, "NEW");
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Customer : " + c.LBCustNo, ctx.LastBatchError);
-    return false;
-  }
+  if (!qshell::pk_ExecBatch(ctx, "Error Writing Laybye Customer : " + c.LBCustNo)) return false;
   return true;
 }
 

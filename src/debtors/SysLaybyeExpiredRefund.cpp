@@ -3,8 +3,8 @@
 #include "debtors/LaybyeRecords.h"
 #include "debtors/LaybyeRefund.h"
 #include "platform/Formats.h"
-#include "shell/SysGen.h"
 #include "shell/ProcessorKit.h"
+#include "shell/SysGen.h"
 
 namespace SysLaybyeExpiredRefund {
 
@@ -21,10 +21,6 @@ struct ExpiredRefund {
   int64_t HqHeader = 0;  // RecID of HQ's header; 0: HQ holds none
   qdb::ResultSet head, doc;
 };
-
-void Fail(SvrContext& ctx, const std::string& message) {
-  qshell::sg_TriggerFailed(ctx, message);
-}
 
 bool slber_GetLBHead(SvrContext& ctx, ExpiredRefund& r) {
   if (!LaybyeRefund::ReadHeaderAndDocument(ctx, r.LBNo, r.head, r.doc, kUnit)) {
@@ -105,10 +101,7 @@ bool WriteRefund(SvrContext& ctx, ExpiredRefund& r) {
     qshell::sg_TriggerFailed(ctx, "Error Writing DEBTXAN : " + docNo, error);
     return false;
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Refund : " + docNo, ctx.LastBatchError);
-    return false;
-  }
+  if (!qshell::pk_ExecBatch(ctx, "Error Writing Laybye Refund : " + docNo)) return false;
   return true;
 }
 
@@ -120,7 +113,7 @@ bool Run(SvrContext& ctx, ExpiredRefund& r) {
     return false;
   }
   if (account == 0) {
-    Fail(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
+    qshell::sg_TriggerFailed(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
     return false;
   }
   if (!slber_GetLBHead(ctx, r)) return false;

@@ -3,8 +3,8 @@
 #include "debtors/LaybyeRecords.h"
 #include "debtors/LaybyeStockRelease.h"
 #include "platform/Formats.h"
-#include "shell/SysGen.h"
 #include "shell/ProcessorKit.h"
+#include "shell/SysGen.h"
 
 namespace SysLaybyeExpiry {
 
@@ -20,10 +20,6 @@ struct Expiry {
   int64_t HqHeader = 0;  // RecID of HQ's header; 0: HQ holds none
 };
 
-void Fail(SvrContext& ctx, const std::string& message) {
-  qshell::sg_TriggerFailed(ctx, message);
-}
-
 bool CheckAccount(SvrContext& ctx) {
   std::string error;
   const int account = LaybyeRecords::FindLaybyeAccount(ctx, "LBP-010", "DEBMASTER", error, kUnit);
@@ -33,7 +29,7 @@ bool CheckAccount(SvrContext& ctx) {
   }
   if (account == 0) {
     qshell::sg_ShowError(ctx, "LBP-009", "DEFAULT LAYBYE ACCOUNT NOT FOUND", kUnit, "slbe_Process");
-    Fail(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
+    qshell::sg_TriggerFailed(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
     return false;
   }
   return true;
@@ -41,22 +37,18 @@ bool CheckAccount(SvrContext& ctx) {
 
 // The branch header only proves that the laybye exists there.
 bool CheckBranchHeader(SvrContext& ctx, Expiry& x) {
-  qdb::ResultSet rs;
-  try {
-    rs = ctx.vData.Branch.Query("SELECT [RecID], [Balance], [OpenBalance]  FROM POSLBHead WITH (NOLOCK)  WHERE [CO] = " +
-                                Q(ctx.CO) + "   AND [Branch] = " + Q(ctx.BRANCH) + "   AND [LBNo] = " + Q(x.LBNo));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_ShowError(ctx, "LBE-003", std::string("SQL Error on Table: POSLBHead") + "\r" + e.what(), kUnit,
-                         "slbe_Process");
-    qshell::sg_TriggerFailed(ctx, "SQL Error Reading POSLBHead", e.what());
-    return false;
+  const auto read =
+      qshell::pk_ReadBranch(ctx, "SELECT [RecID], [Balance], [OpenBalance]  FROM POSLBHead WITH (NOLOCK)  WHERE "
+                                 "[CO] = " + Q(ctx.CO) + "   AND [Branch] = " + Q(ctx.BRANCH) + "   AND [LBNo] = " +
+                                 Q(x.LBNo));
+  if (!read.ok) {
+    qshell::sg_ShowError(ctx, "LBE-003", "SQL Error on Table: POSLBHead\r" + read.error, kUnit, "slbe_Process");
+    return qshell::sg_TriggerFailed(ctx, "SQL Error Reading POSLBHead", read.error);
   }
-  if (rs.Eof()) {
+  if (read.rows.Eof()) {
     const std::string message = "System Error : Laybye Header not found for : " + x.LBNo;
     qshell::sg_ShowError(ctx, "LBE-002", message, kUnit, "slbe_Process");
-    Fail(ctx, message);
+    qshell::sg_TriggerFailed(ctx, message);
     return false;
   }
   return true;
@@ -110,15 +102,12 @@ bool WriteExpiry(SvrContext& ctx, Expiry& x) {
   }
   if (!LaybyeStockRelease::slbe_Process_Details(ctx, x.LBNo, error)) {
     if (error.rfind("Error Reading STKMaster Stock Item : ", 0) == 0)
-      Fail(ctx, error);
+      qshell::sg_TriggerFailed(ctx, error);
     else
       qshell::sg_TriggerFailed(ctx, "Error Releasing Laybye Stock : " + x.LBNo, error);
     return false;
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Expiry : " + x.LBNo, ctx.LastBatchError);
-    return false;
-  }
+  if (!qshell::pk_ExecBatch(ctx, "Error Writing Laybye Expiry : " + x.LBNo)) return false;
   return true;
 }
 

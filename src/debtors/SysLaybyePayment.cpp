@@ -1,6 +1,5 @@
 #include "debtors/SysLaybyePayment.h"
 
-#include "db/DbError.h"
 #include "debtors/LaybyeRecords.h"
 #include "platform/Formats.h"
 #include "records/SysDEBBalance_ReCalc.h"
@@ -8,8 +7,8 @@
 #include "records/vtDebTxan.h"
 #include "records/vtGlgPosting.h"
 #include "shell/DataUMod.h"
-#include "shell/SysGen.h"
 #include "shell/ProcessorKit.h"
+#include "shell/SysGen.h"
 
 namespace SysLaybyePayment {
 
@@ -29,10 +28,6 @@ struct Payment {
   qdb::ResultSet header, payments;
 };
 
-void Fail(SvrContext& ctx, const std::string& message) {
-  qshell::sg_TriggerFailed(ctx, message);
-}
-
 // The document at the branch and its copy at HQ share one key.
 std::string DocumentTest(const SvrContext& ctx) {
   const auto& t = ctx.CurTrig;
@@ -49,7 +44,7 @@ bool slbp_Read_SourceData(SvrContext& ctx, Payment& p) {
     return false;
   }
   if (p.header.Eof()) {
-    Fail(ctx, "DOCHeader NOT FOUND : [" + ctx.CurTrig.TxTp + "] - " + p.DocNo);
+    qshell::sg_TriggerFailed(ctx, "DOCHeader NOT FOUND : [" + ctx.CurTrig.TxTp + "] - " + p.DocNo);
     return false;
   }
   p.AP = static_cast<int32_t>(p.header["AP"].AsInteger());
@@ -186,10 +181,7 @@ bool WritePayment(SvrContext& ctx, Payment& p) {
   if (ctx.ParamTables.par_CO[20] == "Y" && !PostLedger(ctx, p)) return false;
   if (!slbp_Write_DEBTxan(ctx, p)) return false;
   qshell::sg_AddSQL(ctx, record.ReturnSQL());
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Payment : " + p.DocNo, ctx.LastBatchError);
-    return false;
-  }
+  if (!qshell::pk_ExecBatch(ctx, "Error Writing Laybye Payment : " + p.DocNo)) return false;
   return true;
 }
 

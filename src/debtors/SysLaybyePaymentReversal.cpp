@@ -4,8 +4,8 @@
 #include "debtors/LaybyeRefund.h"
 #include "platform/Formats.h"
 #include "records/vtGlgPosting.h"
-#include "shell/SysGen.h"
 #include "shell/ProcessorKit.h"
+#include "shell/SysGen.h"
 
 namespace SysLaybyePaymentReversal {
 
@@ -24,10 +24,6 @@ struct Reversal {
   std::string TranDate, DocNo;
   qdb::ResultSet head, doc;
 };
-
-void Fail(SvrContext& ctx, const std::string& message) {
-  qshell::sg_TriggerFailed(ctx, message);
-}
 
 bool ReadSource(SvrContext& ctx, Reversal& r) {
   if (!LaybyeRefund::ReadHeaderAndDocument(ctx, r.LBNo, r.head, r.doc, kUnit)) return false;
@@ -119,10 +115,7 @@ bool WriteReversal(SvrContext& ctx, Reversal& r) {
     qshell::sg_TriggerFailed(ctx, "Error Writing DEBTXAN : " + r.DocNo, error);
     return false;
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Refund : " + ctx.CurTrig.DocNo, ctx.LastBatchError);
-    return false;
-  }
+  if (!qshell::pk_ExecBatch(ctx, "Error Writing Laybye Refund : " + ctx.CurTrig.DocNo)) return false;
   return true;
 }
 
@@ -134,7 +127,7 @@ bool Run(SvrContext& ctx, Reversal& r) {
     return false;
   }
   if (account == 0) {
-    Fail(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
+    qshell::sg_TriggerFailed(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
     return false;
   }
   if (!ReadSource(ctx, r)) return false;

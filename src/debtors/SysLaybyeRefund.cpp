@@ -4,8 +4,8 @@
 #include "debtors/LaybyeRefund.h"
 #include "debtors/LaybyeStockRelease.h"
 #include "platform/Formats.h"
-#include "shell/SysGen.h"
 #include "shell/ProcessorKit.h"
+#include "shell/SysGen.h"
 
 namespace SysLaybyeRefund {
 
@@ -22,10 +22,6 @@ struct Refund {
   qdb::ResultSet doc;
 };
 
-void Fail(SvrContext& ctx, const std::string& message) {
-  qshell::sg_TriggerFailed(ctx, message);
-}
-
 bool ReadSource(SvrContext& ctx, Refund& r) {
   const auto& t = ctx.CurTrig;
   std::string error;
@@ -39,7 +35,7 @@ bool ReadSource(SvrContext& ctx, Refund& r) {
     return false;
   }
   if (head.Eof()) {
-    Fail(ctx, "POSLBHead NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
+    qshell::sg_TriggerFailed(ctx, "POSLBHead NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
     return false;
   }
   r.Levy = head["Levy"].AsFloat();
@@ -53,7 +49,7 @@ bool ReadSource(SvrContext& ctx, Refund& r) {
     return false;
   }
   if (r.doc.Eof()) {
-    Fail(ctx, "DOCHeader NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
+    qshell::sg_TriggerFailed(ctx, "DOCHeader NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
     return false;
   }
   return true;
@@ -107,10 +103,7 @@ bool WriteRefund(SvrContext& ctx, Refund& r) {
     qshell::sg_TriggerFailed(ctx, "Error Releasing Laybye Stock : " + r.LBNo, error);
     return false;
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Refund : " + r.DocNo, ctx.LastBatchError);
-    return false;
-  }
+  if (!qshell::pk_ExecBatch(ctx, "Error Writing Laybye Refund : " + r.DocNo)) return false;
   return true;
 }
 
@@ -122,7 +115,7 @@ bool Run(SvrContext& ctx, Refund& r) {
     return false;
   }
   if (account == 0) {
-    Fail(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
+    qshell::sg_TriggerFailed(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
     return false;
   }
   if (!ReadSource(ctx, r)) return false;

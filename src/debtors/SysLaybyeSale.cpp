@@ -2,8 +2,8 @@
 
 #include "debtors/LaybyeRecords.h"
 #include "platform/Formats.h"
-#include "shell/SysGen.h"
 #include "shell/ProcessorKit.h"
+#include "shell/SysGen.h"
 
 namespace SysLaybyeSale {
 
@@ -103,10 +103,7 @@ bool slbs_WriteSale(SvrContext& ctx, SaleCopy& s) {
   slbs_Update_POSLBHead(ctx, s);
   slbs_Update_POSLBDetail(ctx, s);
   slbs_Update_POSLBTxan(ctx, s);
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Sale : " + ctx.CurTrig.DocNo, ctx.LastBatchError);
-    return false;
-  }
+  if (!qshell::pk_ExecBatch(ctx, "Error Writing Laybye Sale : " + ctx.CurTrig.DocNo)) return false;
   return true;
 }
 

@@ -1,17 +1,16 @@
 #include "debtors/SysPayments.h"
 
 #include "db/DbError.h"
-#include "debtors/DebFollowUp.h"
 #include "platform/Formats.h"
 #include "records/SysDEBBalance_ReCalc.h"
 #include "records/SysGLG.h"
+#include "records/SysWriteSvrTrig.h"
 #include "records/vtDebBalance.h"
 #include "records/vtDebTxan.h"
 #include "records/vtDebTxanDetail.h"
 #include "records/vtGlgPosting.h"
-#include "shell/SysGen.h"
-#include "records/SysWriteSvrTrig.h"
 #include "shell/ProcessorKit.h"
+#include "shell/SysGen.h"
 
 namespace SysPayments {
 
@@ -24,18 +23,13 @@ namespace {
 struct Receipt {
   std::string allBranches;  // re-broadcast scope
   int32_t glTrace = 0;
-  int64_t bankAccNo = 0;    // 0: no bank contra
-  std::string cohAccount;   // the source branch's cash on hand
+  int64_t bankAccNo = 0;   // 0: no bank contra
+  std::string cohAccount;  // the source branch's cash on hand
   qdb::ResultSet header, details, payments;
   std::string accountType, mainAccount, name;
   std::string postingAccount;  // MainAccount, or the document's account
   int64_t ap = 0;
 };
-
-bool Fail(SvrContext& ctx, const std::string& message) {
-  qshell::sg_TriggerFailed(ctx, message);
-  return false;
-}
 
 // The document's rows at HQ under the company and the debtor-sharing branch.
 std::string DocWhere(const SvrContext& ctx, bool withAccount) {
@@ -48,7 +42,7 @@ std::string DocWhere(const SvrContext& ctx, bool withAccount) {
 bool ReadFailed(SvrContext& ctx, const std::string& table, const qdb::DbError& e) {
   const std::string msg = "SQL Error on Table: " + table + "\r" + e.what();
   qshell::sg_Log(ctx, msg);
-  return Fail(ctx, msg);
+  return qshell::sg_TriggerFailed(ctx, msg);
 }
 
 bool spm_ReadDoc(SvrContext& ctx, Receipt& rc) {
@@ -64,7 +58,7 @@ bool spm_ReadDoc(SvrContext& ctx, Receipt& rc) {
     const std::string msg =
         "Doc.NOT FOUND on HQ Database : [" + ctx.CO + "/" + ctx.SHDEB + "] " + t.TxTp + " - " + t.DocNo;
     qshell::sg_Log(ctx, "[spm_ReadDoc] " + msg);
-    return Fail(ctx, msg);
+    return qshell::sg_TriggerFailed(ctx, msg);
   }
   const qdb::ResultSet& h = rc.header;
   rc.ap = h["AP"].AsInteger();
@@ -85,7 +79,7 @@ bool spm_ReadDoc(SvrContext& ctx, Receipt& rc) {
   } catch (const qdb::DbError& e) {
     return ReadFailed(ctx, "DEBMASTER", e);
   }
-  if (master.Eof()) return Fail(ctx, t.Account + "Not Found on DEBMASTER");
+  if (master.Eof()) return qshell::sg_TriggerFailed(ctx, t.Account + "Not Found on DEBMASTER");
   rc.accountType = master["AccountType"].AsString();
   rc.mainAccount = master["MainAccount"].AsString();
   rc.name = master["Name"].AsString();
@@ -114,10 +108,10 @@ enum class Posted { No, Yes, ReadFailed };
 Posted spm_isProcessed(SvrContext& ctx, const Receipt& rc) {
   const auto& t = ctx.CurTrig;
   try {
-    const qdb::ResultSet rs = ctx.vData.Quenlor.Query(
-        std::string("SELECT RecID FROM DEBTxan WITH (NOLOCK) ") + " WHERE CO = " + Q(t.CO) + " AND Branch = " +
-        Q(ctx.SHDEB) + " AND Account IN (" + Q(t.Account) + "," + Q(rc.postingAccount) + ")" + " AND TxTp = " +
-        Q(t.TxTp) + " AND DocNo = " + Q(t.DocNo));
+    const qdb::ResultSet rs =
+        ctx.vData.Quenlor.Query(std::string("SELECT RecID FROM DEBTxan WITH (NOLOCK) ") + " WHERE CO = " + Q(t.CO) +
+                                " AND Branch = " + Q(ctx.SHDEB) + " AND Account IN (" + Q(t.Account) + "," +
+                                Q(rc.postingAccount) + ")" + " AND TxTp = " + Q(t.TxTp) + " AND DocNo = " + Q(t.DocNo));
     return rs.Eof() ? Posted::No : Posted::Yes;
   } catch (const qdb::DbConnectionError&) {
     throw;
@@ -135,8 +129,9 @@ bool spm_PostGL(SvrContext& ctx, Receipt& rc) {
   int64_t contra = 0;
   if (ctx.CurTrig.TxTp == "DEBPMT") {
     if (!qplat::TryStrToInt(rc.cohAccount, contra))
-      return Fail(ctx, "[SysPayments: PostGL] - Cash-on-Hand GL Account of Branch " + ctx.CurTrig.Branch +
-                           " is not a whole number : \"" + rc.cohAccount + "\"");
+      return qshell::sg_TriggerFailed(ctx, "[SysPayments: PostGL] - Cash-on-Hand GL Account of Branch " +
+                                               ctx.CurTrig.Branch + " is not a whole number : \"" + rc.cohAccount +
+                                               "\"");
   } else {
     contra = rc.bankAccNo;
   }
@@ -163,7 +158,7 @@ bool spm_PostGL(SvrContext& ctx, Receipt& rc) {
     gl.ContraDrCr = "D";
   }
   const std::string result = gl.GenerateSQL();
-  if (result != "0") return Fail(ctx, "[SysPayments: PostGL] - " + result);
+  if (result != "0") return qshell::sg_TriggerFailed(ctx, "[SysPayments: PostGL] - " + result);
   rc.glTrace = gl.GLTrace();
   qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   return true;
@@ -189,7 +184,7 @@ bool spm_UpdateAllocation(SvrContext& ctx, const qdb::ResultSet& line) {
   a.DTOUser = ctx.SvrUser;
   a.DTOMacID = ctx.MacID;
   const std::string result = a.GenerateSQL();
-  if (result != "0") return Fail(ctx, result);
+  if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
   qshell::sg_AddSQL(ctx, a.ReturnSQL());
   return true;
 }
@@ -241,7 +236,7 @@ bool spm_UpdateDebTxan(SvrContext& ctx, const Receipt& rc) {
   d.DTOUser = h["DTOUser"].AsString();
   d.DTOMacID = h["DTOMacID"].AsString();
   const std::string result = d.GenerateSQL();
-  if (result != "0") return Fail(ctx, result);
+  if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
   qshell::sg_AddSQL(ctx, d.ReturnSQL());
   return true;
 }
@@ -268,7 +263,7 @@ bool spm_UpdateDebBalance(SvrContext& ctx, const Receipt& rc) {
   b.DTOUser = h["DTOUser"].AsString();
   b.DTOMacID = h["DTOMacID"].AsString();
   const std::string result = b.GenerateSQL();
-  if (result != "0") return Fail(ctx, result);
+  if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
   qshell::sg_AddSQL(ctx, b.ReturnSQL());
   return true;
 }
@@ -285,32 +280,29 @@ bool PostReceipt(SvrContext& ctx, Receipt& rc) {
   qshell::sg_ClearSQL(ctx);
   if (!spm_ReadDoc(ctx, rc)) return false;
   switch (spm_isProcessed(ctx, rc)) {
-    case Posted::ReadFailed: return false;
-    case Posted::No: break;
+    case Posted::ReadFailed:
+      return false;
+    case Posted::No:
+      break;
     case Posted::Yes:
       qshell::sg_ClearSQL(ctx);
-      // Queued again for the branches, unless the earlier copies still wait.
-      if (!DebFollowUp::QueueOnce(ctx, ctx.CurTrig.TxTp, rc.allBranches, ctx.CurTrig.Branch))
-        return Fail(ctx, "Error Creating SVRTrigger Records");
+      // Queued again for the branches; the writer skips a branch whose earlier copy still waits.
+      if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, rc.allBranches, ctx.CurTrig.Branch))
+        return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
       qshell::sg_ExecSQL(ctx);
-      qshell::sg_TriggerDone(ctx, "DebTxan Already Exists - Document Already Processed Successfully");
-      return true;
+      return qshell::sg_TriggerDone(ctx, "DebTxan Already Exists - Document Already Processed Successfully");
   }
   if (ctx.ParamTables.par_CO[20] == "Y" && !spm_PostGL(ctx, rc)) return false;
   if (!spm_UpdateAllocations(ctx, rc)) return false;
   if (!spm_UpdateDebTxan(ctx, rc)) return false;
   if (!spm_UpdateDebBalance(ctx, rc)) return false;
   if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, rc.allBranches, ctx.CurTrig.Branch))
-    return Fail(ctx, "Error Creating SVRTrigger Records");
+    return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
   const bool committed = qshell::sg_ExecSQL(ctx);
   const std::string error = ctx.LastBatchError;
   Recalculate(ctx, rc);
-  if (!committed) {
-    qshell::sg_TriggerFailed(ctx, "Error Executing Payments SQL", error);
-    return false;
-  }
-  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
-  return true;
+  if (!committed) return qshell::sg_TriggerFailed(ctx, "Error Executing Payments SQL", error);
+  return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
 }
 
 }  // namespace
@@ -327,9 +319,8 @@ bool spm_Process(SvrContext& ctx) {
     // A document value that is not what its column holds, or a look-up that
     // failed: the batch was not run.
     qshell::sg_ClearSQL(ctx);
-    qshell::sg_TriggerFailed(ctx, "[SysPayments - spm_Process] Error Posting Payment : " + ctx.CurTrig.DocNo,
-                             e.what());
-    return false;
+    return qshell::sg_TriggerFailed(ctx, "[SysPayments - spm_Process] Error Posting Payment : " + ctx.CurTrig.DocNo,
+                                    e.what());
   }
 }
 

@@ -318,8 +318,7 @@ template <class R>
 void CopyRow(R& rec, const qdb::ResultSet& source) {
   for (const auto& c : R::Columns()) {
     if (c.kind() == Kind::Const) continue;
-    const std::string name(c.property);
-    const qdb::Field f = source.FieldByName(name);
+    const qdb::Field f = source.FieldByName(c.property);
     if (c.kind() == Kind::Text) {
       rec.*std::get<std::string R::*>(c.member) = f.AsString();
       continue;
@@ -334,7 +333,7 @@ void CopyRow(R& rec, const qdb::ResultSet& source) {
         rec.*std::get<int32_t R::*>(c.member) = static_cast<int32_t>(v);
       }
     } catch (const qdb::DbError& e) {
-      throw qdb::DbError("Field " + name + ": " + e.what());
+      throw qdb::DbError("Field " + std::string(c.property) + ": " + e.what());
     }
   }
 }

@@ -7,10 +7,15 @@ namespace qrec {
 
 std::string CopyValue(const qdb::ResultSet& row, const CopyColumn& column, const CopyOverrides& overrides) {
   if (const auto it = overrides.find(column.name); it != overrides.end()) return qplat::Q(it->second);
-  const qdb::Field f = row.FieldByName(std::string(column.name));
+  const qdb::Field f = row.FieldByName(column.name);
   try {
     switch (column.kind) {
-      case CopyKind::Text: return qplat::Q(f.AsString());
+      case CopyKind::Text: {
+        // Text is quoted where it stands in the row, without a copy first.
+        const auto& raw = f.Raw().v;
+        if (const auto* s = std::get_if<std::string>(&raw)) return qplat::Q(*s);
+        return qplat::Q(f.AsString());
+      }
       case CopyKind::Float: return qplat::QF(f.AsFloat());
       case CopyKind::Integer: return qplat::QI(f.AsInteger());
     }

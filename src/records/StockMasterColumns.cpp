@@ -8,8 +8,6 @@ namespace qrec {
 
 namespace {
 
-using qrec::CopyColumns;
-using qrec::CopyKind;
 
 // clang-format off
 constexpr std::string_view kStkMaster[] = {

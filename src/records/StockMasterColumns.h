@@ -8,11 +8,11 @@
 namespace qrec {
 
 // All 208 columns of an STKMaster row, CO and Branch first.
-const qrec::CopyColumns& STKMasterColumns();
+const CopyColumns& STKMasterColumns();
 // The 203 columns a refresh from the group row overwrites: the list above less
 // CO, Branch, StockType, StockCode and LinkCode.
-const qrec::CopyColumns& STKMasterUpdateColumns();
+const CopyColumns& STKMasterUpdateColumns();
 // All 31 columns of an STKPrice row, CO and Branch first.
-const qrec::CopyColumns& STKPriceColumns();
+const CopyColumns& STKPriceColumns();
 
 }  // namespace qrec

@@ -1,6 +1,8 @@
 #include "records/TableColumns.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace qrec {
 
@@ -109,6 +111,116 @@ const CopyColumns& STKDailyStatsCopyColumns() {
 const CopyColumns& STKDailyStatsSaleColumns() {
   static const CopyColumns cols = ColumnsOnly(
       STKDailyStatsCopyColumns(), {"SaleQty", "SaleCostex", "SaleExcl", "RebateExcl", "LinkQty", "Onhand", "Units"});
+  return cols;
+}
+
+const CopyColumns& STKBalanceReplaceColumns() {
+  static const CopyColumns cols = ColumnsWithout(STKBalanceCopyColumns(), {"AP"});
+  return cols;
+}
+
+const CopyColumns& STKBalHistColumns() {
+  static const CopyColumns cols = [] {
+    const auto& balance = STKBalanceCopyColumns();
+    CopyColumns c;
+    // The history keeps Damaged among the quantities, before Unpacked.
+    for (const auto& col : balance) {
+      if (col.name == "Damaged") continue;
+      if (col.name == "Unpacked") c.push_back({"Damaged", F});
+      c.push_back(col);
+    }
+    return c;
+  }();
+  return cols;
+}
+
+const CopyColumns& STKDailyCostsColumns() {
+  static const std::vector<std::string> dayNames = [] {
+    std::vector<std::string> n;
+    static const char* kinds[6] = {"LastCost", "BaseCost", "AvgCost", "BuyCost", "RebLast", "RebAvg"};
+    for (int d = 1; d <= 31; ++d)
+      for (const char* k : kinds) n.push_back(std::string(k) + (d < 10 ? "0" : "") + std::to_string(d));
+    return n;
+  }();
+  static const CopyColumns cols = [] {
+    CopyColumns c = {{"CO", T}, {"Branch", T}, {"StockCode", T}, {"LinkCode", T}, {"Period", I}, {"Description2", T}};
+    for (const auto& n : dayNames) c.push_back({n, F});
+    return c;
+  }();
+  return cols;
+}
+
+const CopyColumns& STKSTakeHeadColumns() {
+  static const CopyColumns cols = {
+      {"CO", T},
+      {"Branch", T},
+      {"BatchNo", I},
+      {"BatchDate", T},
+      {"Details", T},
+      {"Status", T},
+      {"AP", I},
+      {"WH", T},
+      {"ExtractMthd", T},
+      {"CountMthd", T},
+      {"RefreshOH", T},
+      {"ItemCount", I},
+      {"StockValue", F},
+      {"CountValue", F},
+      {"AdjustValue", F},
+      {"AdjustNo", I},
+      {"DTODate", T},
+      {"DTOTime", T},
+      {"DTOUser", T},
+      {"DTOMacID", T},
+      {"ExtractSelection", T},
+      {"ApplyProgress", T}};
+  return cols;
+}
+
+const CopyColumns& STKSTakeSummaryColumns() {
+  static const CopyColumns cols = {
+      {"CO", T},
+      {"Branch", T},
+      {"BatchNo", I},
+      {"StockCode", T},
+      {"Description1", T},
+      {"StockType", T},
+      {"Onhand", F},
+      {"CostExcl", F},
+      {"CostIncl", F},
+      {"TotalCount", F},
+      {"AdjustQty", F},
+      {"VarTotalExcl", F},
+      {"VarTotalIncl", F},
+      {"CountUpdated", T},
+      {"Dispatch", F}};
+  return cols;
+}
+
+const CopyColumns& STKSTakeCountsColumns() {
+  static const CopyColumns cols = {
+      {"CO", T},
+      {"Branch", T},
+      {"BatchNo", I},
+      {"StockCode", T},
+      {"LinkCode", T},
+      {"StockType", T},
+      {"Units", I},
+      {"CountQty", F},
+      {"CountLinkQty", F},
+      {"PageNo", I},
+      {"LineNo", I},
+      {"CountName", T},
+      {"ScannerFile", T},
+      {"ScannerDTO", T},
+      {"Description1", T},
+      {"BarCode", T},
+      {"PackSize", T},
+      {"CostExcl", F},
+      {"CostIncl", F},
+      {"SecondCountQty", F},
+      {"SecondCountLinkQty", F},
+      {"CounterID", I}};
   return cols;
 }
 

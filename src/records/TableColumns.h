@@ -28,6 +28,18 @@ const CopyColumns& STKBalanceCopyColumns();
 // columns; a sale overwrites only STKDailyStatsSaleColumns().
 const CopyColumns& STKDailyStatsCopyColumns();
 const CopyColumns& STKDailyStatsSaleColumns();
+// A branch's balances as the balance replacement writes them: the 63 columns
+// above less AP.
+const CopyColumns& STKBalanceReplaceColumns();
+// A branch's balances of one period: 63 columns, AP after LinkCode.
+const CopyColumns& STKBalHistColumns();
+// An item's daily costs of one period: 192 columns, six per day.
+const CopyColumns& STKDailyCostsColumns();
+// A stock-take batch: its head (22 columns), its items with their variance
+// (15) and its count lines (22).
+const CopyColumns& STKSTakeHeadColumns();
+const CopyColumns& STKSTakeSummaryColumns();
+const CopyColumns& STKSTakeCountsColumns();
 // A kit's daily sales: 17 columns.
 const CopyColumns& STKKitSalesColumns();
 // The dispatch note's line and header as HQ files a branch's request.

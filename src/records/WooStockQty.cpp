@@ -16,6 +16,12 @@ using qplat::Q;
 using qplat::SameText;
 using qshell::sg_Log;
 
+bool ShopStockPushOn(const qshell::SvrContext& ctx) {
+  using qplat::Trim;
+  return SameText(Trim(ctx.AppActive), "Y") && SameText(Trim(ctx.AppType), "WC") &&
+         SameText(Trim(ctx.ParamTables.par_SYS[165]), "Y");
+}
+
 namespace {
 
 struct StockData {

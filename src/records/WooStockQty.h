@@ -10,6 +10,11 @@
 
 namespace WooStockQty {
 
+// Whether stock-moving processors push to the shop: the shop application is
+// active ("Y"), a WooCommerce shop ("WC") and system parameter 165 is "Y",
+// each trimmed and compared without regard to case.
+bool ShopStockPushOn(const qshell::SvrContext& ctx);
+
 // Walks the lines (columns StockCode, LinkCode, StockType, Units) from the
 // first. Never raises and never touches the trigger's outcome: every problem
 // is logged and the line skipped; a shop that cannot be reached ends the walk.

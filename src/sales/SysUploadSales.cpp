@@ -217,7 +217,12 @@ struct Upload {
     return RunBatch("sud_WriteTargetData");
   }
 
+  // The lines' stock mirror (balances, daily statistics, stock transactions,
+  // kit sales) commits as one transaction once every line is through: HQ
+  // readers see the document's stock whole or not at all, and a failed line
+  // leaves none of it behind.
   bool sud_WriteDOCDetails() {
+    qshell::HqTransaction mirror(ctx);
     for (st.lines.First(); !st.lines.Eof(); st.lines.Next()) {
       const std::string stockCode = st.lines["StockCode"].AsString();
       const std::string linkCode = st.lines["LinkCode"].AsString();
@@ -235,6 +240,11 @@ struct Upload {
             !sud_UpdateSTKTxan(stockCode, linkCode))
           return false;
       }
+    }
+    if (!mirror.Commit()) {
+      qshell::sg_TriggerFailed(ctx, "[SysUploadSales - sud_WriteDOCDetails]", "SQL Error: " + ctx.LastBatchError);
+      sg_Log(ctx, ctx.CurTrig.ReturnMsg);
+      return false;
     }
     return true;
   }
@@ -613,8 +623,7 @@ bool sud_ProcessSales(SvrContext& ctx) {
   const std::string prefix = qshell::pk_TriggerTag(ctx);
   sg_Log(ctx, prefix + " : sud_ProcessSales...START");
   if (!u.sud_RetrieveSourceData() || !u.sud_ValidateSalesData() || !u.sud_WriteTargetData()) return false;
-  if (SameText(Trim(ctx.AppActive), "Y") && SameText(Trim(ctx.AppType), "WC") &&
-      SameText(Trim(ctx.ParamTables.par_SYS[165]), "Y"))
+  if (WooStockQty::ShopStockPushOn(ctx))
     WooStockQty::UpdateWooStockQty(ctx, u.st.lines, "SysUploadSales:sud_UpdateWooStockQty",
                                    "SysUploadSales:sud_GetStockData");
   if (!u.sud_ProcessDocument()) return false;

@@ -190,7 +190,13 @@ void GoodsReceived(SvrContext& ctx, const ProcessorRegistry& procs, const std::s
     NotAvailable(ctx, txTp, Routine::sap_AutoPost);
     return;
   }
-  if (!*Call(ctx, procs, Routine::sap_AutoPost)) sg_TriggerFailed(ctx, "Failed To Post");
+  // The posting leaves the cause in the return message; the operator sees it
+  // after the dispatcher's own text.
+  if (!*Call(ctx, procs, Routine::sap_AutoPost)) {
+    const std::string cause = ctx.CurTrig.ReturnMsg;
+    if (cause.empty()) sg_TriggerFailed(ctx, "Failed To Post");
+    else sg_TriggerFailed(ctx, "Failed To Post", cause);
+  }
 }
 
 const std::vector<Rule>& Rules() {

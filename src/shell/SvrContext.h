@@ -117,6 +117,11 @@ struct TriggerState {
   // The database's text of the last batch that failed, for messages that must
   // name the cause.
   std::string LastBatchError;
+
+  // The HQ date of the trigger in hand: its first sg_Date asks the server and
+  // every later stamp of the trigger reuses it, so one trigger's rows carry
+  // one date (and the server is not asked a dozen times per document).
+  std::string HqDate;
 };
 
 struct OnlineBranchRec {
@@ -176,6 +181,10 @@ struct SvrContext : TriggerState {
   // Tests set it: routines that start SQLBatch afresh raise when statements
   // are pending (pk_RequireEmptyBatch) instead of dropping them.
   bool FailOnPendingSQL = false;
+
+  // Set from reading a trigger to its write-back: the span over which sg_Date
+  // keeps HqDate.
+  bool InTrigger = false;
 
   // Work objects
   SqlBatch SQLBatch;

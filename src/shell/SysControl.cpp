@@ -126,6 +126,25 @@ void sc_ClearTrigger(SvrContext& ctx) {
 
 namespace {
 
+// From reading a trigger to its write-back (or to leaving it pending): the
+// span in which stamps share the trigger's HQ date.
+class TriggerInHand {
+ public:
+  explicit TriggerInHand(SvrContext& ctx) : ctx_(ctx) {
+    ctx_.HqDate.clear();
+    ctx_.InTrigger = true;
+  }
+  ~TriggerInHand() {
+    ctx_.InTrigger = false;
+    ctx_.HqDate.clear();
+  }
+  TriggerInHand(const TriggerInHand&) = delete;
+  TriggerInHand& operator=(const TriggerInHand&) = delete;
+
+ private:
+  SvrContext& ctx_;
+};
+
 void LoadTrigger(SvrContext& ctx, const qdb::ResultSet& rs) {
   auto& t = ctx.CurTrig;
   auto get = [&](const char* name) { return rs.FieldByName(name).AsString(); };
@@ -184,6 +203,7 @@ void sc_ProcessTriggers(SvrContext& ctx) {
                       " : TxanType : " + txTp);
       sc_ClearTrigger(ctx);
       LoadTrigger(ctx, rs);
+      const TriggerInHand inHand(ctx);
       ctx.SvrDate = sg_Date(ctx);
       ctx.CurAP = sld_GetAPForDate(ctx, ctx.SvrDate);
       ctx.CurAPFrom = ctx.LookupRegs.Str[0];

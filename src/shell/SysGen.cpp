@@ -125,6 +125,34 @@ bool sg_ExecHQVpnSQL(SvrContext& ctx) {
   return RunBatch(ctx, ctx.SQLBatch, ctx.vData.HQVPN, false, ctx.CurrentDir + "HQVpnSQLError.TXT", false);
 }
 
+HqTransaction::HqTransaction(SvrContext& ctx) : ctx_(ctx) { ctx_.vData.Quenlor.BeginTransaction(); }
+
+HqTransaction::~HqTransaction() {
+  if (!open_) return;
+  try {
+    ctx_.vData.Quenlor.Rollback();
+  } catch (...) {
+  }
+}
+
+bool HqTransaction::Commit() {
+  open_ = false;
+  ctx_.LastBatchError.clear();
+  try {
+    ctx_.vData.Quenlor.Commit();
+    return true;
+  } catch (const qdb::DbConnectionError& e) {
+    ctx_.LastBatchError = std::string("Connection lost during commit, outcome unknown: ") + e.what();
+  } catch (const qdb::DbError& e) {
+    ctx_.LastBatchError = e.what();
+  }
+  try {
+    ctx_.vData.Quenlor.Rollback();
+  } catch (...) {
+  }
+  return false;
+}
+
 std::string sg_StampValues(SvrContext& ctx) {
   return Q(sg_Date(ctx)) + "," + Q(sg_Time()) + "," + Q(ctx.SvrUser) + "," + Q(ctx.MacID) + ")";
 }
@@ -135,6 +163,8 @@ std::string sg_StampSet(SvrContext& ctx) {
 }
 
 std::string sg_Date(SvrContext& ctx, int dayOffset) {
+  if (ctx.InTrigger && !ctx.HqDate.empty())
+    return dayOffset > 0 ? qplat::AddDays(ctx.HqDate, dayOffset) : ctx.HqDate;
   std::string raw;
   try {
     auto rs = ctx.vData.Quenlor.Query("SELECT CONVERT(VARCHAR(10),GETDATE(),111) AS [Date] ");
@@ -155,6 +185,7 @@ std::string sg_Date(SvrContext& ctx, int dayOffset) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, d);
   std::string date = buf;
+  if (ctx.InTrigger) ctx.HqDate = date;
   if (dayOffset > 0) date = qplat::AddDays(date, dayOffset);
   return date;
 }

@@ -34,6 +34,27 @@ bool sg_ExecHQVpnSQL(SvrContext& ctx);
 // message box, LastBatchError and the text in "HOSQLError.TXT".
 void sg_ReportHQSQLError(SvrContext& ctx, const std::string& sql, const std::string& error);
 
+// Several HQ batches committed as one. While it is open, sg_ExecSQL and
+// sg_ExecSQL2 join it instead of committing on their own, and reads on the HQ
+// connection see what they wrote; Commit makes all of it visible at once. A
+// scope left without a commit (a failed step, an exception) undoes all of it.
+// Opening it raises as a batch's start does (connection refused or locked).
+class HqTransaction {
+ public:
+  explicit HqTransaction(SvrContext& ctx);
+  ~HqTransaction();
+  HqTransaction(const HqTransaction&) = delete;
+  HqTransaction& operator=(const HqTransaction&) = delete;
+  // False, with the database's text in ctx.LastBatchError, when it did not
+  // commit (nothing of it applied). A connection lost at the commit leaves the
+  // outcome unknown and is reported as a failure.
+  bool Commit();
+
+ private:
+  SvrContext& ctx_;
+  bool open_ = true;
+};
+
 std::string sg_StampValues(SvrContext& ctx);
 std::string sg_StampSet(SvrContext& ctx);
 

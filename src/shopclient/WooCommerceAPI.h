@@ -60,6 +60,10 @@ class TWooCommerceAPI {
 
   void WriteMemo(const std::string& message, TLogMessageType type, TLogDirection direction);
 
+  // Removes the credentials from a text that leaves the client (a response
+  // body written to the log may repeat the request's address).
+  std::string Conceal(std::string text) const;
+
  private:
   struct Transport;
 
@@ -70,8 +74,6 @@ class TWooCommerceAPI {
   // X-WP-Total headers of a successful answer.
   bool Execute(const char* operation, const char* method, const std::string& url, const std::string* body,
                bool readPaging, const char* timeoutText = " Request timeout error.");
-  // Removes the credentials from a text that leaves the client.
-  std::string Conceal(std::string text) const;
 
   std::unique_ptr<Transport> transport_;
   std::string baseURL_;

@@ -4,11 +4,10 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "shell/SysGen.h"
+#include "shell/ProcessorKit.h"
 #include "shopclient/ShopJson.h"
 #include "shopclient/WooClient.h"
 #include "shopsync/WooCustomers.h"
-#include "shell/ProcessorKit.h"
 
 namespace SysWooCustomers {
 
@@ -39,15 +38,15 @@ bool WriteCustomer(SvrContext& ctx) {
   if (!api->RetrieveResource(StrictId(qplat::Trim(ctx.CurTrig.Account)))) {
     const std::string email = qplat::Trim(ctx.CurTrig.Text3);
     if (email.empty()) {
-      ctx.CurTrig.ReturnMsg = "Error retrieving customer. Reason: BLANK EMAIL ADDRESS";
-      sg_Log(ctx, ctx.CurTrig.ReturnMsg);
-      return false;
+      const std::string message = "Error retrieving customer. Reason: BLANK EMAIL ADDRESS";
+      sg_Log(ctx, message);
+      return qshell::sg_TriggerFailed(ctx, message);
     }
     if (!api->RetrieveResourceByParams("&email=" + WooCommerceAPI::URLEncode(email))) {
-      ctx.CurTrig.ReturnMsg =
+      const std::string message =
           "Error retrieving customer. Email: " + ctx.CurTrig.Text3 + ". Reason: " + api->LastErrorMessage();
-      sg_Log(ctx, ctx.CurTrig.ReturnMsg);
-      return false;
+      sg_Log(ctx, message);
+      return qshell::sg_TriggerFailed(ctx, message);
     }
   }
 
@@ -55,17 +54,17 @@ bool WriteCustomer(SvrContext& ctx) {
   const ShopJson::JNode* node = nullptr;
   if (response && response->IsArray()) {
     if (response->items.empty()) {
-      ctx.CurTrig.ReturnMsg = "Error writing customer data: Empty customer array response";
-      sg_Log(ctx, ctx.CurTrig.ReturnMsg);
-      return false;
+      const std::string message = "Error writing customer data: Empty customer array response";
+      sg_Log(ctx, message);
+      return qshell::sg_TriggerFailed(ctx, message);
     }
     node = &response->items.front();
   } else if (response && response->IsObject()) {
     node = &*response;
   } else {
-    ctx.CurTrig.ReturnMsg = "Error writing customer data: Unexpected JSON response format";
-    sg_Log(ctx, ctx.CurTrig.ReturnMsg + "\r" + api->LastResponse());
-    return false;
+    const std::string message = "Error writing customer data: Unexpected JSON response format";
+    sg_Log(ctx, message + "\r" + api->Conceal(api->LastResponse()));
+    return qshell::sg_TriggerFailed(ctx, message);
   }
 
   qshell::sg_ClearSQL(ctx);
@@ -76,18 +75,16 @@ bool WriteCustomer(SvrContext& ctx) {
   } catch (const std::exception& e) {
     const std::string what = "[InsertSQL] Error writing customer data for: " + Who(ctx) + ".";
     sg_Log(ctx, what + " " + e.what());
-    qshell::sg_TriggerFailed(ctx, what, e.what());
-    return false;
+    return qshell::sg_TriggerFailed(ctx, what, e.what());
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    const std::string what = "[sg_ExecSQL] Error writing customer data for: " + Who(ctx) + ".";
+  const std::string what = "[sg_ExecSQL] Error writing customer data for: " + Who(ctx) + ".";
+  if (!qshell::pk_ExecBatch(ctx, what)) {
     sg_Log(ctx, what + " " + ctx.LastBatchError);
-    qshell::sg_TriggerFailed(ctx, what, ctx.LastBatchError);
     return false;
   }
-  ctx.CurTrig.ReturnMsg = "Successfully wrote customer data for: " + Who(ctx);
-  sg_Log(ctx, ctx.CurTrig.ReturnMsg);
-  return true;
+  const std::string message = "Successfully wrote customer data for: " + Who(ctx);
+  sg_Log(ctx, message);
+  return qshell::sg_TriggerDone(ctx, message);
 }
 
 bool DeleteCustomer(SvrContext& ctx) {
@@ -95,19 +92,19 @@ bool DeleteCustomer(SvrContext& ctx) {
   WooCustomers::TWooCustomer customer;
   customer.ID = StrictId(ctx.CurTrig.Account);
   if (customer.ID == 0) {
-    ctx.CurTrig.ReturnMsg = "Error deleting woocoomerce customer data. ZERO customer #ID give";
-    sg_Log(ctx, ctx.CurTrig.ReturnMsg);
-    return false;
+    const std::string message = "Error deleting woocoomerce customer data. ZERO customer #ID give";
+    sg_Log(ctx, message);
+    return qshell::sg_TriggerFailed(ctx, message);
   }
   customer.DeleteSQL(ctx);
-  if (!qshell::sg_ExecSQL(ctx)) {
-    const std::string what = "Error deleting woocoomerce customer data for: " + Who(ctx) + ".";
+  const std::string what = "Error deleting woocoomerce customer data for: " + Who(ctx) + ".";
+  if (!qshell::pk_ExecBatch(ctx, what)) {
     sg_Log(ctx, what + " " + ctx.LastBatchError);
-    qshell::sg_TriggerFailed(ctx, what, ctx.LastBatchError);
     return false;
   }
   sg_Log(ctx, "Successfully deleted woocoomerce customer data for: " + Who(ctx));
-  return true;
+  // The removal keeps the dispatcher's preset message.
+  return qshell::sg_TriggerDone(ctx, ctx.CurTrig.ReturnMsg);
 }
 
 }  // namespace
@@ -115,11 +112,7 @@ bool DeleteCustomer(SvrContext& ctx) {
 bool wcu_Process(SvrContext& ctx) {
   sg_Log(ctx, "Starting woocommerce customer processing: " + Who(ctx));
   const bool ok = qplat::SameText(ctx.CurTrig.TxTp, "WOOSCD") ? DeleteCustomer(ctx) : WriteCustomer(ctx);
-  if (!ok) {
-    qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
-    return false;
-  }
-  qshell::sg_TriggerDone(ctx, ctx.CurTrig.ReturnMsg);
+  if (!ok) return false;
   sg_Log(ctx, "Successfully processed woocommerce customer : " + Who(ctx));
   return true;
 }

@@ -3,7 +3,6 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
-#include "shell/SysGen.h"
 #include "shell/ProcessorKit.h"
 
 namespace SysWooMetaData {
@@ -28,16 +27,13 @@ std::string CompanyCondition(const SvrContext& ctx) { return " WHERE [CO] = " + 
 
 bool wmt_ReadSourceData(SvrContext& ctx, const std::string& tag, qdb::ResultSet& rows) {
   sg_Log(ctx, "Reading store meta data for: " + tag);
-  try {
-    rows = ctx.vData.Branch.Query("SELECT * FROM SysMetaData WITH (NOLOCK)" + CompanyCondition(ctx));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    ctx.CurTrig.ReturnMsg = "[SysMetaData.wmt_ReadSourceData] - SQL Error reading store meta datas file. " +
-                            qshell::sg_DbText(e);
-    sg_Log(ctx, ctx.CurTrig.ReturnMsg);
-    return false;
+  const auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM SysMetaData WITH (NOLOCK)" + CompanyCondition(ctx));
+  if (!read.ok) {
+    const std::string message = "[SysMetaData.wmt_ReadSourceData] - SQL Error reading store meta datas file. " + read.error;
+    sg_Log(ctx, message);
+    return qshell::sg_TriggerFailed(ctx, message);
   }
+  rows = read.rows;
   sg_Log(ctx, "Successfully read store meta data for: " + tag);
   return true;
 }
@@ -56,13 +52,11 @@ bool WriteData(SvrContext& ctx, const std::string& tag, qdb::ResultSet& rows) {
   } catch (const qdb::DbError& e) {
     const std::string what = "Error writing store meta data for: " + tag + ".";
     sg_Log(ctx, what + " " + e.what());
-    qshell::sg_TriggerFailed(ctx, what, e.what());
-    return false;
+    return qshell::sg_TriggerFailed(ctx, what, e.what());
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    const std::string what = "Error writing store meta data for: " + tag + ".";
+  const std::string what = "Error writing store meta data for: " + tag + ".";
+  if (!qshell::pk_ExecBatch(ctx, what)) {
     sg_Log(ctx, what + " " + ctx.LastBatchError);
-    qshell::sg_TriggerFailed(ctx, what, ctx.LastBatchError);
     return false;
   }
   sg_Log(ctx, "Successfully deleted store meta data for: " + tag);
@@ -76,13 +70,9 @@ bool wmt_Process(SvrContext& ctx) {
   const std::string tag = "[" + ctx.CurTrig.TxTp + "] " + ctx.CurTrig.Description1;
   sg_Log(ctx, "Processed store meta data: " + tag);
   qdb::ResultSet rows;
-  if (!wmt_ReadSourceData(ctx, tag, rows) || !WriteData(ctx, tag, rows)) {
-    qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
-    return false;
-  }
-  qshell::sg_TriggerDone(ctx, ctx.CurTrig.ReturnMsg);
+  if (!wmt_ReadSourceData(ctx, tag, rows) || !WriteData(ctx, tag, rows)) return false;
   sg_Log(ctx, "Successfully processed woocommerce store meta data : " + tag);
-  return true;
+  return qshell::sg_TriggerDone(ctx, ctx.CurTrig.ReturnMsg);  // the preset message stays
 }
 
 namespace {

@@ -4,11 +4,10 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "shell/SysGen.h"
+#include "shell/ProcessorKit.h"
 #include "shopclient/ShopJson.h"
 #include "shopclient/WooClient.h"
 #include "shopsync/WooOrders.h"
-#include "shell/ProcessorKit.h"
 
 namespace SysWooOrders {
 
@@ -32,19 +31,19 @@ bool wor_DeleteOrderData(SvrContext& ctx) {
   WooOrders::TWooOrder order;
   order.ID = OrderId(ctx);
   if (order.ID == 0) {
-    ctx.CurTrig.ReturnMsg = "Error deleting woocoomerce sales order data. ZERO Order #ID.";
-    sg_Log(ctx, ctx.CurTrig.ReturnMsg);
-    return false;
+    const std::string message = "Error deleting woocoomerce sales order data. ZERO Order #ID.";
+    sg_Log(ctx, message);
+    return qshell::sg_TriggerFailed(ctx, message);
   }
   order.DeleteSQL(ctx);
-  if (!qshell::sg_ExecSQL(ctx)) {
-    const std::string what = "Error deleting woocoomerce sales order data. Order #" + docNo + ".";
+  const std::string what = "Error deleting woocoomerce sales order data. Order #" + docNo + ".";
+  if (!qshell::pk_ExecBatch(ctx, what)) {
     sg_Log(ctx, what + " " + ctx.LastBatchError);
-    qshell::sg_TriggerFailed(ctx, what, ctx.LastBatchError);
     return false;
   }
   sg_Log(ctx, "Successfully deleted woocoomerce sales order #" + docNo + ".");
-  return true;
+  // The removal keeps the dispatcher's preset message.
+  return qshell::sg_TriggerDone(ctx, ctx.CurTrig.ReturnMsg);
 }
 
 bool wor_WriteOrderData(SvrContext& ctx) {
@@ -52,27 +51,27 @@ bool wor_WriteOrderData(SvrContext& ctx) {
   sg_Log(ctx, "Writing woocommerce order data for order #" + docNo + ".");
   auto api = WooClient::MakeClient(ctx, "orders");
   if (!api->RetrieveResource(OrderId(ctx))) {
-    ctx.CurTrig.ReturnMsg =
+    const std::string message =
         "Error retrieving sales order data. Order #" + docNo + ". Reason: " + api->LastErrorMessage();
-    sg_Log(ctx, ctx.CurTrig.ReturnMsg);
-    return false;
+    sg_Log(ctx, message);
+    return qshell::sg_TriggerFailed(ctx, message);
   }
 
   const auto response = ShopJson::Parse(api->LastResponse());
   const ShopJson::JNode* orderNode = nullptr;
   if (response && response->IsArray()) {
     if (response->items.empty()) {
-      ctx.CurTrig.ReturnMsg = "Error writing order data: Empty order array response for order #" + docNo + ".";
-      sg_Log(ctx, ctx.CurTrig.ReturnMsg);
-      return false;
+      const std::string message = "Error writing order data: Empty order array response for order #" + docNo + ".";
+      sg_Log(ctx, message);
+      return qshell::sg_TriggerFailed(ctx, message);
     }
     orderNode = &response->items.front();
   } else if (response && response->IsObject()) {
     orderNode = &*response;
   } else {
-    ctx.CurTrig.ReturnMsg = "Error writing order data: Unexpected JSON response format for order #" + docNo + ".";
-    sg_Log(ctx, ctx.CurTrig.ReturnMsg + "\r" + api->LastResponse());
-    return false;
+    const std::string message = "Error writing order data: Unexpected JSON response format for order #" + docNo + ".";
+    sg_Log(ctx, message + "\r" + api->Conceal(api->LastResponse()));
+    return qshell::sg_TriggerFailed(ctx, message);
   }
 
   qshell::sg_ClearSQL(ctx);
@@ -83,18 +82,16 @@ bool wor_WriteOrderData(SvrContext& ctx) {
   } catch (const std::exception& e) {
     const std::string what = "[InsertSQL] Error writing woocommerce order data for order #" + docNo + ".";
     sg_Log(ctx, what + " " + e.what());
-    qshell::sg_TriggerFailed(ctx, what, e.what());
-    return false;
+    return qshell::sg_TriggerFailed(ctx, what, e.what());
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    const std::string what = "[sg_ExecSQL] Error writing woocommerce order data for order #" + docNo + ".";
+  const std::string what = "[sg_ExecSQL] Error writing woocommerce order data for order #" + docNo + ".";
+  if (!qshell::pk_ExecBatch(ctx, what)) {
     sg_Log(ctx, what);
-    qshell::sg_TriggerFailed(ctx, what, ctx.LastBatchError);
     return false;
   }
-  ctx.CurTrig.ReturnMsg = "Successfully wrote woocommerce order data for order #" + docNo + ".";
-  sg_Log(ctx, ctx.CurTrig.ReturnMsg);
-  return true;
+  const std::string message = "Successfully wrote woocommerce order data for order #" + docNo + ".";
+  sg_Log(ctx, message);
+  return qshell::sg_TriggerDone(ctx, message);
 }
 
 }  // namespace
@@ -104,11 +101,7 @@ bool wor_Process(SvrContext& ctx) {
   sg_Log(ctx, "Processing woocommerce sales order data. Order #" + docNo + ".");
   const bool ok =
       qplat::SameText(ctx.CurTrig.TxTp, "WOOSOD") ? wor_DeleteOrderData(ctx) : wor_WriteOrderData(ctx);
-  if (!ok) {
-    qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
-    return false;
-  }
-  qshell::sg_TriggerDone(ctx, ctx.CurTrig.ReturnMsg);
+  if (!ok) return false;
   sg_Log(ctx, "Successfully processed woocommerce sales order data. Order #" + docNo + ".");
   return true;
 }

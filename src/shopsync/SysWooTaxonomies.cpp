@@ -4,9 +4,8 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "shell/SysGen.h"
-#include "shopsync/WooTaxonomyTables.h"
 #include "shell/ProcessorKit.h"
+#include "shopsync/WooTaxonomyTables.h"
 
 namespace SysWooTaxonomies {
 
@@ -21,6 +20,7 @@ struct Refresh {
   std::vector<const Table*> tables;  // in the order they are written
   std::vector<qdb::ResultSet> rows;  // the branch's rows, one set per table
   std::string tag;                   // "[T] D" of the messages
+  std::string doneMessage;           // the message a refresh that went through leaves
 };
 
 std::vector<const Table*> TablesOf(const std::string& txTp) {
@@ -40,20 +40,19 @@ std::string AppCondition(const SvrContext& ctx) { return " WHERE [AppID] = " + q
 bool ReadSourceData(SvrContext& ctx, Refresh& r) {
   sg_Log(ctx, "Retrieving source data for: " + r.tag);
   for (size_t i = 0; i < r.tables.size(); ++i) {
-    try {
-      r.rows.push_back(ctx.vData.Branch.Query("SELECT * FROM " + std::string(r.tables[i]->name) + " WITH (NOLOCK)" +
-                                              AppCondition(ctx)));
-    } catch (const qdb::DbConnectionError&) {
-      throw;
-    } catch (const qdb::DbError& e) {
-      ctx.CurTrig.ReturnMsg = "Failed to retrieve source data for: " + r.tag + ". Error: " + qshell::sg_DbText(e);
-      sg_Log(ctx, ctx.CurTrig.ReturnMsg);
-      return false;
+    const auto read =
+        qshell::pk_ReadBranch(ctx, "SELECT * FROM " + std::string(r.tables[i]->name) + " WITH (NOLOCK)" + AppCondition(ctx));
+    if (!read.ok) {
+      const std::string message = "Failed to retrieve source data for: " + r.tag + ". Error: " + read.error;
+      sg_Log(ctx, message);
+      return qshell::sg_TriggerFailed(ctx, message);
     }
+    r.rows.push_back(read.rows);
     if (r.rows.back().Eof()) {
-      ctx.CurTrig.ReturnMsg = "Source data not found for: " + r.tag;
-      sg_Log(ctx, ctx.CurTrig.ReturnMsg);
-      if (i == 0) return false;
+      const std::string message = "Source data not found for: " + r.tag;
+      sg_Log(ctx, message);
+      if (i == 0) return qshell::sg_TriggerFailed(ctx, message);
+      r.doneMessage = message;
       return true;
     }
   }
@@ -79,13 +78,11 @@ bool WriteData(SvrContext& ctx, Refresh& r) {
   } catch (const qdb::DbError& e) {
     const std::string what = "Error writing data for: " + r.tag + ".";
     sg_Log(ctx, what + " " + e.what());
-    qshell::sg_TriggerFailed(ctx, what, e.what());
-    return false;
+    return qshell::sg_TriggerFailed(ctx, what, e.what());
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    const std::string what = "Error writing data for: " + r.tag + ".";
+  const std::string what = "Error writing data for: " + r.tag + ".";
+  if (!qshell::pk_ExecBatch(ctx, what)) {
     sg_Log(ctx, what + " " + ctx.LastBatchError);
-    qshell::sg_TriggerFailed(ctx, what, ctx.LastBatchError);
     return false;
   }
   sg_Log(ctx, "Successfully removed existing data for: " + r.tag);
@@ -99,14 +96,12 @@ bool wtx_Process(SvrContext& ctx) {
   Refresh r;
   r.tables = TablesOf(ctx.CurTrig.TxTp);
   r.tag = "[" + ctx.CurTrig.TxTp + "] " + ctx.CurTrig.Description1;
+  r.doneMessage = ctx.CurTrig.ReturnMsg;  // a refresh that went through keeps the preset message
   sg_Log(ctx, "Starting taxonomy processing: " + r.tag);
-  if (r.tables.empty() || !ReadSourceData(ctx, r) || !WriteData(ctx, r)) {
-    qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
-    return false;
-  }
-  qshell::sg_TriggerDone(ctx, ctx.CurTrig.ReturnMsg);
+  if (r.tables.empty()) return qshell::sg_TriggerFailed(ctx, "No shop taxonomy table for: " + r.tag);
+  if (!ReadSourceData(ctx, r) || !WriteData(ctx, r)) return false;
   sg_Log(ctx, "Successfully processed taxonomy: " + r.tag);
-  return true;
+  return qshell::sg_TriggerDone(ctx, r.doneMessage);
 }
 
 namespace {

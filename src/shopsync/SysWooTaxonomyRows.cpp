@@ -4,9 +4,8 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "shell/SysGen.h"
-#include "shopsync/WooTaxonomyTables.h"
 #include "shell/ProcessorKit.h"
+#include "shopsync/WooTaxonomyTables.h"
 
 namespace SysWooTaxonomyRows {
 
@@ -123,22 +122,19 @@ std::string IdColumn(const Member& m) { return std::string(m.table.idColumn); }
 bool ReadSourceData(SvrContext& ctx, RowCopy& c) {
   const Member& m = c.member;
   sg_Log(ctx, std::string("Reading woocoomerce ") + m.noun + " data for: [" + c.who);
-  try {
-    c.rows = ctx.vData.Branch.Query("SELECT * FROM " + TableName(m) + " WITH (NOLOCK)" + " WHERE [AppID] = " +
-                                    qplat::QI(ctx.AppID) + "   AND [" + IdColumn(m) + "] = " +
-                                    Q(ctx.CurTrig.StockCode));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    ctx.CurTrig.ReturnMsg = m.readError + qshell::sg_DbText(e);
-    sg_Log(ctx, ctx.CurTrig.ReturnMsg);
-    return false;
+  const auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM " + TableName(m) + " WITH (NOLOCK)" +
+                                                   " WHERE [AppID] = " + qplat::QI(ctx.AppID) + "   AND [" +
+                                                   IdColumn(m) + "] = " + Q(ctx.CurTrig.StockCode));
+  if (!read.ok) {
+    const std::string message = m.readError + read.error;
+    sg_Log(ctx, message);
+    return qshell::sg_TriggerFailed(ctx, message);
   }
-  if (c.rows.Eof()) {
-    ctx.CurTrig.ReturnMsg = m.notFound;
-    sg_Log(ctx, ctx.CurTrig.ReturnMsg);
-    return false;
+  if (read.rows.Eof()) {
+    sg_Log(ctx, m.notFound);
+    return qshell::sg_TriggerFailed(ctx, m.notFound);
   }
+  c.rows = read.rows;
   sg_Log(ctx, std::string("Successfully read woocoomerce ") + m.noun + " data for: [" + c.who);
   return true;
 }
@@ -164,12 +160,10 @@ bool WriteData(SvrContext& ctx, RowCopy& c) {
     throw;
   } catch (const qdb::DbError& e) {
     sg_Log(ctx, failed + " " + e.what());
-    qshell::sg_TriggerFailed(ctx, failed, e.what());
-    return false;
+    return qshell::sg_TriggerFailed(ctx, failed, e.what());
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
+  if (!qshell::pk_ExecBatch(ctx, failed)) {
     sg_Log(ctx, failed + " " + ctx.LastBatchError);
-    qshell::sg_TriggerFailed(ctx, failed, ctx.LastBatchError);
     return false;
   }
   sg_Log(ctx, m.written + c.who);
@@ -183,10 +177,9 @@ bool DeleteData(SvrContext& ctx, RowCopy& c) {
                     "DELETE FROM " + TableName(m) + " WHERE [AppId] = " + qplat::QI(ctx.AppID) + "   AND [" + IdColumn(m) +
                         "] = " + Q(ctx.CurTrig.StockCode),
                     "NEW");
-  if (!qshell::sg_ExecSQL(ctx)) {
-    const std::string failed = std::string("Error deleting woocoomerce ") + m.noun + " data for: [" + c.who + ".";
+  const std::string failed = std::string("Error deleting woocoomerce ") + m.noun + " data for: [" + c.who + ".";
+  if (!qshell::pk_ExecBatch(ctx, failed)) {
     sg_Log(ctx, failed + " " + ctx.LastBatchError);
-    qshell::sg_TriggerFailed(ctx, failed, ctx.LastBatchError);
     return false;
   }
   sg_Log(ctx, std::string("Successfully deleted woocoomerce ") + m.noun + " data for: [" + c.who);
@@ -201,17 +194,13 @@ bool Process(SvrContext& ctx, const Member& m) {
     ok = DeleteData(ctx, c);
   } else {
     // The write step runs after a failed read too: it finds no row, writes
-    // nothing and leaves the read's message standing.
+    // nothing and leaves the read's outcome standing.
     ok = ReadSourceData(ctx, c);
     ok = WriteData(ctx, c) && ok;
   }
-  if (!ok) {
-    qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
-    return false;
-  }
-  qshell::sg_TriggerDone(ctx, ctx.CurTrig.ReturnMsg);
+  if (!ok) return false;
   sg_Log(ctx, m.done + c.who);
-  return true;
+  return qshell::sg_TriggerDone(ctx, ctx.CurTrig.ReturnMsg);  // the preset message stays
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "stockdocs/StkDocTables.h"
 
+#include <algorithm>
+
 namespace StkDocTables {
 
 using qrec::CopyColumns;
@@ -58,6 +60,28 @@ const CopyColumns& STKDocBinsColumns() {
       {"StockCode", Text}, {"LinkCode", Text}, {"WH", Text}, {"BinLoc", Text}, {"Quantity", Float}};
   return columns;
 }
+const CopyColumns& STKIBTReqHdrColumns() {
+  static const CopyColumns columns = {
+      {"CO", Text}, {"Branch", Text}, {"TxTp", Text}, {"IBRReqNo", Integer}, {"TranDate", Text}, {"ToBranch", Text},
+      {"Status", Text}, {"DTODate", Text}, {"DTOTime", Text}, {"DTOUser", Text}, {"DTOMacID", Text},
+      {"Reference", Text}, {"ToWH", Text}, {"FromBranch", Text}, {"FromWH", Text}};
+  return columns;
+}
+
+const CopyColumns& STKIBTReqDetlColumns() {
+  static const CopyColumns columns = {
+      {"CO", Text}, {"Branch", Text}, {"TxTp", Text}, {"IBRReqNo", Integer}, {"StockCode", Text}, {"LinkCode", Text},
+      {"Description1", Text}, {"Description2", Text}, {"Quantity", Float}, {"Onhand", Float}, {"BROnhand", Float},
+      {"IBTNo", Integer}, {"IBTQty", Float}};
+  return columns;
+}
 // clang-format on
+
+CopyColumns Without(const CopyColumns& columns, std::initializer_list<std::string_view> names) {
+  CopyColumns out;
+  for (const auto& c : columns)
+    if (std::find(names.begin(), names.end(), c.name) == names.end()) out.push_back(c);
+  return out;
+}
 
 }  // namespace StkDocTables

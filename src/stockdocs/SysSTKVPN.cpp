@@ -2,11 +2,11 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "records/vtSvrTrig.h"
 #include "records/RowCopy.h"
+#include "records/SysWriteSvrTrig.h"
 #include "shell/DataUMod.h"
-#include "shell/SysGen.h"
 #include "shell/ProcessorKit.h"
+#include "shell/SysGen.h"
 
 namespace SysSTKVPN {
 
@@ -38,10 +38,6 @@ const qrec::CopyColumns& PinMasterColumns() {
   return columns;
 }
 
-void Fail(SvrContext& ctx, const std::string& message) {
-  qshell::sg_TriggerFailed(ctx, message);
-}
-
 bool stkvpn_ReadSourcePins(SvrContext& ctx, PinCopy& pc) {
   const auto& t = ctx.CurTrig;
   try {
@@ -57,8 +53,8 @@ bool stkvpn_ReadSourcePins(SvrContext& ctx, PinCopy& pc) {
     return false;
   }
   if (pc.pins.Eof()) {
-    Fail(ctx, "SysSTKVPN(stkvpn_ReadSourcePins) - There are NO Serial PINS For this Document :" + t.CO + "/" +
-                  t.Branch + "]-[" + pc.saleType + "] : " + pc.docNo);
+    qshell::sg_TriggerFailed(ctx, "SysSTKVPN(stkvpn_ReadSourcePins) - There are NO Serial PINS For this Document :" +
+                                      t.CO + "/" + t.Branch + "]-[" + pc.saleType + "] : " + pc.docNo);
     return false;
   }
   return true;
@@ -112,63 +108,26 @@ bool stkvpn_WriteHQPins(SvrContext& ctx, PinCopy& pc) {
 }
 
 // The "STKVPN" trigger for the target branch repeats the incoming trigger's
-// fields. A copy of it still pending there is not queued again, so a trigger
-// that comes twice tells the branch once.
+// fields; one still pending there is not queued again.
 bool stkvpn_WriteTrigger(SvrContext& ctx, const PinCopy& pc) {
-  const auto& t = ctx.CurTrig;
-  qrec::TSvrTrig trig(ctx.vData.Quenlor);
-  trig.Prepare();
-  trig.CO = t.CO;
-  trig.Branch = pc.targetBranch;
-  trig.TxTp = "STKVPN";
-  trig.StockCode = t.StockCode;
-  trig.LinkCode = t.LinkCode;
-  trig.Description1 = t.Description1;
-  trig.PriceCode = t.PriceCode;
-  trig.Account = t.Account;
-  trig.SubAccount = t.SubAccount;
-  trig.DocNo = t.DocNo;
-  trig.Text1 = t.Text1;
-  trig.Text2 = t.Text2;
-  trig.Text3 = t.Text3;
-  trig.CreateDate = t.CreateDate;
-  trig.CreateTime = t.CreateTime;
-  trig.CreateUser = t.CreateUser;
-  trig.CreateMacID = t.CreateMacID;
-  trig.ProcessDate = t.ProcessDate;
-  trig.ProcessTime = t.ProcessTime;
-  trig.ProcessUser = t.ProcessUser;
-  trig.ProcessMacID = t.ProcessMacID;
-  const std::string result = trig.GenerateSQL();
-  if (result != "0") {
-    Fail(ctx, result);
-    return false;
+  qshell::sg_ClearSQL(ctx);
+  const std::string source = ctx.CurTrig.Branch;
+  ctx.CurTrig.Branch = pc.targetBranch;
+  const bool queued = qrec::swst_WriteTrigger(ctx, "STKVPN", "N", "");
+  ctx.CurTrig.Branch = source;
+  if (!queued) {
+    qshell::sg_ClearSQL(ctx);
+    return qshell::sg_TriggerFailed(ctx, "Error Writing STKVPN Trigger", ctx.CurTrig.ReturnMsg);
   }
-  try {
-    const auto pending = ctx.vData.Quenlor.Query(
-        "SELECT [RecID] FROM SvrTrig WITH (NOLOCK) WHERE [Status] = " + Q("0") + " AND [CO] = " + Q(t.CO) +
-        " AND [Branch] = " + Q(pc.targetBranch) + " AND [TxTp] = " + Q("STKVPN") + " AND [DocNo] = " + Q(t.DocNo) +
-        " AND [Text1] = " + Q(t.Text1));
-    if (!pending.Eof()) return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing STKVPN Trigger", e.what());
-    return false;
-  }
-  qshell::sg_AddSQL(ctx, trig.ReturnSQL(), "NEW");
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing STKVPN Trigger", ctx.LastBatchError);
-    return false;
-  }
-  return true;
+  if (qshell::sg_ExecSQL(ctx)) return true;
+  return qshell::sg_TriggerFailed(ctx, "Error Writing STKVPN Trigger", ctx.LastBatchError);
 }
 
 // Both serial-PIN databases must be named in the settings: a connection
 // attempt without a name would fail every cycle and hold the branch's queue.
 bool Configured(SvrContext& ctx) {
   if (!qplat::Trim(ctx.BrVPNDBName).empty() && !qplat::Trim(ctx.HQVPNDBName).empty()) return true;
-  Fail(ctx, "Serial-PIN database not configured");
+  qshell::sg_TriggerFailed(ctx, "Serial-PIN database not configured");
   return false;
 }
 
@@ -187,12 +146,12 @@ bool stkvpn_Process(SvrContext& ctx, const std::string& docNo, const std::string
   if (!qshell::BrVPNConnect(ctx)) {
     const std::string what = "Error Connecting to VPN Database for Branch [" + ctx.CurTrig.Branch + "]";
     qshell::sg_Log(ctx, what);
-    Fail(ctx, what);
+    qshell::sg_TriggerFailed(ctx, what);
     return false;
   }
   qshell::sg_Log(ctx, "Connected");
   if (!ctx.vData.HQVPN.Connected() && !qshell::HQVPNConnect(ctx)) {
-    Fail(ctx, "Error Connecting to the HQ VPN Database");
+    qshell::sg_TriggerFailed(ctx, "Error Connecting to the HQ VPN Database");
     ctx.vData.BrVPN.Disconnect();
     return false;
   }
@@ -204,8 +163,8 @@ bool stkvpn_Process(SvrContext& ctx, const std::string& docNo, const std::string
 }
 
 namespace {
-const bool registered =
-    qshell::RegisterProcessorWithArgs(qshell::Routine::stkvpn_Process, [](SvrContext& ctx, const std::vector<std::string>& args) {
+const bool registered = qshell::RegisterProcessorWithArgs(
+    qshell::Routine::stkvpn_Process, [](SvrContext& ctx, const std::vector<std::string>& args) {
       return stkvpn_Process(ctx, args.at(0), args.at(1), args.at(2));
     });
 }  // namespace

@@ -5,13 +5,13 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "records/vtStkTxan.h"
 #include "records/RowCopy.h"
+#include "records/vtStkTxan.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "stockdocs/StkDocTables.h"
 #include "stockdocs/SysSTKVPN.h"
 #include "stockmaster/SysCheckRange.h"
-#include "shell/ProcessorKit.h"
 
 namespace SysUplStkDoc {
 
@@ -51,10 +51,6 @@ std::string DocKey(const SvrContext& ctx, const std::string& branch) {
   return "[" + t.CO + "/" + branch + "]-[" + t.TxTp + "] : " + t.DocNo;
 }
 
-void Fail(SvrContext& ctx, const std::string& message) {
-  qshell::sg_TriggerFailed(ctx, message);
-}
-
 // Reads one branch table of the document; a refused read ends the upload "5".
 bool ReadBranch(SvrContext& ctx, const std::string& table, const std::string& sql, qdb::ResultSet& out) {
   try {
@@ -65,7 +61,7 @@ bool ReadBranch(SvrContext& ctx, const std::string& table, const std::string& sq
   } catch (const qdb::DbError& e) {
     const std::string text = kLog + "Error Reading " + table + "\r" + e.what();
     qshell::sg_Log(ctx, text);
-    Fail(ctx, text.substr(0, 200));
+    qshell::sg_TriggerFailed(ctx, text.substr(0, 200));
     return false;
   }
 }
@@ -76,7 +72,7 @@ bool sud_GetSourceData(SvrContext& ctx, StkDocUpload& up) {
                   "SELECT * FROM STKDocHdr WITH (NOLOCK) " + HeaderSelection(ctx) + " ORDER BY [RecID]", up.hdr))
     return false;
   if (up.hdr.Eof()) {
-    Fail(ctx, "NO Source STKDocHdr Record Found : " + DocKey(ctx, ctx.CurTrig.Branch));
+    qshell::sg_TriggerFailed(ctx, "NO Source STKDocHdr Record Found : " + DocKey(ctx, ctx.CurTrig.Branch));
     return false;
   }
   up.HdrRecID = up.hdr["RecID"].AsInteger();
@@ -86,7 +82,7 @@ bool sud_GetSourceData(SvrContext& ctx, StkDocUpload& up) {
   if (!ReadBranch(ctx, "STKDocDet", "SELECT * FROM STKDocDet WITH (NOLOCK) " + rows + " ORDER BY [LineNo] ", up.det))
     return false;
   if (up.det.Eof()) {
-    Fail(ctx, "NO Source STKDocDet Records Found :" + DocKey(ctx, ctx.CurTrig.Branch));
+    qshell::sg_TriggerFailed(ctx, "NO Source STKDocDet Records Found :" + DocKey(ctx, ctx.CurTrig.Branch));
     return false;
   }
   if (!ReadBranch(ctx, "STKDocSizes", "SELECT * FROM STKDocSizes WITH (NOLOCK) " + rows + " ORDER BY [LineNo] ",
@@ -170,8 +166,8 @@ bool sud_ValidateIBT(SvrContext& ctx, StkDocUpload& up) {
         branchUpdates.push_back(std::string("UPDATE STKDocDet SET ") + "[Status] = " + Q("5") +
                                 " WHERE [RecID] = " + qplat::QI(up.det["RecID"].AsInteger()));
         code = "5";
-        Fail(ctx,
-             "TO Branch Items Range Error : " + DocKey(ctx, up.ToBranch) + " - (" + stockCode + "/" + linkCode + ")");
+        qshell::sg_TriggerFailed(ctx, "TO Branch Items Range Error : " + DocKey(ctx, up.ToBranch) + " - (" + stockCode +
+                                          "/" + linkCode + ")");
       }
     }
     qshell::sg_Log(ctx, kLog + "Reading NEXT RECORD...");
@@ -201,8 +197,7 @@ bool sud_WriteTargetData(SvrContext& ctx, StkDocUpload& up) {
   try {
     if (up.hqCopyFound) sud_DeleteTargetData(ctx);
     up.hdr.First();
-    qshell::sg_AddSQL(ctx,
-                      qrec::CopyInsert("STKDocHdr", StkDocTables::STKDocHdrColumns(), up.hdr, {{"Status", "7"}}));
+    qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKDocHdr", StkDocTables::STKDocHdrColumns(), up.hdr, {{"Status", "7"}}));
     for (up.det.First(); !up.det.Eof(); up.det.Next()) {
       if (up.det["VirtualCard"].AsString() == "Y") up.VirtualCard = "Y";
       qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKDocDet", StkDocTables::STKDocDetColumns(), up.det));

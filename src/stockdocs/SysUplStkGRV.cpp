@@ -8,9 +8,9 @@
 #include "records/vtGlgAccTxans.h"
 #include "records/vtStkTxan.h"
 #include "records/RowCopy.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "stockdocs/GrvTables.h"
-#include "shell/ProcessorKit.h"
 
 namespace SysUplStkGRV {
 
@@ -117,36 +117,24 @@ std::string TableNameInSQL(const std::string& table) { return table == "STKTxan"
 
 bool sud_GetSourceData(SvrContext& ctx, GrvUpload& up) {
   for (auto& t : up.tables) {
-    try {
-      t.rows = ctx.vData.Branch.Query("SELECT * FROM " + t.name + " WITH (NOLOCK)" + Where(ctx, up, t.select) +
-                                      (t.byLine ? " ORDER BY [LineNo]" : ""));
-    } catch (const qdb::DbConnectionError&) {
-      throw;
-    } catch (const qdb::DbError& e) {
+    auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM " + t.name + " WITH (NOLOCK)" + Where(ctx, up, t.select) +
+                                               (t.byLine ? " ORDER BY [LineNo]" : ""));
+    if (!read.ok) {
       const std::string head = std::string(kUnit) + "sud_GetSourceData] Error Reading " + t.name;
       const bool blank = t.select == Select::Stock || t.select == Select::Ledger;
-      qshell::sg_Log(ctx, head + "\r" + qshell::sg_DbText(e));
-      qshell::sg_TriggerFailed(ctx, qplat::CutText(head + (blank ? " " : "") + "\r" + qshell::sg_DbText(e), 200));
-      return false;
+      qshell::sg_Log(ctx, head + "\r" + read.error);
+      return qshell::sg_TriggerFailed(ctx, qplat::CutText(head + (blank ? " " : "") + "\r" + read.error, 200));
     }
+    t.rows = std::move(read.rows);
     if (t.select == Select::Header) {
-      if (t.rows.Eof()) {
-        qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_GetSourceData]-NO STKGRVHead Record Found");
-        return false;
-      }
-      try {
-        up.hdrDocNo = t.rows["DocNo"].AsString();
-        up.hdrGRVNo = t.rows["GRVNo"].AsInteger();
-      } catch (const qdb::DbConnectionError&) {
-        throw;
-      } catch (const qdb::DbError& e) {
-        qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_GetSourceData] Error Reading STKGRVHead",
-                                 qshell::sg_DbText(e));
-        return false;
-      }
+      if (t.rows.Eof())
+        return qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_GetSourceData]-NO STKGRVHead Record Found");
+      // The ledger rows are found by these two (a field that is not of its
+      // kind raises and ends the trigger with the cause).
+      up.hdrDocNo = t.rows["DocNo"].AsString();
+      up.hdrGRVNo = t.rows["GRVNo"].AsInteger();
     } else if (t.name == "STKGRVDetl" && t.rows.Eof()) {
-      qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_GetSourceData]-NO STKGRVDetl Records Found");
-      return false;
+      return qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_GetSourceData]-NO STKGRVDetl Records Found");
     }
   }
   return true;
@@ -186,17 +174,13 @@ void sud_CreateSTKGLog(SvrContext& ctx, GrvUpload& up) {
 // batch runner reports a failure itself.
 bool sud_CopySTKGLog(SvrContext& ctx, GrvUpload& up) {
   const auto& t = ctx.CurTrig;
-  qdb::ResultSet log;
-  try {
-    log = ctx.vData.Branch.Query("SELECT * FROM STKGLog WITH (NOLOCK)" + GLogKey(ctx, t.TxTp));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKGLog WITH (NOLOCK)" + GLogKey(ctx, t.TxTp));
+  if (!read.ok) {
     const std::string head = std::string(kUnit) + "sud_GetSourceData] Error Reading STKGLog";
-    qshell::sg_Log(ctx, head + "\r" + qshell::sg_DbText(e));
-    qshell::sg_TriggerFailed(ctx, qplat::CutText(head + "STKGLog\r" + qshell::sg_DbText(e), 200));
-    return false;
+    qshell::sg_Log(ctx, head + "\r" + read.error);
+    return qshell::sg_TriggerFailed(ctx, qplat::CutText(head + "STKGLog\r" + read.error, 200));
   }
+  const qdb::ResultSet& log = read.rows;
   if (log.Eof()) {
     sud_CreateSTKGLog(ctx, up);
     return true;
@@ -219,24 +203,17 @@ bool sud_CopySTKGLog(SvrContext& ctx, GrvUpload& up) {
 // or the outcome never reached the branch) is replaced, so the trigger can
 // complete on a later run.
 bool sud_Validation(SvrContext& ctx, GrvUpload& up) {
-  qdb::ResultSet hq;
-  try {
-    hq = ctx.vData.Quenlor.Query("SELECT [RecID], [GRVStatus], [AuthUser] FROM STKGRVHead WITH (NOLOCK)" +
-                                 Where(ctx, up, Select::Header));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_Log(ctx, "[SysUplStkGRV - sud_Validation] Error Reading STKGRVHead\r" + qshell::sg_DbText(e));
-    qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
-    ctx.CurTrig.ReturnMsg =
-        std::string(kUnit) + "sud_Validation]- Error Reading STKGRVHead\r" + qshell::sg_DbText(e);
-    return false;
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecID], [GRVStatus], [AuthUser] FROM STKGRVHead WITH (NOLOCK)" +
+                                         Where(ctx, up, Select::Header));
+  if (!read.ok) {
+    qshell::sg_Log(ctx, "[SysUplStkGRV - sud_Validation] Error Reading STKGRVHead\r" + read.error);
+    return qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_Validation]- Error Reading STKGRVHead\r" + read.error);
   }
+  auto& hq = read.rows;
   for (hq.First(); !hq.Eof(); hq.Next()) {
     if (qplat::Trim(hq["GRVStatus"].AsString()) == "C" &&
         qplat::SameText(qplat::Trim(hq["AuthUser"].AsString()), ctx.SvrUser)) {
-      qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_Validation]- Document Already Uploaded");
-      return false;
+      return qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_Validation]- Document Already Uploaded");
     }
   }
   up.replaceHqCopy = !hq.IsEmpty();
@@ -246,19 +223,14 @@ bool sud_Validation(SvrContext& ctx, GrvUpload& up) {
 // The creditor's name from the branch; empty when there is none. A read error
 // is reported and still gives the empty name.
 std::string sud_GetAccountName(SvrContext& ctx, const std::string& account) {
-  try {
-    auto rs = ctx.vData.Branch.Query("SELECT [Name] FROM CRDMaster WITH (NOLOCK) WHERE CO = " + Q(ctx.CurTrig.CO) +
-                                     " AND Branch = " + Q(ctx.SHCRD) + " AND Account = " + Q(account));
-    return rs.Eof() ? "" : rs["Name"].AsString();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    const std::string text =
-        std::string(kUnit) + "sud_GetAccountName] Error Reading CRDMaster\r" + qshell::sg_DbText(e);
-    qshell::sg_TriggerFailed(ctx, qplat::CutText(text, 200));
-    qshell::sg_Log(ctx, text);
-    return "";
-  }
+  const auto read = qshell::pk_ReadBranch(ctx, "SELECT [Name] FROM CRDMaster WITH (NOLOCK) WHERE CO = " +
+                                                   Q(ctx.CurTrig.CO) + " AND Branch = " + Q(ctx.SHCRD) +
+                                                   " AND Account = " + Q(account));
+  if (read.ok) return read.rows.Eof() ? "" : read.rows["Name"].AsString();
+  const std::string text = std::string(kUnit) + "sud_GetAccountName] Error Reading CRDMaster\r" + read.error;
+  qshell::sg_TriggerFailed(ctx, qplat::CutText(text, 200));
+  qshell::sg_Log(ctx, text);
+  return "";
 }
 
 // A return without a supplier row at the branch gets one made from the header.
@@ -308,15 +280,10 @@ bool sud_WriteTargetData(SvrContext& ctx, GrvUpload& up) {
     throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ClearSQL(ctx);
-    qshell::sg_TriggerFailed(ctx, step, qshell::sg_DbText(e));
-    return false;
+    return qshell::sg_TriggerFailed(ctx, step, qshell::sg_DbText(e));
   }
-  if (!qshell::sg_ExecSQL(ctx)) {
-    qshell::sg_TriggerFailed(ctx, step, ctx.LastBatchError);
-    return false;
-  }
-  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
-  return true;
+  if (!qshell::pk_ExecBatch(ctx, step)) return false;
+  return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
 }
 
 }  // namespace

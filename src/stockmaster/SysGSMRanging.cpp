@@ -4,10 +4,11 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
+#include "records/RowCopy.h"
 #include "records/StockMasterColumns.h"
 #include "records/vtSvrTrig.h"
 #include "records/vtSysAudit.h"
-#include "records/RowCopy.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace SysGSMRanging {
@@ -122,8 +123,8 @@ bool gsmrg_AddPrice(SvrContext& ctx, const Ranging& rg, const std::string& branc
       }))
     return false;
   if (price.Eof()) return false;
-  qshell::sg_AddSQL(
-      ctx, qrec::CopyInsert("STKPrice", qrec::STKPriceColumns(), price, {{"CO", ctx.CO}, {"Branch", branch}}));
+  qshell::sg_AddSQL(ctx,
+                    qrec::CopyInsert("STKPrice", qrec::STKPriceColumns(), price, {{"CO", ctx.CO}, {"Branch", branch}}));
   return gsmrg_WriteAudit(ctx, rg, "GSMSPA", "RANGE", "Range Price to Branch : " + branch);
 }
 
@@ -131,6 +132,7 @@ bool gsmrg_AddPrice(SvrContext& ctx, const Ranging& rg, const std::string& branc
 // transaction; a row that cannot be built leaves the batch empty.
 template <class F>
 bool RunRowBatch(SvrContext& ctx, F&& build) {
+  qshell::pk_RequireEmptyBatch(ctx, "gsmrg_Process");
   qshell::sg_ClearSQL(ctx);
   bool built = false;
   try {

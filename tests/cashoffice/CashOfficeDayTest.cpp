@@ -110,6 +110,7 @@ TEST_F(CashOfficeDay, CopiesTheDayAndPostsItsJournals) {
             "10:00:00:200.0,14:00:00:100.0");
   EXPECT_EQ(Journals(), "POSCOG:Y:42,POSCSH:Y:43");
   EXPECT_EQ(f.HqCount("GLGAccTxans"), 7);
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
 
   // Sent again: updated in place, no new ledger lines.
   const std::string ids = Ids();

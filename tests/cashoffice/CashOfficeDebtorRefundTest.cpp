@@ -61,6 +61,7 @@ TEST(CashOfficeDebtorRefund, PostsThePayoutOnceToTheDebtor) {
             "D|001|1100|CASHIER");
   EXPECT_EQ(f.Balances(), "001|D100|99|-150.0");
   EXPECT_EQ(f.HqCount("GLGAccTxans"), 0);
+  qtest::ExpectRedeliveryChangesNothing(f, id);
 
   const auto again = f.Trigger();
   f.RunCycle();

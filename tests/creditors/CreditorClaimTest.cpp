@@ -44,6 +44,7 @@ TEST(CreditorClaim, ReplacesHeaderAndLines) {
                        "Notes || '|' || GLTraceNo || '|' || DTOUser FROM CRDClaimHdr"),
             "001|SUP1|integer77|O'Brien Supplies|it's short|555.0|CLERK");
   EXPECT_EQ(f.HqCount("CRDClaimDetl"), 2);
+  qtest::ExpectRedeliveryChangesNothing(f, first, {"RecID"});
 
   // A line removed at the branch disappears at HQ; the same again changes nothing.
   f.Branch("DELETE FROM CRDClaimDetl WHERE StockCode = 'ITEM2'; UPDATE CRDClaimHdr SET Name = 'Renamed'");
@@ -112,6 +113,7 @@ TEST(CreditorContact, ReplacesOneContactAndPassesTheTriggerOn) {
   EXPECT_EQ(f.HqScalar("SELECT group_concat(Branch || ':' || TxTp || ':' || Account || ':' || Text1, ',') "
                        "FROM (SELECT * FROM SvrTrig ORDER BY Branch)"),
             "002:CRDACU:SUP1:JANE DOE,003:CRDACU:SUP1:JANE DOE");
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
 }
 
 TEST(CreditorContact, DeletedAndMissingContacts) {
@@ -138,11 +140,6 @@ TEST(CreditorContact, DeletedAndMissingContacts) {
 class PostedClaim : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The creditor master comes with the goods-received tables; a test database
-    // without it gets the columns this copy reads.
-    f.Hq("CREATE TABLE IF NOT EXISTS CRDMaster (RecID INTEGER PRIMARY KEY AUTOINCREMENT, CO TEXT NOT NULL "
-         "DEFAULT '', Branch TEXT NOT NULL DEFAULT '', Account TEXT NOT NULL DEFAULT '', MainAccount TEXT NOT NULL "
-         "DEFAULT '')");
     SeedClaim(f);
     f.Branch("INSERT INTO CRDTXANS (CO, Branch, Account, SourceBranch, TxNo, TranDate, TxTp, DocNo, AP, Amount, DrCr, "
              "Balance, Gltrace, LinkAccount, AllocNo, DTOUser) VALUES ('01','001','SUP1','001',901,'2024/02/10',"
@@ -182,6 +179,7 @@ TEST_F(PostedClaim, CopiesTheSixSetsAndRecalculatesTheMainAccount) {
   // The main account's balances from the period of the header's PostDate.
   EXPECT_EQ(f.HqCount("CRDBalances", "Account = 'SUPMAIN' AND AP = 99"), 1);
   EXPECT_EQ(f.HqCount("CRDBalances", "Account = 'SUP1'"), 0);
+  qtest::ExpectRedeliveryChangesNothing(f, id);
 
   // Sent again: nothing new.
   const auto again = f.AddTrigger("CRDCLI", ClaimTrigger());

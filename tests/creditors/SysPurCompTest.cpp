@@ -53,6 +53,7 @@ TEST(PriceComparison, UploadReplacesTheComparisonAndUpsertsThePartysRows) {
             Rows({"A1|11.5|1", "B2|23|6"}));
   EXPECT_EQ(f.Q("SELECT Comno, Name FROM PURCOMMST"), Rows({"P1|Rival Store"}));
   EXPECT_EQ(f.Q("SELECT StockCode, SellExcl FROM PURCOMSTPR ORDER BY StockCode"), Rows({"A1|9.5", "B2|19", "C3|7"}));
+  qtest::ExpectRedeliveryChangesNothing(f, first, {"RecID"});  // the comparison is replaced whole
 
   f.Branch("DELETE FROM PURCOMPDET WHERE StockCode = 'B2'; UPDATE PURCOMSTPR SET SellExcl = 8 WHERE StockCode = 'A1';"
            "UPDATE PURCOMMST SET Name = 'Rival Stores'");

@@ -43,7 +43,7 @@ struct PurOrd : qtest::ServerFixture {
     RunCycle();
     return id;
   }
-  Rows HqRows_(const std::string& sql) const {
+  Rows HqLines(const std::string& sql) const {
     auto db = qtest::OpenDb(hqPath);
     auto rs = db->Query(sql);
     Rows rows;
@@ -83,13 +83,14 @@ TEST(PurchaseOrder, AnUploadCopiesTheOrderAndASecondOneReplacesIt) {
            ",'R1',7), (" + kKey + ",'R2',8)");
   const auto second = f.Upload();
   EXPECT_EQ(f.Status(second), "9") << f.Message(second);
-  EXPECT_EQ(f.HqRows_("SELECT LineNo, Quantity, RecvQty FROM PUROrdDet"), Rows({"1|4|0"}));
+  EXPECT_EQ(f.HqLines("SELECT LineNo, Quantity, RecvQty FROM PUROrdDet"), Rows({"1|4|0"}));
   EXPECT_EQ(f.HqScalar("SELECT Status || '|' || GRVNo FROM PUROrdHdr"), "O|0");
   EXPECT_EQ(f.HqScalar("SELECT PurCardRule FROM PUROrdHdrRule"), "R1");
   EXPECT_EQ(f.HqCount("PUROrdHdrRule"), 1);
   EXPECT_EQ(f.HqCount("PUROrdDiary"), 1);
 
-  const auto again = f.Upload();  // a re-delivery changes nothing
+  qtest::ExpectRedeliveryChangesNothing(f, second, {"RecID"});  // the order is replaced whole
+  const auto again = f.Upload();  // the same order sent again changes nothing
   EXPECT_EQ(f.Status(again), "9");
   EXPECT_EQ(f.Counts(), Rows({"PUROrdHdr:1", "PUROrdHdrClaim:1", "PUROrdHdrDis:1", "PUROrdHdrRule:1", "PUROrdDet:1",
                               "PUROrdDetClaim:1", "PUROrdDetDis:1", "PUROrdDetPrice:1", "PUROrdDetSizes:2",

@@ -101,3 +101,33 @@ TEST(Numbering, TwoConnectionsNeverIssueOneNumberTwice) {
   EXPECT_EQ(all.size(), 200u);
   EXPECT_EQ(*all.rbegin(), 200);
 }
+
+TEST(Connect, BatchesInsideAHeldTransactionCommitTogether) {
+  qtest::TempDir dir;
+  const std::string path = qtest::MakeDb(dir, "hq.db");
+  auto conn = qtest::OpenDb(path);
+  auto reader = qtest::OpenDb(path);
+  const auto count = [&] { return reader->Query("SELECT COUNT(*) AS N FROM SysAP")["N"].AsInteger(); };
+
+  conn->BeginTransaction();
+  conn->ExecuteBatch("INSERT INTO SysAP (CO, AP) VALUES ('01', 1)");
+  conn->ExecuteBatch("INSERT INTO SysAP (CO, AP) VALUES ('01', 2)");
+  EXPECT_EQ(conn->Query("SELECT COUNT(*) AS N FROM SysAP")["N"].AsInteger(), 2);  // it reads its own writes
+  EXPECT_EQ(count(), 0);
+  conn->Commit();
+  EXPECT_EQ(count(), 2);
+  EXPECT_FALSE(conn->InTransaction());
+
+  // A failed batch inside leaves the transaction fit only to be undone.
+  conn->BeginTransaction();
+  conn->ExecuteBatch("INSERT INTO SysAP (CO, AP) VALUES ('01', 3)");
+  EXPECT_THROW(conn->ExecuteBatch("INSERT INTO SysAP (CO, AP) VALUES ('01', 4) ; INSERT INTO Nowhere VALUES (1)"),
+               qdb::DbError);
+  EXPECT_THROW(conn->Commit(), qdb::DbError);
+  EXPECT_EQ(count(), 2);
+  EXPECT_FALSE(conn->InTransaction());
+
+  // Outside a held transaction a batch is its own transaction again.
+  conn->ExecuteBatch("INSERT INTO SysAP (CO, AP) VALUES ('01', 5)");
+  EXPECT_EQ(count(), 3);
+}

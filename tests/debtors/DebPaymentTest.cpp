@@ -32,7 +32,8 @@ struct PaymentFixture : ServerFixture {
        "('01','001','D100','  Debtor 100  ','D','OI',''),('01','001','B100','Forward','D','BF',''),"
        "('01','001','D200','Branch of M200','D','OI','M200'),('01','001','M200','Main 200','D','OI','');"
        "INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',1000,'Debtors Control'),"
-       "('01',1100,'Cash on Hand'),('01',1300,'Bank'),('01',1350,'Bank Clearing'),('01',2800,'Reversals'),('01',2810,'Reversal Charges');"
+       "('01',1100,'Cash on Hand'),('01',1300,'Bank'),('01',1350,'Bank "
+       "Clearing'),('01',2800,'Reversals'),('01',2810,'Reversal Charges');"
        "INSERT INTO GLGBankMaster (CO, BankCode, BankName, GLAccNo) VALUES ('01','FNB','First Bank',1300);"
        // A receipt credits the debtors control against its cash or bank
        // contra; a reversal's contra is a debit as well, so its links carry
@@ -53,27 +54,28 @@ struct PaymentFixture : ServerFixture {
   // and 30 on account, and its trigger.
   int64_t Receipt(const Doc& d) {
     const std::string drCr = d.txTp == "DEBPMT" || d.txTp == "DEBPMX" ? "C" : "D";
-    Branch("INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, SourceBranch, DrCr, Name, "
-           "Details, Reference, TotalIncl, TotalVAT, Balance, DCURR, D030, UnAllocated, BaseType, BaseRef, DTODate, "
-           "DTOTime, DTOUser, DTOMacID) VALUES ('01'," +
-           Q(d.branch) + "," + Q(d.txTp) + ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) + "," +
-           std::to_string(d.ap) + ",'001'," + Q(drCr) + ",'Till name',' Receipt ',' RREF ',250,0,250,200,50," +
-           Q(d.unAllocated) + "," + Q(d.baseType) + "," + Q(d.baseRef) +
-           ",'2024/03/06','12:00:00','CASHIER','TILLMAC');"
-           "INSERT INTO DOCDetails (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, SourceBranch, LineNo, "
-           "BaseType, BaseRef, Text1, LineTotalIncl, LineDiscount, DrCr) VALUES ('01'," +
-           Q(d.branch) + "," + Q(d.txTp) + ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) +
-           ",'001',1,'POSASL','INV1','2024/03/01',200,0," + Q(drCr) + "),('01'," + Q(d.branch) + "," + Q(d.txTp) +
-           ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) +
-           ",'001',2,'POSASL','INV2','2024/02/10',20,2," + Q(drCr) + "),('01'," + Q(d.branch) + "," + Q(d.txTp) +
-           ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) + ",'001',3,'','UA/77','',30,0," +
-           Q(drCr) + ");"
-           "INSERT INTO DOCPayments (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, PayCode, Amount, "
-           "SourceBranch) VALUES ('01'," +
-           Q(d.branch) + "," + Q(d.txTp) + ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) +
-           ",'CSH',250,'001')");
-    return AddTrigger(d.txTp, {{"DocNo", d.docNo}, {"Account", d.account}, {"CreateDate", "2024/03/07"},
-                               {"CreateUser", "TRIGUSER"}});
+    Branch(
+        "INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, SourceBranch, DrCr, Name, "
+        "Details, Reference, TotalIncl, TotalVAT, Balance, DCURR, D030, UnAllocated, BaseType, BaseRef, DTODate, "
+        "DTOTime, DTOUser, DTOMacID) VALUES ('01'," +
+        Q(d.branch) + "," + Q(d.txTp) + ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) + "," +
+        std::to_string(d.ap) + ",'001'," + Q(drCr) + ",'Till name',' Receipt ',' RREF ',250,0,250,200,50," +
+        Q(d.unAllocated) + "," + Q(d.baseType) + "," + Q(d.baseRef) +
+        ",'2024/03/06','12:00:00','CASHIER','TILLMAC');"
+        "INSERT INTO DOCDetails (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, SourceBranch, LineNo, "
+        "BaseType, BaseRef, Text1, LineTotalIncl, LineDiscount, DrCr) VALUES ('01'," +
+        Q(d.branch) + "," + Q(d.txTp) + ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) +
+        ",'001',1,'POSASL','INV1','2024/03/01',200,0," + Q(drCr) + "),('01'," + Q(d.branch) + "," + Q(d.txTp) +
+        ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) +
+        ",'001',2,'POSASL','INV2','2024/02/10',20,2," + Q(drCr) + "),('01'," + Q(d.branch) + "," + Q(d.txTp) +
+        ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) + ",'001',3,'','UA/77','',30,0," + Q(drCr) +
+        ");"
+        "INSERT INTO DOCPayments (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, PayCode, Amount, "
+        "SourceBranch) VALUES ('01'," +
+        Q(d.branch) + "," + Q(d.txTp) + ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) +
+        ",'CSH',250,'001')");
+    return AddTrigger(
+        d.txTp, {{"DocNo", d.docNo}, {"Account", d.account}, {"CreateDate", "2024/03/07"}, {"CreateUser", "TRIGUSER"}});
   }
 
   // Invoices of 200 (this period) and 50 (last period) and the aged balance
@@ -98,36 +100,42 @@ TEST(DebPayment, CashReceiptOfAnOpenItemDebtorPostsLedgerAllocationsTransactionA
   EXPECT_EQ(f.Message(id), "Transaction Successfull");
   ASSERT_EQ(f.Status(id), "9");
   EXPECT_EQ(f.HqCount("GLGAccTxans"), 2);
-  EXPECT_EQ(f.HqCount("GLGAccTxans", "GLTrace = 42 AND GLAccNo = 1000 AND DrCr = 'C' AND Amount = 250 "
-                                     "AND TxTp = 'DEBPMT' AND DocTxTp = 'DEBPMT' AND DocNo = 'R1' AND AP = 100 "
-                                     "AND Details = 'Account Payment: [D100] Debtor 100' AND Remarks = ' RREF '"),
+  EXPECT_EQ(f.HqCount("GLGAccTxans",
+                      "GLTrace = 42 AND GLAccNo = 1000 AND DrCr = 'C' AND Amount = 250 "
+                      "AND TxTp = 'DEBPMT' AND DocTxTp = 'DEBPMT' AND DocNo = 'R1' AND AP = 100 "
+                      "AND Details = 'Account Payment: [D100] Debtor 100' AND Remarks = ' RREF '"),
             1);
   EXPECT_EQ(f.HqCount("GLGAccTxans", "GLTrace = 42 AND GLAccNo = 1100 AND DrCr = 'D' AND Amount = 250"), 1);
   // Two lines allocated, each with its mirror; the "UA/" line is not.
   EXPECT_EQ(f.HqCount("DebTxanDetail"), 4);
-  EXPECT_EQ(f.HqCount("DebTxanDetail", "SourceTxTp = 'DEBPMT' AND SourceDocNo = 'R1' AND TxTp = 'POSASL' "
-                                       "AND DocNo = 'INV1' AND Amount = 200 AND DocDate = '2024/03/01' "
-                                       "AND DTOUser = 'HQSVR'"),
+  EXPECT_EQ(f.HqCount("DebTxanDetail",
+                      "SourceTxTp = 'DEBPMT' AND SourceDocNo = 'R1' AND TxTp = 'POSASL' "
+                      "AND DocNo = 'INV1' AND Amount = 200 AND DocDate = '2024/03/01' "
+                      "AND DTOUser = 'HQSVR'"),
             1);
-  EXPECT_EQ(f.HqCount("DebTxanDetail", "SourceTxTp = 'POSASL' AND SourceDocNo = 'INV2' AND TxTp = 'DEBPMT' "
-                                       "AND DocNo = 'R1' AND Amount = 20 AND Discount = 2"),
+  EXPECT_EQ(f.HqCount("DebTxanDetail",
+                      "SourceTxTp = 'POSASL' AND SourceDocNo = 'INV2' AND TxTp = 'DEBPMT' "
+                      "AND DocNo = 'R1' AND Amount = 20 AND Discount = 2"),
             1);
   EXPECT_EQ(f.HqCount("DebTxanDetail", "DocNo LIKE 'UA/%' OR SourceDocNo LIKE 'UA/%'"), 0);
   EXPECT_EQ(f.HqCount("DEBTxan", "TxTp = 'DEBPMT'"), 1);
-  EXPECT_EQ(f.HqCount("DEBTxan", "TxTp = 'DEBPMT' AND DocNo = 'R1' AND Account = 'D100' AND DocType = 'R' "
-                                 "AND VATCode = 'S' AND VATRate = 14 AND Gltrace = 42 AND Amount = 250 "
-                                 "AND DrCr = 'C' AND Details = 'Receipt' AND Reference = 'RREF' AND AP = 100 "
-                                 "AND DCurr = 200 AND D030 = 50 AND DTOUser = 'CASHIER'"),
+  EXPECT_EQ(f.HqCount("DEBTxan",
+                      "TxTp = 'DEBPMT' AND DocNo = 'R1' AND Account = 'D100' AND DocType = 'R' "
+                      "AND VATCode = 'S' AND VATRate = 14 AND Gltrace = 42 AND Amount = 250 "
+                      "AND DrCr = 'C' AND Details = 'Receipt' AND Reference = 'RREF' AND AP = 100 "
+                      "AND DCurr = 200 AND D030 = 50 AND DTOUser = 'CASHIER'"),
             1);
   // The receipt settles both invoices.
   for (const char* b : {"DCurr", "D030", "D060"})
-    EXPECT_DOUBLE_EQ(f.Hf(std::string("SELECT ") + b + " FROM DEBBalance WHERE Account = 'D100' AND AP = 100"), 0)
-        << b;
+    EXPECT_DOUBLE_EQ(f.Hf(std::string("SELECT ") + b + " FROM DEBBalance WHERE Account = 'D100' AND AP = 100"), 0) << b;
   // Re-broadcast with the document's stamps.
-  EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'DEBPMT' AND DocNo = 'R1' AND Branch IN ('002','003') "
-                                 "AND CreateUser = 'CASHIER' AND CreateMacID = 'TILLMAC' AND CreateTime = '12:00:00'"),
+  EXPECT_EQ(f.HqCount("SvrTrig",
+                      "TxTp = 'DEBPMT' AND DocNo = 'R1' AND Branch IN ('002','003') "
+                      "AND CreateUser = 'CASHIER' AND CreateMacID = 'TILLMAC' AND CreateTime = '12:00:00'"),
             2);
   EXPECT_EQ(f.HqCount("SvrTrig"), 2);
+  // The document upload replaces HQ's copy of the receipt whole.
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
 }
 
 TEST(DebPayment, ASecondRunPostsNothingAndQueuesNoSecondCopy) {
@@ -188,11 +196,12 @@ TEST_P(PaymentLedger, ContraFollowsTheTypeAndTheBank) {
   ASSERT_EQ(f.Status(id), "9") << f.Message(id);
   EXPECT_EQ(f.HqCount("GLGAccTxans"), c.lines);
   if (c.contraAccount != 0)
-    EXPECT_EQ(f.HqCount("GLGAccTxans", "GLAccNo = " + std::to_string(c.contraAccount) + " AND DrCr = 'D' "
-                                       "AND Amount = 250 AND Details = " +
-                                           Q(c.doc.txTp == "DEBPXR" || c.doc.txTp == "DEBPMR"
-                                                 ? "Payment Reversal"
-                                                 : "Account Payment: [D100] Debtor 100")),
+    EXPECT_EQ(f.HqCount("GLGAccTxans",
+                        "GLAccNo = " + std::to_string(c.contraAccount) +
+                            " AND DrCr = 'D' "
+                            "AND Amount = 250 AND Details = " +
+                            Q(c.doc.txTp == "DEBPXR" || c.doc.txTp == "DEBPMR" ? "Payment Reversal"
+                                                                               : "Account Payment: [D100] Debtor 100")),
               1);
   else
     EXPECT_EQ(f.HqCount("GLGAccTxans", "GLAccNo IN (1100, 1300)"), 0);
@@ -201,18 +210,15 @@ TEST_P(PaymentLedger, ContraFollowsTheTypeAndTheBank) {
 
 INSTANTIATE_TEST_SUITE_P(
     Debtors, PaymentLedger,
-    ::testing::Values(LedgerCase{"CashReceiptTakesTheBranchCash", {"DEBPMT", "L1", "D100"}, "Y", "FNB", 1100, 2},
-                      LedgerCase{"BankReceiptTakesTheBankOfParameter69", {"DEBPMX", "L2", "D100", "BANK"}, "Y",
-                                 "FNB", 1300, 2},
-                      // Without a contra the type's own links must balance.
-                      LedgerCase{"BankReceiptWithoutABank", {"DEBPMX", "L3", "D100", "BANK"}, "Y", "NOBANK", 0, 2,
-                                 kClearingLink},
-                      LedgerCase{"ReceiptOfAnotherBaseType", {"DEBPMX", "L4", "D100", "CHQ"}, "Y", "FNB", 0, 2,
-                                 kClearingLink},
-                      LedgerCase{"LowerCaseYIsNoLedger", {"DEBPMT", "L5", "D100"}, "y", "FNB", 0, 0},
-                      LedgerCase{"BankReversalTakesTheBankItNames", {"DEBPXR", "L6", "D100", "BANK", "FNB"}, "Y",
-                                 "", 1300, 4},
-                      LedgerCase{"ReversalWithoutABank", {"DEBPMR", "L7", "D100"}, "Y", "FNB", 0, 2}),
+    ::testing::Values(
+        LedgerCase{"CashReceiptTakesTheBranchCash", {"DEBPMT", "L1", "D100"}, "Y", "FNB", 1100, 2},
+        LedgerCase{"BankReceiptTakesTheBankOfParameter69", {"DEBPMX", "L2", "D100", "BANK"}, "Y", "FNB", 1300, 2},
+        // Without a contra the type's own links must balance.
+        LedgerCase{"BankReceiptWithoutABank", {"DEBPMX", "L3", "D100", "BANK"}, "Y", "NOBANK", 0, 2, kClearingLink},
+        LedgerCase{"ReceiptOfAnotherBaseType", {"DEBPMX", "L4", "D100", "CHQ"}, "Y", "FNB", 0, 2, kClearingLink},
+        LedgerCase{"LowerCaseYIsNoLedger", {"DEBPMT", "L5", "D100"}, "y", "FNB", 0, 0},
+        LedgerCase{"BankReversalTakesTheBankItNames", {"DEBPXR", "L6", "D100", "BANK", "FNB"}, "Y", "", 1300, 4},
+        LedgerCase{"ReversalWithoutABank", {"DEBPMR", "L7", "D100"}, "Y", "FNB", 0, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AllocationCase {
@@ -252,15 +258,15 @@ TEST(DebPaymentReversal, PutsTheAgedAmountsBackAndIsRecognisedWhateverDayItsTrig
   ASSERT_EQ(f.Status(id), "9");
   EXPECT_DOUBLE_EQ(f.Hf("SELECT DCurr FROM DEBBalance WHERE Account = 'D100' AND AP = 100"), 0);
   EXPECT_DOUBLE_EQ(f.Hf("SELECT D030 FROM DEBBalance WHERE Account = 'D100' AND AP = 100"), 0);
-  EXPECT_EQ(f.HqCount("DEBBalance", "Account = 'D100' AND DTOUser = 'HQSVR' AND DTOMacID = " +
-                                        Q(f.ctx.MacAddress)),
-            1);
-  EXPECT_EQ(f.HqCount("DEBTxan", "TxTp = 'DEBPXR' AND DocNo = 'X1' AND VATCode = 'Z' AND VATRate = 0 AND "
-                                 "DocType = 'R' AND Gltrace = 42 AND DrCr = 'D' AND DCurr = 200 AND "
-                                 "Details = ' Receipt ' AND Reference = ' RREF '"),
+  EXPECT_EQ(f.HqCount("DEBBalance", "Account = 'D100' AND DTOUser = 'HQSVR' AND DTOMacID = " + Q(f.ctx.MacAddress)), 1);
+  EXPECT_EQ(f.HqCount("DEBTxan",
+                      "TxTp = 'DEBPXR' AND DocNo = 'X1' AND VATCode = 'Z' AND VATRate = 0 AND "
+                      "DocType = 'R' AND Gltrace = 42 AND DrCr = 'D' AND DCurr = 200 AND "
+                      "Details = ' Receipt ' AND Reference = ' RREF '"),
             1);
   EXPECT_EQ(f.HqCount("DebTxanDetail"), 0);
   EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'DEBPXR' AND Branch IN ('002','003')"), 2);
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
 
   const auto again = f.AddTrigger("DEBPXR", {{"DocNo", "X1"}, {"Account", "D100"}, {"CreateDate", "2024/03/07"}});
   f.RunCycle();
@@ -298,18 +304,19 @@ Doc OtherSharingBranch(Doc d) {
   return d;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Debtors, PaymentMissing,
-    ::testing::Values(
-        // The till wrote the document under another debtor-sharing branch.
-        MissingCase{"PaymentDocumentNotAtHq", OtherSharingBranch({"DEBPMT", "M1", "D100"}),
-                    "Doc.NOT FOUND on HQ Database : [01/001] DEBPMT - M1"},
-        MissingCase{"PaymentDebtorNotAtHq", {"DEBPMT", "M2", "D999"}, "D999Not Found on DEBMASTER"},
-        MissingCase{"ReversalDocumentNotAtHq", OtherSharingBranch({"DEBPMR", "M3", "D100"}),
-                    "[SysPayments(spr_ReadDoc): DOCUMENT NUMBER NOT FOUND ON LOCAL DATABASE"},
-        MissingCase{"ReversalDebtorNotAtHq", {"DEBPMR", "M4", "D999"},
-                    "[SysPayments - spr_ReadDoc] : Account Not Found on DEBMASTER : D999"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Debtors, PaymentMissing,
+                         ::testing::Values(
+                             // The till wrote the document under another debtor-sharing branch.
+                             MissingCase{"PaymentDocumentNotAtHq", OtherSharingBranch({"DEBPMT", "M1", "D100"}),
+                                         "Doc.NOT FOUND on HQ Database : [01/001] DEBPMT - M1"},
+                             MissingCase{
+                                 "PaymentDebtorNotAtHq", {"DEBPMT", "M2", "D999"}, "D999Not Found on DEBMASTER"},
+                             MissingCase{"ReversalDocumentNotAtHq", OtherSharingBranch({"DEBPMR", "M3", "D100"}),
+                                         "[SysPayments(spr_ReadDoc): DOCUMENT NUMBER NOT FOUND ON LOCAL DATABASE"},
+                             MissingCase{"ReversalDebtorNotAtHq",
+                                         {"DEBPMR", "M4", "D999"},
+                                         "[SysPayments - spr_ReadDoc] : Account Not Found on DEBMASTER : D999"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DebPayment, ACashAccountThatIsNotAWholeNumberEndsFailed) {
   PaymentFixture f;

@@ -96,6 +96,7 @@ TEST_P(RefundSource, TwoLinePostingDebitsTheRefundAccountAndCreditsTheBranchCash
   EXPECT_EQ(f.HqScalar("SELECT DCurr FROM DEBBalance WHERE Account = 'D100' AND AP = 100"), "250");
   EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'DEBRFN' AND DocNo = '5001' AND Branch IN ('002','003')"), 2);
   EXPECT_EQ(f.HqCount("SvrTrig"), 2);
+  qtest::ExpectRedeliveryChangesNothing(f, id);
 }
 
 INSTANTIATE_TEST_SUITE_P(Debtors, RefundSource,
@@ -103,6 +104,20 @@ INSTANTIATE_TEST_SUITE_P(Debtors, RefundSource,
                                            SourceCase{"Till", "TILL", "POSPayOuts", "TIL", "T1"},
                                            SourceCase{"CashOffice", "COF", "POSCOFPayOuts", "COF", "C9"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The cash office's day upload copies its pay-outs to HQ too; whichever comes
+// first, HQ keeps one row of the pay-out.
+TEST(DebRefund, APayoutHqHoldsAlreadyIsNotDoubled) {
+  RefundFixture f;
+  f.Hq("INSERT INTO POSCOFPayOuts (CO, Branch, COFTillNo, DocNo, TxTp, PayoutCode, PayDate, Amount, GLAcNo, "
+       "SAPGLAcNo, Details) VALUES ('01','001','C9','5006','POSCOP','REFUND','2024/03/06',250,'DEBPAY','D100','old')");
+  const auto id = f.Payout("5006", "COF");
+  f.RunCycle();
+  ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(f.HqCount("POSCOFPayOuts"), 1);
+  EXPECT_EQ(f.HqCount("POSCOFPayOuts", "DocNo = '5006' AND Details = 'Refund to D100' AND DTOUser = 'CASHIER'"), 1);
+  EXPECT_EQ(f.HqCount("DEBTxan", "DocNo = '5006'"), 1);
+}
 
 TEST(DebRefund, WithoutParameter91OnePostingFollowsTheLinksOfTheType) {
   RefundFixture f;

@@ -32,6 +32,7 @@ TEST(LaybyeAddItem, RefreshesTheHeaderInsertsTheLineAndAddsOneLedgerRow) {
   f.RunCycle();
   EXPECT_EQ(f.Status(id), "9");
   EXPECT_EQ(f.Message(id), "Transaction Successfull");
+  qtest::ExpectRedeliveryChangesNothing(f, id);
   EXPECT_EQ(f.HqScalar("SELECT COUNT(*) || '|' || OpenBalance || '|' || Balance || '|' || DetailLines || '|' || "
                        "DTOTime FROM POSLBHead"),
             "1|1149.99|749.99|3|12:00:00");

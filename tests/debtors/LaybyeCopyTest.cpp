@@ -21,6 +21,7 @@ TEST(LaybyeCustomer, CopiesTheBranchRowAndReplacesItWhenSentAgain) {
   f.RunCycle();
   EXPECT_EQ(f.Status(id), "9");
   EXPECT_EQ(f.Message(id), "Transaction Successfull");
+  qtest::ExpectRedeliveryChangesNothing(f, id);
   EXPECT_EQ(f.HqScalar("SELECT CO || '|' || Branch || '|' || LBCustNo || '|' || Name || '|' || Address1 || '|' || "
                        "CellPhone || '|' || IDNo || '|' || DTODate || '|' || DTOTime || '|' || DTOUser || '|' || "
                        "DTOMacID FROM POSLBCust"),
@@ -54,6 +55,7 @@ TEST(LaybyeSale, CopiesHeaderLinesAndLedgerTogetherAndReplacesThemWhenSentAgain)
   f.RunCycle();
   EXPECT_EQ(f.Status(id), "9");
   EXPECT_EQ(f.Message(id), "Transaction Successfull");
+  qtest::ExpectRedeliveryChangesNothing(f, id);
   EXPECT_EQ(f.HqRows(),
             "POSLBCust:0 POSLBHead:1 POSLBDetail:2 POSLBTXAN:2 DOCHeader:0 DOCPayments:0 DEBTxan:0 GLGAccTxans:0 "
             "STKBalance:0");

@@ -43,6 +43,7 @@ TEST(LaybyeExpiry, ExpiresTheHeaderAndMovesTheGoodsToTheirDefaultWarehouse) {
   f.RunCycle();
   EXPECT_EQ(f.Status(id), "9");
   EXPECT_EQ(f.Message(id), "Transaction Successfull");
+  qtest::ExpectRedeliveryChangesNothing(f, id);
   EXPECT_EQ(f.HqScalar("SELECT Status || '|' || DTODate || '|' || DTOTime || '|' || DTOUser || '|' || DTOMacID FROM "
                        "POSLBHead"),
             "E|2024/03/07|09:05:03|HQSVR|1A2B3C4D");
@@ -74,6 +75,7 @@ TEST(LaybyeExpiry, WithoutAnHqHeaderTheLedgerRowAndReleaseAreStillWrittenOnce) {
   auto id = f.Trigger();
   f.RunCycle();
   EXPECT_EQ(f.Status(id), "9");
+  qtest::ExpectRedeliveryChangesNothing(f, id);
   EXPECT_EQ(f.HqCount("POSLBTXAN", "TXTP = 'POSLEX'"), 1);
   EXPECT_EQ(f.HqScalar("SELECT Laybye FROM STKBalance WHERE StockCode = 'C1'"), "-9");
   EXPECT_EQ(f.HqCount("POSLBHead"), 0);

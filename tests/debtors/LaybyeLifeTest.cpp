@@ -24,11 +24,14 @@ struct LifeFixture : LaybyeFixture {
     Hq("INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, StockType) VALUES ('01','001','B2','','S'),"
        "('01','001','C3','','S')");
   }
-  // Runs one trigger and gives its outcome.
+  // Runs one trigger and gives its outcome; a trigger that did its work is
+  // run again as if its write-back had been lost, which must change nothing.
   std::string Run(const std::string& txTp, const std::map<std::string, std::string>& fields) {
     const auto id = AddTrigger(txTp, fields);
     RunCycle();
-    return Status(id) + " " + Message(id);
+    const std::string outcome = Status(id) + " " + Message(id);
+    if (outcome == "9 Transaction Successfull") qtest::ExpectRedeliveryChangesNothing(*this, id);
+    return outcome;
   }
 };
 

@@ -22,6 +22,7 @@ TEST(LaybyePayment, CopiesPostsAndCreditsTheDebtorAndTheLaybye) {
   f.RunCycle();
   EXPECT_EQ(f.Status(id), "9");
   EXPECT_EQ(f.Message(id), "Transaction Successfull");
+  qtest::ExpectRedeliveryChangesNothing(f, id);
   EXPECT_EQ(f.HqScalar("SELECT Branch || '|' || SourceBranch || '|' || Name || '|' || TotalIncl || '|' || CCYSale || "
                        "'|' || RegNo FROM DOCHeader"),
             "001|001|  O'Brien  |123456.78|N|");

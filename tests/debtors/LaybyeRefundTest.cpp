@@ -38,6 +38,7 @@ TEST(LaybyeRefund, WritesLedgerDocumentDebtorRowsAndReleasesTheGoods) {
   f.RunCycle();
   EXPECT_EQ(f.Status(id), "9");
   EXPECT_EQ(f.Message(id), "Transaction Successfull");
+  qtest::ExpectRedeliveryChangesNothing(f, id);
   EXPECT_EQ(f.HqScalar("SELECT GROUP_CONCAT(TXTP || ':' || DETAILS || ':' || DRCR || ':' || AMOUNT || ':' || BRANCH "
                        "|| ':' || AP, ' ') FROM (SELECT * FROM POSLBTXAN ORDER BY RecID)"),
             "POSLBR:FULL LAYBYE REFUND:D:400.0:001:100 POSLBR:REFUND LEVY CHARGED:C:25.0:001:100 "

@@ -258,7 +258,7 @@ TEST(PosSale, KitLinesGoThroughTheirComponents) {
   EXPECT_EQ(f.Status(missing), "5");
   EXPECT_EQ(f.Message(missing), "[SysUploadSales - sud_WriteKitSales] - KIT SAles NOT FOUND");
   EXPECT_EQ(f.HqCount("DOCHeader"), 0);
-  EXPECT_EQ(f.HqCount("STKBalance", "StockCode IN ('C1','C2')"), 2);  // components already committed
+  EXPECT_EQ(f.HqCount("STKBalance", "StockCode IN ('C1','C2')"), 0);  // the mirror commits whole or not at all
 
   f.Branch("INSERT INTO STKKitSales (CO, Branch, StockCode, Period, DayNo, SaleQty) "
            "VALUES ('01','001','KIT',202403,7,1)");
@@ -319,4 +319,27 @@ TEST(PosSale, AShopThatIsDownNeverChangesTheOutcome) {
   EXPECT_EQ(f.Status(id), "9") << f.Message(id);
   EXPECT_TRUE(f.ui.Logged("[SysUploadSales:sud_UpdateWooStockQty] Error retrieving product SKU: A1"));
   EXPECT_EQ(f.HqCount("DEBTxan"), 1);
+}
+
+TEST(PosSale, StockMirrorOfADocumentCommitsWholeOrNotAtAll) {
+  PosFixture f;
+  // The kit's sales row is missing: the kit line fails after the A1 line's mirror was written.
+  const auto id = f.Sale("POSCSH", "8101", "CASH", {{"A1", "", "S", 1, 115}, {"KIT", "", "K", 1, 50}});
+  // A1's stock transaction carries no on-hand figure: its copy reads the HQ
+  // balance the same document's mirror has just written.
+  f.Branch("UPDATE STKTxan SET Onhand = 0 WHERE DocNo = '8101'");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "5");
+  for (const char* table : {"STKBalance", "STKDailyStats", "STKTxan", "STKKitSales", "DOCHeader"})
+    EXPECT_EQ(f.HqCount(table), 0) << table;
+
+  f.Branch("INSERT INTO STKKitSales (CO, Branch, StockCode, Period, DayNo, SaleQty) "
+           "VALUES ('01','001','KIT',202403,7,1)");
+  f.Branch("UPDATE SvrTrig SET Status = '0'");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(f.HqScalar("SELECT Onhand FROM STKTxan WHERE StockCode = 'A1'"), "7");
+  EXPECT_EQ(f.HqCount("STKBalance", "StockCode IN ('A1','C1','C2')"), 3);
+  EXPECT_EQ(f.HqCount("STKKitSales"), 1);
+  EXPECT_FALSE(f.ctx.vData.Quenlor.InTransaction());
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Formats.h"
+#include "support/SecondBranch.h"
 #include "support/ServerFixture.h"
 #include "support/TestDb.h"
 
@@ -13,32 +14,36 @@ namespace {
 // The invoice and its dispatch note at the requesting branch 001, and HQ's
 // copy of the invoice line, item master and balance of 001.
 void SeedRequest(ServerFixture& f, const std::string& stockType = "") {
-  f.Branch("INSERT INTO DOCHeader (CO, Branch, TxTp, DocNo, Account, SourceBranch) VALUES "
-           "('01','001','POSASL','INV1','ACC1','001');"
-           "INSERT INTO DOCDetails (CO, Branch, TxTp, DocNo, Account, SourceBranch, LineNo, StockCode) VALUES "
-           "('01','001','POSASL','INV1','ACC1','001',2,'ITEM1');"
-           "INSERT INTO DEBDispInv (CO, Branch, DocNo, Account) VALUES ('01','001','INV1','ACC1');"
-           "INSERT INTO DEBBRDispDet (CO, Branch, Account, TxTp, DocNo, DispatchNo, LineNo, StockCode, LinkCode, "
-           "Description1, Description2, TileItem, SqmBox, Quantity, Units, WH, InvQty, DispatchID, DispBoxes, "
-           "DispatchQty, DispatchBalance) VALUES ('01','001','ACC1','POSASL','INV1',1,2,'ITEM1','','Tile ''Grey''',"
-           "'60x60','Y',1.44,3,1,'W1',3,5,2,3,0);"
-           "INSERT INTO DEBBRDispHdr (CO, Branch, Account, Name, TxTp, DocNo, DispatchNo, DispDate, PrintCount, "
-           "Address1, WH, SourceTxTp, SourceDocNo, IBTNo, FromBranch, ToBranch, DetailLines, AuthUser, Status, "
-           "DTODate, DTOUser) VALUES ('01','001','ACC1','Builder Co','POSASL','INV1',1,'2024/03/07',1,'1 Road',"
-           "'W1','POSASL','INV1',0,'001','001',1,'SUP','A','2024/03/07','CLERK')");
-  f.Hq("INSERT INTO DOCDetails (CO, Branch, TxTp, DocNo, Account, SourceBranch, LineNo, StockCode, Price, "
-       "PriceExcl, PriceIncl, VATRate, VATIndicator, Units) VALUES "
-       "('01','001','POSASL','INV1','ACC1','001',2,'ITEM1',10,10,11.5,15,'Y',1);"
-       "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, StockType, LastCostExcl, LastCostIncl, AvgCostExcl, "
-       "AvgCostIncl, RebateAvgExcl) VALUES ('01','001','ITEM1','','" + stockType + "',6,6.9,5,5.75,0.25);"
-       "INSERT INTO STKBalance (CO, Branch, StockCode, LinkCode, WH, Onhand, Dispatch) VALUES "
-       "('01','001','ITEM1','','W1',20,0)");
+  f.Branch(
+      "INSERT INTO DOCHeader (CO, Branch, TxTp, DocNo, Account, SourceBranch) VALUES "
+      "('01','001','POSASL','INV1','ACC1','001');"
+      "INSERT INTO DOCDetails (CO, Branch, TxTp, DocNo, Account, SourceBranch, LineNo, StockCode) VALUES "
+      "('01','001','POSASL','INV1','ACC1','001',2,'ITEM1');"
+      "INSERT INTO DEBDispInv (CO, Branch, DocNo, Account) VALUES ('01','001','INV1','ACC1');"
+      "INSERT INTO DEBBRDispDet (CO, Branch, Account, TxTp, DocNo, DispatchNo, LineNo, StockCode, LinkCode, "
+      "Description1, Description2, TileItem, SqmBox, Quantity, Units, WH, InvQty, DispatchID, DispBoxes, "
+      "DispatchQty, DispatchBalance) VALUES ('01','001','ACC1','POSASL','INV1',1,2,'ITEM1','','Tile ''Grey''',"
+      "'60x60','Y',1.44,3,1,'W1',3,5,2,3,0);"
+      "INSERT INTO DEBBRDispHdr (CO, Branch, Account, Name, TxTp, DocNo, DispatchNo, DispDate, PrintCount, "
+      "Address1, WH, SourceTxTp, SourceDocNo, IBTNo, FromBranch, ToBranch, DetailLines, AuthUser, Status, "
+      "DTODate, DTOUser) VALUES ('01','001','ACC1','Builder Co','POSASL','INV1',1,'2024/03/07',1,'1 Road',"
+      "'W1','POSASL','INV1',0,'001','001',1,'SUP','A','2024/03/07','CLERK')");
+  f.Hq(
+      "INSERT INTO DOCDetails (CO, Branch, TxTp, DocNo, Account, SourceBranch, LineNo, StockCode, Price, "
+      "PriceExcl, PriceIncl, VATRate, VATIndicator, Units) VALUES "
+      "('01','001','POSASL','INV1','ACC1','001',2,'ITEM1',10,10,11.5,15,'Y',1);"
+      "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, StockType, LastCostExcl, LastCostIncl, AvgCostExcl, "
+      "AvgCostIncl, RebateAvgExcl) VALUES ('01','001','ITEM1','','" +
+      stockType +
+      "',6,6.9,5,5.75,0.25);"
+      "INSERT INTO STKBalance (CO, Branch, StockCode, LinkCode, WH, Onhand, Dispatch) VALUES "
+      "('01','001','ITEM1','','W1',20,0)");
 }
 
 std::map<std::string, std::string> Request(const std::string& qty = "2.5") {
-  return {{"DocNo", "INV1"},    {"StockCode", "ITEM1"}, {"Description1", "002"}, {"Account", "ACC1"},
-          {"SubAccount", "001"}, {"Text1", "1"},        {"Text2", qty},          {"Text3", "W1"},
-          {"PriceCode", "9"}};
+  return {{"DocNo", "INV1"},   {"StockCode", "ITEM1"}, {"Description1", "002"},
+          {"Account", "ACC1"}, {"SubAccount", "001"},  {"Text1", "1"},
+          {"Text2", qty},      {"Text3", "W1"},        {"PriceCode", "9"}};
 }
 
 std::string Balance(const ServerFixture& f) {
@@ -91,9 +96,10 @@ TEST(DispatchRequest, FilesTheNoteUnderTheDispatchingBranchBooksTheStockAndQueue
 TEST(DispatchRequest, AnHqHeaderIsKeptAndAMissingBalanceStillBooksTheRest) {
   ServerFixture f;
   SeedRequest(f);
-  f.Hq("INSERT INTO DEBBRDispHdr (CO, Branch, DocNo, DispatchNo, Account, Name) VALUES "
-       "('01','002','INV1',1,'ACC1','already here');"
-       "DELETE FROM STKBalance");
+  f.Hq(
+      "INSERT INTO DEBBRDispHdr (CO, Branch, DocNo, DispatchNo, Account, Name) VALUES "
+      "('01','002','INV1',1,'ACC1','already here');"
+      "DELETE FROM STKBalance");
   const auto id = f.AddTrigger("DEBDSP", Request());
   f.RunCycle();
   EXPECT_EQ(f.Status(id), "5");
@@ -113,9 +119,15 @@ TEST(DispatchRequest, FailuresEndFiveWithNothingWritten) {
     const char* message;  // start of the return message
   };
   const std::vector<Case> cases = {
-      {"quantity not a number", {{"Text2", "2,5"}}, "", "",
+      {"quantity not a number",
+       {{"Text2", "2,5"}},
+       "",
+       "",
        "[SysDispatch - sysd_Process] Invalid Quantity (Text2) - '2,5' is not a number"},
-      {"line number not an integer", {{"PriceCode", "x1"}}, "", "",
+      {"line number not an integer",
+       {{"PriceCode", "x1"}},
+       "",
+       "",
        "[SysDispatch - sysd_Process] Invalid Line Number (PriceCode) - 'x1' is not an integer"},
       {"dispatching branch unknown", {{"Description1", "009"}}, "", "",
        "[SysDispatch - sysd_Process] Dispatching Branch NOT FOUND : '009' is no branch of company 01"},
@@ -128,7 +140,10 @@ TEST(DispatchRequest, FailuresEndFiveWithNothingWritten) {
       {"branch read fails", {}, "DROP TABLE DEBBRDispHdr", "", "SQL Error Reading DEBDispHdr"},
       {"HQ header read fails", {}, "", "DROP TABLE DEBBRDispHdr", "SQL Error Reading DEBBRDispHdr"},
       {"no HQ invoice line", {}, "", "DELETE FROM DOCDetails", "Doc DocDetails - STKMaster NOT FOUND : INV1"},
-      {"HQ batch fails", {}, "", "DROP TABLE STKTxan",
+      {"HQ batch fails",
+       {},
+       "",
+       "DROP TABLE STKTxan",
        "[SysDispatch - sysd_Process] Error Writing Dispatch Request - "},
   };
   for (const auto& c : cases) {
@@ -152,41 +167,35 @@ TEST(DispatchRequest, FailuresEndFiveWithNothingWritten) {
 
 namespace {
 
-// The dispatching branch 002 served by the same fixture: its database, its
-// control rows, and the answer to the request for line 1 of INV1.
-struct DispatchingBranch {
-  explicit DispatchingBranch(ServerFixture& f) : f(f) {
-    path = qtest::MakeDb(f.dir, "branch002.db");
-    f.Hq("INSERT INTO SVRControl (CO, Branch, Status, DBServer, DBName) VALUES ('01','002','A','x','branch002.db');"
-         "INSERT INTO SysBrShare (CO, BRANCH, SHSTK, SHCRD, SHDEB, SHGLG, SHPUR, SHVIP) "
-         "VALUES ('01','002','002','002','002','002','002','002')");
-    qtest::Exec(path,
-                "INSERT INTO DOCHeader (CO, Branch, TxTp, DocNo, Account, SourceBranch) VALUES "
-                "('01','001','POSASL','INV1','ACC1','001');"
-                "INSERT INTO DOCDetails (CO, Branch, TxTp, DocNo, SourceBranch, StockCode) VALUES "
-                "('01','001','POSASL','INV1','001','ITEM1');"
-                "INSERT INTO DEBDispInv (CO, Branch, DocNo) VALUES ('01','001','INV1');"
-                "INSERT INTO DEBBRDispDet (CO, Branch, DocNo, DispatchNo, StockCode, DispatchQty, BROnhand, "
-                "BRDispatchNo, BRDispDate, BRDispStatus, BRDispNotes) VALUES "
-                "('01','002','INV1',1,'ITEM1',3,4,7,'2024/03/07','R','no stock');"
-                "INSERT INTO DEBBRDispHdr (CO, Branch, DocNo, DispatchNo, Status, BRDispStatus) VALUES "
-                "('01','002','INV1',1,'C','R')");
+// The dispatching branch 002 served by the same fixture, with the answer to
+// the request for line 1 of INV1.
+struct DispatchingBranch : qtest::SecondBranch {
+  explicit DispatchingBranch(ServerFixture& f) : SecondBranch(f, "002") {
+    Exec(
+        "INSERT INTO DOCHeader (CO, Branch, TxTp, DocNo, Account, SourceBranch) VALUES "
+        "('01','001','POSASL','INV1','ACC1','001');"
+        "INSERT INTO DOCDetails (CO, Branch, TxTp, DocNo, SourceBranch, StockCode) VALUES "
+        "('01','001','POSASL','INV1','001','ITEM1');"
+        "INSERT INTO DEBDispInv (CO, Branch, DocNo) VALUES ('01','001','INV1');"
+        "INSERT INTO DEBBRDispDet (CO, Branch, DocNo, DispatchNo, StockCode, DispatchQty, BROnhand, "
+        "BRDispatchNo, BRDispDate, BRDispStatus, BRDispNotes) VALUES "
+        "('01','002','INV1',1,'ITEM1',3,4,7,'2024/03/07','R','no stock');"
+        "INSERT INTO DEBBRDispHdr (CO, Branch, DocNo, DispatchNo, Status, BRDispStatus) VALUES "
+        "('01','002','INV1',1,'C','R')");
   }
   int64_t AddReject(const std::string& qty = "99") {
-    qtest::Exec(path, "INSERT INTO SvrTrig (Status, CO, Branch, TxTp, DocNo, StockCode, LinkCode, Description1, "
-                      "Account, SubAccount, Text1, Text2, Text3, PriceCode) VALUES "
-                      "('0','01','002','DEBDSR','INV1','ITEM1','','001','ACC1','001','7','" + qty + "','W1','2')");
-    return qplat::StrToInt(qtest::Scalar(path, "SELECT MAX(RecID) FROM SvrTrig"));
+    return AddTrigger("DEBDSR", {{"DocNo", "INV1"},
+                                 {"StockCode", "ITEM1"},
+                                 {"LinkCode", ""},
+                                 {"Description1", "001"},
+                                 {"Account", "ACC1"},
+                                 {"SubAccount", "001"},
+                                 {"Text1", "7"},
+                                 {"Text2", qty},
+                                 {"Text3", "W1"},
+                                 {"PriceCode", "2"}});
   }
-  std::string Status(int64_t id) const {
-    return qtest::Scalar(path, "SELECT Status || '|' || ReturnMSG FROM SvrTrig WHERE RecID = " + std::to_string(id));
-  }
-  void RunCycle() {
-    f.ctx.con_DefBranch = "002";
-    f.RunCycle();
-  }
-  ServerFixture& f;
-  std::string path;
+  std::string Status(int64_t id) const { return SecondBranch::Status(id) + "|" + Message(id); }
 };
 
 }  // namespace
@@ -223,7 +232,7 @@ TEST(DispatchReject, ARejectedLineIsAppliedAtHqAndPassedToTheInvoicingBranch) {
             "001|DEBDSR|001|002|2|1|3|W1");
 
   // Its write-back lost, the reject comes again: nothing moves twice.
-  qtest::ExpectRedeliveryChangesNothing(f, reject, {}, b.path);
+  qtest::ExpectRedeliveryChangesNothingAt(f, reject, {}, b.path, [&b] { b.RunCycle(); });
   EXPECT_EQ(b.Status(reject), "9|Dispatch Reject already at HQ : INV1 - not applied again");
 }
 
@@ -250,9 +259,10 @@ TEST(DispatchReject, OtherStatusesAndFailures) {
     SCOPED_TRACE(c.name);
     ServerFixture f;
     SeedRequest(f);
-    f.Hq("INSERT INTO DEBDispInv (CO, Branch, DocNo) VALUES ('01','001','INV1');"
-         "INSERT INTO DEBBRDispDet (CO, Branch, DocNo, DispatchNo, StockCode) VALUES ('01','002','INV1',1,'ITEM1');"
-         "INSERT INTO DEBBRDispHdr (CO, Branch, DocNo, DispatchNo, Status) VALUES ('01','002','INV1',1,'0')");
+    f.Hq(
+        "INSERT INTO DEBDispInv (CO, Branch, DocNo) VALUES ('01','001','INV1');"
+        "INSERT INTO DEBBRDispDet (CO, Branch, DocNo, DispatchNo, StockCode) VALUES ('01','002','INV1',1,'ITEM1');"
+        "INSERT INTO DEBBRDispHdr (CO, Branch, DocNo, DispatchNo, Status) VALUES ('01','002','INV1',1,'0')");
     DispatchingBranch b(f);
     if (*c.branchSql) qtest::Exec(b.path, c.branchSql);
     if (*c.hqSql) f.Hq(c.hqSql);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "db/DbError.h"
+#include "platform/Clock.h"
 #include "shell/SysGen.h"
 #include "records/SysWriteSvrTrig.h"
 #include "support/ServerFixture.h"
@@ -140,7 +141,7 @@ TEST(Dispatch, RulesThatUseResults) {
       {"STKGRV", "77", {{"sud_UploadStkGRV", true, "1"}, {"sagrv_AuthGRV", false, "1"}}, "", "",
        {"sud_UploadStkGRV", "sagrv_AuthGRV"}, "5", "auth refused"},
       {"STKGRV", "77", {{"sud_UploadStkGRV", true, "1"}, {"sagrv_AuthGRV", true, "9"}, {"sap_AutoPost", false, "9"}},
-       "Y ", "Y", {"sud_UploadStkGRV", "sagrv_AuthGRV", "sap_AutoPost"}, "5", "Failed To Post"},
+       "Y ", "Y", {"sud_UploadStkGRV", "sagrv_AuthGRV", "sap_AutoPost"}, "5", "Failed To Post - done"},
       {"STKRTD", "77", {{"sud_UploadStkGRV", true, "1"}, {"sagrv_AuthGRV", true, "9"}, {"sap_AutoPost", false, "9"}},
        "Y", "N", {"sud_UploadStkGRV", "sagrv_AuthGRV"}, "9", "done"},
       {"STKGRV", "77", {{"sud_UploadStkGRV", true, "1"}, {"sagrv_AuthGRV", true, "9"}, {"sap_AutoPost", false, "9"}},
@@ -318,4 +319,35 @@ TEST(Dispatch, MissingSystemUserShowsItsDialog) {
   EXPECT_EQ(f.ui.errors[0].errorNo, "QHO000-013");
   EXPECT_EQ(f.ui.errors[0].message, "No Default Cash Account Listed for SYSTEM User");
   EXPECT_EQ(f.Status(id), "0");
+}
+
+TEST(Dispatch, OneHqDatePerTriggerFromItsFirstStampToItsWriteBack) {
+  ServerFixture f;
+  std::vector<std::string> seen;
+  f.procs.Register("sud_ProcessSales", [&](qshell::SvrContext& ctx) {
+    seen.push_back(qshell::sg_Date(ctx));
+    // midnight passes while the trigger is in hand
+    qplat::Clock::Instance().SetFixed(ctx.CurTrig.DocNo == "1" ? "2024/03/08" : "2024/03/09", "00:00:01");
+    seen.push_back(qshell::sg_Date(ctx));
+    seen.push_back(qshell::sg_StampValues(ctx));
+    seen.push_back(qshell::sg_Date(ctx, 1));
+    ctx.CurTrig.Status = "9";
+    return true;
+  });
+  const auto first = f.AddTrigger("POSCSH", {{"DocNo", "1"}});
+  f.RunCycle();
+  const auto second = f.AddTrigger("POSCSH", {{"DocNo", "2"}});
+  f.RunCycle();
+  ASSERT_EQ(seen.size(), 8u);
+  EXPECT_EQ(seen[0], "2024/03/07");
+  EXPECT_EQ(seen[1], "2024/03/07");
+  EXPECT_EQ(seen[2], "'2024/03/07','00:00:01','HQSVR','1A2B3C4D')");
+  EXPECT_EQ(seen[3], "2024/03/08");
+  EXPECT_EQ(f.Trigger(first).ProcessDate, "2024/03/07");
+  // the next trigger asks the server afresh
+  EXPECT_EQ(seen[4], "2024/03/08");
+  EXPECT_EQ(seen[5], "2024/03/08");
+  EXPECT_EQ(f.Trigger(second).ProcessDate, "2024/03/08");
+  // and outside a trigger every call asks
+  EXPECT_EQ(qshell::sg_Date(f.ctx), "2024/03/09");
 }

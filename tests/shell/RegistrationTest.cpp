@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <regex>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -27,14 +28,14 @@ TEST(Registration, EveryRegisteredNameIsARoutineSomeRuleCalls) {
 
 // The types of the README's section, "WOOSAA/D" read as WOOSAA and WOOSAD,
 // "DEBMS*" as the rule's prefix DEBMS.
-std::set<std::string> ReadmeNotProcessed() {
+std::optional<std::set<std::string>> ReadmeNotProcessed() {
   std::ifstream in(std::string(QUENLOR_SCHEMA_DIR) + "/../README.md");
   std::stringstream text;
   text << in.rdbuf();
   const std::string all = text.str();
   const auto from = all.find("## Trigger types not processed yet");
   const auto to = all.find("Types that need no work", from);
-  if (from == std::string::npos || to == std::string::npos) return {};
+  if (from == std::string::npos || to == std::string::npos) return std::nullopt;
   const std::string section = all.substr(from, to - from);
   std::set<std::string> out;
   const std::regex type(R"(\b([A-Z]{5,6})\*?((?:/[A-Z])*))");
@@ -55,8 +56,9 @@ TEST(Registration, TheReadmeListsExactlyTheTypesWhoseRoutinesAreNotAllBuilt) {
                                       [&](const std::string& r) { return procs.Has(r); });
     if (!complete) missing.insert(rule.types.begin(), rule.types.end());
   }
-  const auto listed = ReadmeNotProcessed();
-  ASSERT_FALSE(listed.empty()) << "README section not found";
+  const auto section = ReadmeNotProcessed();
+  ASSERT_TRUE(section) << "README section not found";
+  const auto& listed = *section;
   for (const auto& t : missing) EXPECT_TRUE(listed.count(t)) << t << " is not processed but missing from the README list";
   for (const auto& t : listed) EXPECT_TRUE(missing.count(t)) << t << " is processed but still in the README list";
 }

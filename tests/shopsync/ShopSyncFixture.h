@@ -22,7 +22,7 @@ struct ShopSyncFixture : ServerFixture {
   }
 
   // Each row of an HQ query as its fields joined by "|".
-  std::vector<std::string> HqRows(const std::string& sql) const {
+  std::vector<std::string> HqLines(const std::string& sql) const {
     auto db = OpenDb(hqPath);
     auto rs = db->Query(sql);
     std::vector<std::string> rows;

@@ -53,23 +53,23 @@ TEST(CustomerSync, FetchByIdFillsTheFourTables) {
   const auto id = f.Run("5", "ann@example.com");
   EXPECT_EQ(f.Status(id), "9") << f.Message(id);
   EXPECT_EQ(f.Message(id), "Successfully wrote customer data for: [5] ann@example.com");
-  EXPECT_EQ(f.HqRows("SELECT AppID, CustomerId, Email, FirstName, LastName, Role, Username, Password, "
+  EXPECT_EQ(f.HqLines("SELECT AppID, CustomerId, Email, FirstName, LastName, Role, Username, Password, "
                      "IsPayingCustomer, AvatarUrl FROM WooCustomers"),
             Rows({"1|5|ann@example.com|Ann|O'Neil|customer|ann||1|https://example.com/a.png"}));
   // A new address row takes the customer's own names.
-  EXPECT_EQ(f.HqRows("SELECT FirstName, LastName, Address1, PostCode, Email, Phone FROM WooBillingAddress"),
+  EXPECT_EQ(f.HqLines("SELECT FirstName, LastName, Address1, PostCode, Email, Phone FROM WooBillingAddress"),
             Rows({"Ann|O'Neil|1 Main Rd|8001|bill@example.com|021"}));
-  EXPECT_EQ(f.HqRows("SELECT FirstName, LastName, Company, City FROM WooShippingAddress"),
+  EXPECT_EQ(f.HqLines("SELECT FirstName, LastName, Company, City FROM WooShippingAddress"),
             Rows({"Ann|O'Neil|Acme|Durban"}));
-  EXPECT_EQ(f.HqRows("SELECT MetaID, MetaKey, MetaValue FROM WooCustomerMetaData ORDER BY MetaID"),
+  EXPECT_EQ(f.HqLines("SELECT MetaID, MetaKey, MetaValue FROM WooCustomerMetaData ORDER BY MetaID"),
             Rows({"7|points|12.50", "8|tags|[\"a\",1.0]"}));
 
   // A second run updates: the address rows keep their own names, nothing doubles.
   const auto again = f.Run("5", "ann@example.com");
   EXPECT_EQ(f.Status(again), "9");
   EXPECT_EQ(f.CustomerRows(), 5);
-  EXPECT_EQ(f.HqRows("SELECT FirstName, LastName FROM WooBillingAddress"), Rows({"Bill|Payer"}));
-  EXPECT_EQ(f.HqRows("SELECT FirstName, LastName FROM WooShippingAddress"), Rows({"Sam|Shipper"}));
+  EXPECT_EQ(f.HqLines("SELECT FirstName, LastName FROM WooBillingAddress"), Rows({"Bill|Payer"}));
+  EXPECT_EQ(f.HqLines("SELECT FirstName, LastName FROM WooShippingAddress"), Rows({"Sam|Shipper"}));
 }
 
 TEST(CustomerSync, WithoutAKnownIdTheCustomerIsFoundByEmail) {
@@ -80,7 +80,7 @@ TEST(CustomerSync, WithoutAKnownIdTheCustomerIsFoundByEmail) {
     f.shop.AddCustomer(Customer(7, "ann+shop@example.com"));
     const auto id = f.Run(account, " ann+shop@example.com ");
     EXPECT_EQ(f.Status(id), "9") << account << ": " << f.Message(id);
-    EXPECT_EQ(f.HqRows("SELECT CustomerId FROM WooCustomers"), Rows({"5"})) << account;
+    EXPECT_EQ(f.HqLines("SELECT CustomerId FROM WooCustomers"), Rows({"5"})) << account;
     const auto requests = f.shop.Requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_NE(requests.back().target.find("&email=ann%2Bshop%40example.com"), std::string::npos)
@@ -118,7 +118,7 @@ TEST(CustomerSync, AnEmptyFirstAddressLineLeavesTheHqAddressAsItWas) {
   f.shop.AddCustomer(Customer(5, "ann@example.com", ""));
   const auto id = f.Run("5");
   EXPECT_EQ(f.Status(id), "9") << f.Message(id);
-  EXPECT_EQ(f.HqRows("SELECT FirstName, Address1 FROM WooBillingAddress"), Rows({"Old|Old Rd"}));
+  EXPECT_EQ(f.HqLines("SELECT FirstName, Address1 FROM WooBillingAddress"), Rows({"Old|Old Rd"}));
 }
 
 TEST(CustomerSync, RemovalEmptiesTheFourTablesAndTakesTheIdAsWritten) {
@@ -137,8 +137,9 @@ TEST(CustomerSync, RemovalEmptiesTheFourTablesAndTakesTheIdAsWritten) {
   const auto removed = f.Run("12", "", "wooscd");
   EXPECT_EQ(f.Status(removed), "9");
   EXPECT_EQ(f.Message(removed), "Transaction NOT Catered for by HQ Service");
-  EXPECT_EQ(f.HqRows("SELECT AppID, CustomerId FROM WooCustomers"), Rows({"2|12"}));
+  EXPECT_EQ(f.HqLines("SELECT AppID, CustomerId FROM WooCustomers"), Rows({"2|12"}));
   EXPECT_EQ(f.CustomerRows(), 1);
+  qtest::ExpectRedeliveryChangesNothing(f, removed);
 }
 
 TEST(CustomerRecord, ListReadingOverwritesOneRecordAndKeepsTheTags) {

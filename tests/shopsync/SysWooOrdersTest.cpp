@@ -83,28 +83,29 @@ TEST(OrderSync, FetchFillsTheThirteenTablesAsTheShopSentThem) {
   for (const char* table : kOrderTables)
     EXPECT_EQ(f.HqCount(table, "CO = '01' AND Branch = '001' AND AppID = 1 AND OrderId = 1234") > 0, true) << table;
 
-  EXPECT_EQ(f.HqRows("SELECT OrderNo, Status, Total, TotalTax, DiscountTotal, PricesIncludeTax, CustomerID, "
+  EXPECT_EQ(f.HqLines("SELECT OrderNo, Status, Total, TotalTax, DiscountTotal, PricesIncludeTax, CustomerID, "
                      "CustomerNote, BillingLastName, BillingEmail, ShippingFirstName, ShippingCompany, DatePaid "
                      "FROM WooOrders"),
             Rows({"1234|processing|0|22.5|10|1|77|Leave at O'Brien's door|O'Neil|ann@example.com|Bob|Acme|"}));
-  EXPECT_EQ(f.HqRows("SELECT ID, MetaKey, MetaValue FROM WooOrderMetaData ORDER BY ID"),
+  EXPECT_EQ(f.HqLines("SELECT ID, MetaKey, MetaValue FROM WooOrderMetaData ORDER BY ID"),
             Rows({"1|gift_amount|12.50", "2|pair|[1.50,\"\\u00e9\"]", "3|object|"}));
-  EXPECT_EQ(f.HqRows("SELECT ID, Name, Quantity, Price, SKU FROM WooOrderLineItems ORDER BY ID"),
+  EXPECT_EQ(f.HqLines("SELECT ID, Name, Quantity, Price, SKU FROM WooOrderLineItems ORDER BY ID"),
             Rows({"11|Red Mug|2|12.5|MUG", "12|Plate|2|5|MUG"}));
   // Fee taxes share the line-item table, under the fee line's id.
-  EXPECT_EQ(f.HqRows("SELECT LineID, TaxID, Compound, TaxTotal FROM WooOrderLineTaxes ORDER BY LineID"),
+  EXPECT_EQ(f.HqLines("SELECT LineID, TaxID, Compound, TaxTotal FROM WooOrderLineTaxes ORDER BY LineID"),
             Rows({"11|1|0|0", "12|1|0|0", "51|1|0|0"}));
-  EXPECT_EQ(f.HqRows("SELECT ID, RateID, Label, Compound, TaxTotal, ShippingTaxTotal FROM WooOrderTaxLines ORDER BY ID"),
+  EXPECT_EQ(f.HqLines("SELECT ID, RateID, Label, Compound, TaxTotal, ShippingTaxTotal FROM WooOrderTaxLines ORDER BY ID"),
             Rows({"31|1|VAT|-1|15|7.5", "32|2|Levy|0|1|0"}));
-  EXPECT_EQ(f.HqRows("SELECT ID, Name, TaxStatus, Total FROM WooOrderFeeLines"), Rows({"51|Handling fee|taxable|10"}));
-  EXPECT_EQ(f.HqRows("SELECT ShippingId, MetaId, MetaValue FROM WooOrderShippingMetaData"), Rows({"41|42|Mug x 2"}));
+  EXPECT_EQ(f.HqLines("SELECT ID, Name, TaxStatus, Total FROM WooOrderFeeLines"), Rows({"51|Handling fee|taxable|10"}));
+  EXPECT_EQ(f.HqLines("SELECT ShippingId, MetaId, MetaValue FROM WooOrderShippingMetaData"), Rows({"41|42|Mug x 2"}));
   // Coupon meta data reads its value as plain text: an array leaves it empty.
-  EXPECT_EQ(f.HqRows("SELECT ItemId, CouponCode, MetaId, MetaValue FROM WooOrderCouponMetaData ORDER BY MetaId"),
+  EXPECT_EQ(f.HqLines("SELECT ItemId, CouponCode, MetaId, MetaValue FROM WooOrderCouponMetaData ORDER BY MetaId"),
             Rows({"61|SAVE10|62|", "61|SAVE10|63|x"}));
-  EXPECT_EQ(f.HqRows("SELECT ID, Reason, Total FROM WooOrderRefunds"), Rows({"71|Broken|-10"}));
+  EXPECT_EQ(f.HqLines("SELECT ID, Reason, Total FROM WooOrderRefunds"), Rows({"71|Broken|-10"}));
   const auto requests = f.shop.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].path, "/wp-json/wc/v3/orders/1234");
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});  // the order's rows are replaced whole
 }
 
 TEST(OrderSync, ARefetchLeavesExactlyTheShopsRowsAndARepeatChangesNothing) {
@@ -119,7 +120,7 @@ TEST(OrderSync, ARefetchLeavesExactlyTheShopsRowsAndARepeatChangesNothing) {
   f.shop.SetRawAnswer("orders/1234", OrderJson({LineItem(11, "Red Mug", "12.50")}));
   const auto shorter = f.Fetch();
   EXPECT_EQ(f.Status(shorter), "9") << f.Message(shorter);
-  EXPECT_EQ(f.HqRows("SELECT ID FROM WooOrderLineItems"), Rows({"11"}));
+  EXPECT_EQ(f.HqLines("SELECT ID FROM WooOrderLineItems"), Rows({"11"}));
   EXPECT_EQ(f.HqCount("WooOrderLineMetaData"), 1);
   EXPECT_EQ(f.HqCount("WooOrderLineTaxes"), 2);  // line 11 and the fee line
   EXPECT_EQ(f.OrderRows(), full - 3);
@@ -131,7 +132,7 @@ TEST(OrderSync, AnOrderOfAnotherBranchOrShopIsLeftAlone) {
   f.shop.SetRawAnswer("orders/1234", kTwoLines);
   f.Fetch();
   f.Fetch("1234", "woosod");
-  EXPECT_EQ(f.HqRows("SELECT Branch, AppID, Status FROM WooOrders ORDER BY Branch, AppID"),
+  EXPECT_EQ(f.HqLines("SELECT Branch, AppID, Status FROM WooOrders ORDER BY Branch, AppID"),
             Rows({"001|2|y", "002|1|x"}));
 }
 
@@ -164,12 +165,23 @@ TEST(OrderSync, FailedFetchesEndFiveAndWriteNothing) {
   }
 }
 
+TEST(OrderSync, ALoggedAnswerNeverShowsTheCredentials) {
+  OrderSync f;
+  f.shop.SetRawAnswer("orders/1234", std::string("<html>Proxy: you asked for ?consumer_key=") + qtest::MockShop::kKey +
+                                         "&consumer_secret=" + qtest::MockShop::kSecret + "</html>");
+  const auto id = f.Fetch();
+  EXPECT_EQ(f.Status(id), "5");
+  EXPECT_TRUE(f.ui.Logged("<html>Proxy: you asked for ?consumer_key=***&consumer_secret=***</html>"));
+  EXPECT_FALSE(f.ui.Logged(qtest::MockShop::kSecret));
+  EXPECT_FALSE(f.ui.Logged(qtest::MockShop::kKey));
+}
+
 TEST(OrderSync, AOneElementArrayIsTheOrder) {
   OrderSync f;
   f.shop.SetRawAnswer("orders/1234", "[" + kTwoLines + ", {\"id\": 9}]");
   const auto id = f.Fetch();
   EXPECT_EQ(f.Status(id), "9") << f.Message(id);
-  EXPECT_EQ(f.HqRows("SELECT OrderId, OrderNo FROM WooOrders"), Rows({"1234|1234"}));
+  EXPECT_EQ(f.HqLines("SELECT OrderId, OrderNo FROM WooOrders"), Rows({"1234|1234"}));
   EXPECT_EQ(f.HqCount("WooOrderLineItems"), 2);
 }
 
@@ -197,6 +209,7 @@ TEST(OrderSync, RemovalEmptiesEveryTableOfTheOrder) {
   EXPECT_EQ(f.Status(id), "9");
   EXPECT_EQ(f.Message(id), "Transaction NOT Catered for by HQ Service");
   EXPECT_EQ(f.OrderRows(), 0);
+  qtest::ExpectRedeliveryChangesNothing(f, id);
   const auto again = f.Fetch("1234", "WOOSOD");
   EXPECT_EQ(f.Status(again), "9");
 

@@ -48,11 +48,12 @@ TEST(ProductSync, FetchBySkuStoresTheProductAndPutsTheItemOnline) {
   const auto requests = f.shop.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_NE(requests[0].target.find("&sku=A%26B%201"), std::string::npos) << requests[0].target;
-  EXPECT_EQ(f.HqRows("SELECT AppId, StockCode, LinkCode, ProductId, Price FROM WooProducts"),
+  EXPECT_EQ(f.HqLines("SELECT AppId, StockCode, LinkCode, ProductId, Price FROM WooProducts"),
             Rows({"1|AB|A&B 1|501|12.5"}));
-  EXPECT_EQ(f.HqRows("SELECT TermId FROM WooProductAttributeTerms"), Rows({"31"}));
+  EXPECT_EQ(f.HqLines("SELECT TermId FROM WooProductAttributeTerms"), Rows({"31"}));
   EXPECT_EQ(f.Online("GSMMaster", "AB"), "Y");
   EXPECT_EQ(f.Online("STKMaster", "AB"), "Y");
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});  // the product's rows are replaced whole
 
   const auto again = f.Run("AB", "A&B 1");  // a repeat doubles nothing
   EXPECT_EQ(f.Status(again), "9");

@@ -33,12 +33,13 @@ TEST(TaxonomyRefresh, AttributesAndTermsOfTheServedShopAreReplaced) {
     const auto id = f.Run("WOOSAT");
     EXPECT_EQ(f.Status(id), "9") << f.Message(id);
     EXPECT_EQ(f.Message(id), "Transaction NOT Catered for by HQ Service");
-    EXPECT_EQ(f.HqRows("SELECT AppID, AttributeId, Name, Slug, OrderBy, HasArchives FROM WooAttributes "
+    EXPECT_EQ(f.HqLines("SELECT AppID, AttributeId, Name, Slug, OrderBy, HasArchives FROM WooAttributes "
                        "ORDER BY AppID, AttributeId"),
               Rows({"1|1|Colour|pa_colour|menu_order|1", "1|2|Size's|pa_size|name|0", "2|9|Other shop|||0"}));
-    EXPECT_EQ(f.HqRows("SELECT AppId, AttributeId, TermId, Name, MenuOrder, Count FROM WooAttributeTerms "
+    EXPECT_EQ(f.HqLines("SELECT AppId, AttributeId, TermId, Name, MenuOrder, Count FROM WooAttributeTerms "
                        "ORDER BY AppId, TermId"),
               Rows({"1|1|11|Red|2|5", "1|2|21|Large|1|3", "2|9|90|Kept|0|0"}));
+    qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});  // the shop's rows are replaced whole
   }
 }
 
@@ -59,14 +60,14 @@ TEST(TaxonomyRefresh, NoBranchRowsOrAFailingWriteLeaveHqAsItWas) {
   const auto none = f.Run("WOOSCT");
   EXPECT_EQ(f.Status(none), "5");
   EXPECT_EQ(f.Message(none), "Source data not found for: [WOOSCT] D");
-  EXPECT_EQ(f.HqRows("SELECT Name FROM WooCategories"), Rows({"Kitchen"}));
+  EXPECT_EQ(f.HqLines("SELECT Name FROM WooCategories"), Rows({"Kitchen"}));
 
   f.Branch("INSERT INTO WooCategories (AppID, CategoryId, Name) VALUES (1, 5, 'Garden')");
   f.Hq("ALTER TABLE WooCategories RENAME COLUMN ImgAlt TO Gone");
   const auto failed = f.Run("WOOSCT");
   EXPECT_EQ(f.Status(failed), "5");
   EXPECT_EQ(f.Message(failed).rfind("Error writing data for: [WOOSCT] D. - ", 0), 0u) << f.Message(failed);
-  EXPECT_EQ(f.HqRows("SELECT Name FROM WooCategories"), Rows({"Kitchen"}));
+  EXPECT_EQ(f.HqLines("SELECT Name FROM WooCategories"), Rows({"Kitchen"}));
 }
 
 TEST(TaxonomyRefresh, EachTypeRefreshesItsTable) {
@@ -90,7 +91,7 @@ TEST(TaxonomyRefresh, EachTypeRefreshesItsTable) {
     f.Branch(c.branchRow);
     const auto id = f.Run(c.txTp);
     EXPECT_EQ(f.Status(id), "9") << c.txTp << ": " << f.Message(id);
-    EXPECT_EQ(f.HqRows(c.hqQuery), Rows({c.hqRow})) << c.txTp;
+    EXPECT_EQ(f.HqLines(c.hqQuery), Rows({c.hqRow})) << c.txTp;
   }
 }
 
@@ -133,8 +134,9 @@ TEST(TaxonomyRow, EveryMemberCopiesUpdatesAndRemovesOneRow) {
       f.Branch("UPDATE " + table + " SET Name = 'Renamed' WHERE AppID = 1");
       const auto updated = f.Run(copy, "7");
       EXPECT_EQ(f.Status(updated), "9");
-      EXPECT_EQ(f.HqRows("SELECT AppID, " + id + ", Name FROM " + table + " ORDER BY AppID, " + id),
+      EXPECT_EQ(f.HqLines("SELECT AppID, " + id + ", Name FROM " + table + " ORDER BY AppID, " + id),
                 Rows({"1|7|Renamed", "1|8|Neighbour", "2|7|Other shop"}));
+      qtest::ExpectRedeliveryChangesNothing(f, updated);
 
       const auto missing = f.Run(copy, "99");
       EXPECT_EQ(f.Status(missing), "5");
@@ -142,7 +144,7 @@ TEST(TaxonomyRow, EveryMemberCopiesUpdatesAndRemovesOneRow) {
 
       const auto removed = f.Run(remove, "7");
       EXPECT_EQ(f.Status(removed), "9");
-      EXPECT_EQ(f.HqRows("SELECT AppID, " + id + " FROM " + table + " ORDER BY AppID, " + id), Rows({"1|8", "2|7"}));
+      EXPECT_EQ(f.HqLines("SELECT AppID, " + id + " FROM " + table + " ORDER BY AppID, " + id), Rows({"1|8", "2|7"}));
       const auto unknown = f.Run(remove, "55");
       EXPECT_EQ(f.Status(unknown), "9");
       EXPECT_EQ(f.HqCount(table), 2);
@@ -157,10 +159,10 @@ TEST(TaxonomyRow, AMovedTermTakesItsNewAttributeAndHasArchivesIsAFlag) {
            "INSERT INTO WooAttributes (AppID, AttributeId, Name, HasArchives) VALUES (1, 3, 'Colour', 5)");
   const auto term = f.Run("WOOSTA", "11");
   EXPECT_EQ(f.Status(term), "9") << f.Message(term);
-  EXPECT_EQ(f.HqRows("SELECT AttributeId, TermId FROM WooAttributeTerms"), Rows({"2|11"}));
+  EXPECT_EQ(f.HqLines("SELECT AttributeId, TermId FROM WooAttributeTerms"), Rows({"2|11"}));
   const auto attribute = f.Run("WOOSAA", "3");
   EXPECT_EQ(f.Status(attribute), "9") << f.Message(attribute);
-  EXPECT_EQ(f.HqRows("SELECT AttributeId, HasArchives FROM WooAttributes"), Rows({"3|1"}));
+  EXPECT_EQ(f.HqLines("SELECT AttributeId, HasArchives FROM WooAttributes"), Rows({"3|1"}));
 }
 
 TEST(StoreMetaData, TheCompanysRowsOfEveryBranchAreReplaced) {
@@ -173,8 +175,9 @@ TEST(StoreMetaData, TheCompanysRowsOfEveryBranchAreReplaced) {
   for (int run = 0; run < 2; ++run) {
     const auto id = f.Run("woomta");
     EXPECT_EQ(f.Status(id), "9") << f.Message(id);
-    EXPECT_EQ(f.HqRows("SELECT CO, Branch, TableName, FieldName, DefaultValue FROM SysMetaData ORDER BY CO, Branch"),
+    EXPECT_EQ(f.HqLines("SELECT CO, Branch, TableName, FieldName, DefaultValue FROM SysMetaData ORDER BY CO, Branch"),
               Rows({"01|001|STKMaster|Colour|Red's", "01|002|STKMaster|Size|", "02|001|Other|Company|"}));
+    qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});  // the company's rows are replaced whole
   }
 
   f.Hq("ALTER TABLE SysMetaData RENAME COLUMN LocSlug TO Gone");

@@ -47,6 +47,8 @@ std::string BranchRowSql(const std::string& table, const std::map<std::string, s
     std::string v;
     if (const auto it = values.find(name); it != values.end()) {
       v = Q(it->second);
+    } else if (variant < 0) {
+      v = c.kind == qrec::CopyKind::Text ? "''" : "0";
     } else {
       switch (c.kind) {
         case qrec::CopyKind::Text: v = Q(name + "'" + std::to_string(variant)); break;

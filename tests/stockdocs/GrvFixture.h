@@ -19,7 +19,8 @@ struct VoucherKey {
 
 // Inserts a row into a branch table: the given values, every other column of
 // the list a value of its kind (texts carry a quote; decimals alternate whole
-// and fractional values).
+// and fractional values); with a negative variant every other column is
+// empty or 0.
 std::string BranchRowSql(const std::string& table, const std::map<std::string, std::string>& values,
                          int variant = 0);
 void SeedBranchRow(ServerFixture& f, const std::string& table, const std::map<std::string, std::string>& values,

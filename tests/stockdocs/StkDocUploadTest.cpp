@@ -153,6 +153,7 @@ TEST(StockDocumentUpload, AWarehouseTransferIsCopiedWholeAndReplacedWhenItComesA
   EXPECT_EQ(transfer.calls, 1);
   EXPECT_EQ(transfer.hqHeaderStatus, "7");
   ExpectHqCopyEqualsBranch(f, "DocNo = '41'");
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
 
   // The branch changed the document: the next trigger replaces the copy whole.
   f.Branch("UPDATE STKDocDet SET Description1 = 'changed' WHERE LineNo = 2; DELETE FROM STKDocBins WHERE LineNo = 1");
@@ -175,7 +176,7 @@ TEST(StockDocumentUpload, AWarehouseTransferIsCopiedWholeAndReplacedWhenItComesA
   EXPECT_NE(f.Message(failing).find("planted failure"), std::string::npos);
   EXPECT_EQ(TableRows(f.hqPath, "STKDocDet"), before);
   EXPECT_EQ(f.HqCount("STKDocHdr"), 1);
-  EXPECT_EQ(transfer.calls, 2);
+  EXPECT_EQ(transfer.calls, 3);
 }
 
 TEST(StockDocumentUpload, AnAdjustmentTakesTheRowsOfEveryAdjustmentTypeWithItsHeader) {
@@ -400,6 +401,7 @@ TEST(SerialPinCopy, AnSTKVPNTriggerCopiesTheTransferOutsPinsAndTellsTheBranch) {
   EXPECT_EQ(f.Status(again), "9");
   EXPECT_EQ(f.HqPins("003").size(), 2u);
   EXPECT_EQ(f.HqCount("SvrTrig"), 1);
+  qtest::ExpectRedeliveryChangesNothing(f, again);
 }
 
 TEST(SerialPinCopy, PinsGoToHqInBatchesOf5000) {

@@ -130,12 +130,17 @@ void Compare(const std::string& db, const Snapshot& before, const Snapshot& afte
 
 void ExpectRedeliveryChangesNothing(ServerFixture& f, int64_t trigger, const std::set<std::string>& ignoredColumns,
                                     const std::string& branchPath) {
-  const std::string branchDb = branchPath.empty() ? f.branchPath : branchPath;
+  ExpectRedeliveryChangesNothingAt(f, trigger, ignoredColumns, branchPath.empty() ? f.branchPath : branchPath,
+                                   [&f] { f.RunCycle(); });
+}
+
+void ExpectRedeliveryChangesNothingAt(ServerFixture& f, int64_t trigger, const std::set<std::string>& ignoredColumns,
+                                      const std::string& branchDb, const std::function<void()>& runCycle) {
   const Snapshot hq = Take(f.hqPath, {}, ignoredColumns);
   const Snapshot branch = Take(branchDb, {"SvrTrig"}, ignoredColumns);
   const std::string key = " WHERE RecID = " + std::to_string(trigger);
   Exec(branchDb, "UPDATE SvrTrig SET Status = '0'" + key);
-  f.RunCycle();
+  runCycle();
   EXPECT_NE(Scalar(branchDb, "SELECT Status FROM SvrTrig" + key), "0") << "not processed again";
   Compare("HQ", hq, Take(f.hqPath, {}, ignoredColumns));
   Compare("Branch", branch, Take(branchDb, {"SvrTrig"}, ignoredColumns));

@@ -8,6 +8,7 @@
 //   f.RunCycle();
 //   EXPECT_EQ(f.Status(id), "9");
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -84,5 +85,9 @@ class ServerFixture {
 // branchPath names the trigger's branch database when it is not f's own.
 void ExpectRedeliveryChangesNothing(ServerFixture& f, int64_t trigger, const std::set<std::string>& ignoredColumns = {},
                                     const std::string& branchPath = "");
+// The same for a trigger of branchDb whose pass over that branch runCycle makes
+// (a second served branch runs its own cycle).
+void ExpectRedeliveryChangesNothingAt(ServerFixture& f, int64_t trigger, const std::set<std::string>& ignoredColumns,
+                                      const std::string& branchDb, const std::function<void()>& runCycle);
 
 }  // namespace qtest

@@ -1,0 +1,54 @@
+#include "stockdocs/StkRequestRule.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "db/DbError.h"
+#include "platform/Formats.h"
+#include "shell/SysGen.h"
+
+namespace StkRequestRule {
+
+using qplat::Q;
+
+namespace {
+
+bool SameQuantity(double a, double b) {
+  const double tolerance = std::max(1e-12, 1e-12 * std::min(std::fabs(a), std::fabs(b)));
+  return std::fabs(a - b) <= tolerance;
+}
+
+}  // namespace
+
+std::string RequestStatus(const std::vector<std::pair<double, double>>& lines) {
+  std::string status = "O";
+  for (const auto& [quantity, transferred] : lines) {
+    if (SameQuantity(quantity, transferred))
+      status = "C";
+    else if (quantity > transferred)
+      return "P";
+  }
+  return status;
+}
+
+bool UpdateRequestStatus(qshell::SvrContext& ctx, const std::string& branch, const std::string& txTp, int64_t reqNo,
+                         const std::string& unit, const std::string& routine) {
+  const std::string keys = " WHERE [CO] = " + Q(ctx.CO) + "   AND [Branch] = " + Q(branch) +
+                           "   AND [TxTp] = " + Q(txTp) + "   AND [IBRReqNo] = " + qplat::QI(reqNo);
+  std::vector<std::pair<double, double>> lines;
+  try {
+    auto rs = ctx.vData.Quenlor.Query("SELECT [Quantity], [IBTQty] FROM STKIBTReqDetl WITH (NOLOCK)" + keys);
+    for (; !rs.Eof(); rs.Next()) lines.emplace_back(rs["Quantity"].AsFloat(), rs["IBTQty"].AsFloat());
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: STKIBTReqDetl :-") + "\r" + e.what(), unit,
+                         routine);
+    return false;
+  }
+  if (lines.empty()) return false;
+  qshell::sg_AddSQL2(ctx, "UPDATE STKIBTReqHdr SET [Status] = " + Q(RequestStatus(lines)) + keys, "NEW");
+  return qshell::sg_ExecSQL2(ctx);
+}
+
+}  // namespace StkRequestRule

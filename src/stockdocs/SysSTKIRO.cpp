@@ -1,0 +1,200 @@
+#include "stockdocs/SysSTKIRO.h"
+
+#include "db/DbError.h"
+#include "platform/Formats.h"
+#include "records/RowCopy.h"
+#include "records/SysWriteSvrTrig.h"
+#include "shell/ProcessorKit.h"
+#include "shell/SysGen.h"
+#include "stockdocs/StkDocTables.h"
+
+namespace SysSTKIRO {
+
+using qplat::Q;
+using qshell::SvrContext;
+
+namespace {
+
+// One trigger's working state.
+struct RequestCopy {
+  std::string ToBranch;  // the supplying branch
+  qdb::ResultSet hdr, lines;
+};
+
+std::string Keys(const SvrContext& ctx, const std::string& branch, const std::string& txTp) {
+  return " WHERE CO = " + Q(ctx.CurTrig.CO) + " AND Branch = " + Q(branch) + " AND TxTp = " + Q(txTp) +
+         " AND IBRReqNo = " + Q(ctx.CurTrig.DocNo);
+}
+
+std::string DocKey(const SvrContext& ctx) {
+  const auto& t = ctx.CurTrig;
+  return "[" + t.CO + "/" + t.Branch + "]-[" + t.TxTp + "] : " + t.DocNo;
+}
+
+// A read the database refuses ends the trigger "5" naming what failed.
+bool Read(SvrContext& ctx, qdb::DbConnection& conn, const std::string& sql, const std::string& what,
+          qdb::ResultSet& out, bool cutMessage = false) {
+  try {
+    out = conn.Query(sql);
+    return true;
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    const std::string text = what + "\r" + e.what();
+    qshell::sg_Log(ctx, text);
+    if (cutMessage)
+      qshell::sg_TriggerFailed(ctx, text.substr(0, 200));
+    else
+      qshell::sg_TriggerFailed(ctx, what, e.what());
+    return false;
+  }
+}
+
+bool stkiro_GetSourceData(SvrContext& ctx, RequestCopy& rq) {
+  const std::string keys = Keys(ctx, ctx.CurTrig.Branch, ctx.CurTrig.TxTp);
+  if (!Read(ctx, ctx.vData.Branch, "SELECT * FROM STKIBTReqHdr WITH (NOLOCK)" + keys + " ORDER BY RecID",
+            "[SysSTKIRO - stkiro_GetSourceData] Error Reading STKIBTReqHdr", rq.hdr, true))
+    return false;
+  if (rq.hdr.Eof()) {
+    qshell::sg_TriggerFailed(ctx, "NO Source STKIBTReqHdr Record Found : " + DocKey(ctx));
+    return false;
+  }
+  rq.ToBranch = rq.hdr["ToBranch"].AsString();
+  if (!Read(ctx, ctx.vData.Branch, "SELECT * FROM STKIBTReqDetl WITH (NOLOCK)" + keys + " ORDER BY RecID",
+            "[SysSTKIRO - stkiro_GetSourceData] Error Reading STKIBTReqDetl", rq.lines, true))
+    return false;
+  if (rq.lines.Eof()) {
+    qshell::sg_TriggerFailed(ctx, "NO Source STKIBTReqDetl Records Found :" + DocKey(ctx));
+    return false;
+  }
+  return true;
+}
+
+// What HQ holds of one copy of the request: whether it is there, and whether
+// a transfer or receipt has been booked against it (its header left "O").
+struct HqCopy {
+  bool found = false;
+  bool open = true;
+};
+
+bool stkiro_CheckDocExists(SvrContext& ctx, const std::string& branch, const std::string& txTp, HqCopy& copy) {
+  qdb::ResultSet rs;
+  if (!Read(ctx, ctx.vData.Quenlor,
+            "SELECT RecID, Status FROM STKIBTReqHdr WITH (NOLOCK)" + Keys(ctx, branch, txTp) + " ORDER BY RecID",
+            "[SysSTKIRO - stkiro_CheckDocExists] Error Reading STKIBTReqHdr", rs))
+    return false;
+  copy.found = !rs.Eof();
+  for (; !rs.Eof(); rs.Next())
+    if (rs["Status"].AsString() != "O") copy.open = false;
+  return true;
+}
+
+void DeleteCopy(SvrContext& ctx, const std::string& branch, const std::string& txTp) {
+  qshell::sg_AddSQL(ctx, "DELETE FROM STKIBTReqHdr " + Keys(ctx, branch, txTp));
+  qshell::sg_AddSQL(ctx, "DELETE FROM STKIBTReqDetl " + Keys(ctx, branch, txTp));
+}
+
+bool Execute(SvrContext& ctx, const std::string& step) {
+  if (qshell::sg_ExecSQL(ctx)) return true;
+  qshell::sg_TriggerFailed(ctx, step, ctx.LastBatchError);
+  return false;
+}
+
+// The requesting branch's copy is replaced whole, old and new in one
+// transaction, while nothing has been received against it.
+bool stkiro_WriteHQRequest(SvrContext& ctx, RequestCopy& rq) {
+  HqCopy copy;
+  if (!stkiro_CheckDocExists(ctx, ctx.CurTrig.Branch, ctx.CurTrig.TxTp, copy)) return false;
+  if (copy.found && !copy.open) return true;
+  qshell::sg_ClearSQL(ctx);
+  try {
+    if (copy.found) DeleteCopy(ctx, ctx.CurTrig.Branch, ctx.CurTrig.TxTp);
+    const qrec::CopyOverrides keys = {{"CO", ctx.CurTrig.CO}, {"Branch", ctx.CurTrig.Branch}};
+    auto hdrKeys = keys;
+    hdrKeys.emplace("TxTp", ctx.CurTrig.TxTp);
+    rq.hdr.First();
+    qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKIBTReqHdr", StkDocTables::STKIBTReqHdrColumns(), rq.hdr, hdrKeys));
+    for (rq.lines.First(); !rq.lines.Eof(); rq.lines.Next())
+      qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKIBTReqDetl", StkDocTables::STKIBTReqDetlColumns(), rq.lines, keys));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_ClearSQL(ctx);
+    qshell::sg_TriggerFailed(ctx, "[SysSTKIRO - stkiro_WriteHQRequest] Error Writing STKIBTReqHdr", e.what());
+    return false;
+  }
+  return Execute(ctx, "[SysSTKIRO - stkiro_WriteHQRequest] Error Writing STKIBTReqHdr");
+}
+
+bool stkiro_GetRequestedBranches(SvrContext& ctx, RequestCopy& rq) {
+  qshell::sg_ClearSQL(ctx);
+  const std::string keys = Keys(ctx, ctx.CurTrig.Branch, ctx.CurTrig.TxTp);
+  if (!Read(ctx, ctx.vData.Quenlor, "SELECT * FROM STKIBTReqHdr WITH (NOLOCK)" + keys + " ORDER BY RecID",
+            "[SysSTKIRO - stkiro_GetRequestedBranches] Error Reading STKIBTReqHdr", rq.hdr))
+    return false;
+  if (rq.hdr.Eof()) {
+    qshell::sg_TriggerFailed(ctx, "[stkiro_GetRequestedBranches] NO STKIBTReqHdr Record Found");
+    return false;
+  }
+  if (!Read(ctx, ctx.vData.Quenlor, "SELECT * FROM STKIBTReqDetl WITH (NOLOCK)" + keys + " ORDER BY RecID",
+            "[SysSTKIRO - stkiro_GetRequestedBranches] Error Reading STKIBTReqDetl", rq.lines))
+    return false;
+  if (rq.lines.Eof()) {
+    qshell::sg_TriggerFailed(ctx, "[stkiro_GetRequestedBranches] NO STKIBTReqDetl Record Found");
+    return false;
+  }
+  return true;
+}
+
+// The supplying branch's copy, "O" with the server's stamps. It is rewritten
+// only while no transfer has run against it, and the branch is told only
+// with a copy written (and not twice while the first trigger still waits).
+bool stkiro_WriteBranchRequest(SvrContext& ctx, RequestCopy& rq) {
+  HqCopy copy;
+  if (!stkiro_CheckDocExists(ctx, rq.ToBranch, "STKIRI", copy)) return false;
+  if (copy.found && !copy.open) return true;
+  qshell::sg_ClearSQL(ctx);
+  try {
+    if (copy.found) DeleteCopy(ctx, rq.ToBranch, "STKIRI");
+    const qrec::CopyOverrides keys = {{"CO", ctx.CurTrig.CO}, {"Branch", rq.ToBranch}, {"TxTp", "STKIRI"}};
+    auto hdrKeys = keys;
+    hdrKeys.insert({{"Status", "O"},
+                    {"DTODate", qshell::sg_Date(ctx)},
+                    {"DTOTime", qshell::sg_Time()},
+                    {"DTOUser", ctx.SvrUser},
+                    {"DTOMacID", ctx.MacID}});
+    rq.hdr.First();
+    qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKIBTReqHdr", StkDocTables::STKIBTReqHdrColumns(), rq.hdr, hdrKeys));
+    for (rq.lines.First(); !rq.lines.Eof(); rq.lines.Next())
+      qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKIBTReqDetl", StkDocTables::STKIBTReqDetlColumns(), rq.lines, keys));
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_ClearSQL(ctx);
+    qshell::sg_TriggerFailed(ctx, "[SysSTKIRO - stkiro_WriteBranchRequest] Error Writing STKIBTReqHdr", e.what());
+    return false;
+  }
+  const std::string requester = ctx.CurTrig.Branch;
+  ctx.CurTrig.Branch = rq.ToBranch;
+  const bool queued = qrec::swst_WriteTrigger(ctx, "STKIRI", "N", "");
+  ctx.CurTrig.Branch = requester;
+  if (!queued) {
+    qshell::sg_ClearSQL(ctx);
+    return qshell::sg_TriggerFailed(ctx, "Unable To Write Request Branch Triggers");
+  }
+  return Execute(ctx, "[SysSTKIRO - stkiro_WriteBranchRequest] Error Writing STKIBTReqHdr");
+}
+
+}  // namespace
+
+bool stkiro_Process(SvrContext& ctx) {
+  RequestCopy rq;
+  return stkiro_GetSourceData(ctx, rq) && stkiro_WriteHQRequest(ctx, rq) && stkiro_GetRequestedBranches(ctx, rq) &&
+         stkiro_WriteBranchRequest(ctx, rq);
+}
+
+namespace {
+const bool registered = qshell::RegisterProcessor(qshell::Routine::stkiro_Process, &stkiro_Process);
+}  // namespace
+
+}  // namespace SysSTKIRO

@@ -1,0 +1,144 @@
+#include "stockmaster/SysSTKCostPrices.h"
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Formats.h"
+#include "records/RowCopy.h"
+#include "records/TableColumns.h"
+#include "shell/ProcessorKit.h"
+#include "shell/SysLoadData.h"
+#include "stockmaster/BranchRowBatches.h"
+
+namespace SysSTKCostPrices {
+namespace {
+
+using qplat::Q;
+constexpr auto F = qrec::CopyKind::Float;
+
+// The item columns a branch's costs overwrite at HQ, in the UPDATE's order.
+const qrec::CopyColumns& CostColumns() {
+  static const qrec::CopyColumns cols = {
+      {"LastCostExcl", F}, {"LastCostIncl", F},  {"AvgCostExcl", F},    {"AvgCostIncl", F},   {"BuyCostExcl", F},
+      {"BuyCostIncl", F},  {"ListCostExcl", F},  {"ListCostIncl", F},   {"RebateAvgExcl", F}, {"RebateLastExcl", F},
+      {"AvgSalesQty", F},  {"MinQty", F},        {"MaxQty", F}};
+  return cols;
+}
+
+struct CostRun {
+  int64_t period = 0;
+  qdb::ResultSet rows;
+};
+
+// The HQ date's period; on the first of a month (local date) the one just closed.
+int64_t CostPeriod(qshell::SvrContext& ctx) {
+  const std::string local = qshell::sg_LocalDate();
+  if (qshell::sg_IsFirstOfMonth(local)) return qshell::sld_GetPrevAP(ctx, qshell::sld_GetAPForDate(ctx, local), 1);
+  return qshell::sld_GetAPForDate(ctx, qshell::sg_Date(ctx));
+}
+
+std::string BranchKey(const qshell::SvrContext& ctx) {
+  return " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch);
+}
+
+std::string PeriodText(const qshell::SvrContext& ctx, const CostRun& run) {
+  return ctx.CurTrig.CO + "-" + ctx.CurTrig.Branch + " [" + std::to_string(run.period) + "]";
+}
+
+bool scos_ReadCosts(qshell::SvrContext& ctx, CostRun& run) {
+  qshell::sg_Log(ctx, "[SysSTKCostPrices - scos_ReadCosts] Reading Remote : STKMaster Records");
+  const auto read = qshell::pk_ReadBranch(
+      ctx, std::string("SELECT [CO], [Branch], [StockCode], [LinkCode], [LastCostExcl], [LastCostIncl], ") +
+               " [AvgCostExcl], [AvgCostIncl], [BuyCostExcl], [BuyCostIncl], [RebateAvgExcl], " +
+               " [RebateLastExcl], [AvgSalesQty], [ListCostExcl], [ListCostIncl], [MinQty], [MaxQty] " +
+               " FROM STKMaster WITH (NOLOCK) " + BranchKey(ctx) + " AND [StockType] <> " + Q("C") +
+               " AND [Status] <> " + Q("X"));
+  if (!read.ok) {
+    const std::string what = "[SysSTKCostPrices - scos_ReadCosts] Error Reading STKMaster";
+    qshell::sg_Log(ctx, what + "\r" + read.error);
+    return qshell::sg_TriggerFailed(ctx, what, read.error);
+  }
+  if (read.rows.IsEmpty()) {
+    qshell::sg_Log(ctx, "[SysSTKCostPrices - scos_ReadCosts] NO Records FOUND");
+    return qshell::sg_TriggerFailed(ctx, "NO STKMaster Records Found");
+  }
+  run.rows = read.rows;
+  return true;
+}
+
+bool scos_WriteCosts(qshell::SvrContext& ctx, CostRun& run) {
+  qshell::sg_Log(ctx, "[SysSTKCostPrices] Updating Costs at Head Office...STARTED");
+  const std::string stamps = qshell::sg_StampSet(ctx);
+  BranchRowBatches::BatchProgress progress;
+  const bool sent = BranchRowBatches::brb_SendRows(
+      ctx, run.rows, 200,
+      [&](const qdb::ResultSet& row) {
+        return "UPDATE STKMaster SET " + qrec::CopyAssignments(CostColumns(), row) + "," + stamps + BranchKey(ctx) +
+               " AND [StockCode] = " + Q(row["StockCode"].AsString()) +
+               " AND [LinkCode] = " + Q(row["LinkCode"].AsString());
+      },
+      "[SysSTKCostPrices] Processed : ", "", progress);
+  qshell::sg_Log(ctx, "[SysSTKCostPrices] Updating Costs at Head Office...COMPLETE");
+  if (!sent)
+    return qshell::sg_TriggerFailed(ctx, "[SysSTKCostPrices - scos_WriteCosts] Failed to update costs. (" +
+                                             std::to_string(progress.sent) + "/" + std::to_string(progress.total) +
+                                             ")",
+                                    ctx.LastBatchError);
+  return true;
+}
+
+bool scos_Read_STKDailyCosts(qshell::SvrContext& ctx, CostRun& run) {
+  qshell::sg_Log(ctx, "[SysSTKCostPrices - scos_Read_STKDailyCosts] Reading Remote : STKDailyCosts Records");
+  const auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKDailyCosts WITH (NOLOCK)" + BranchKey(ctx) +
+                                                   " AND [Period] = " + Q(std::to_string(run.period)));
+  if (!read.ok) {
+    const std::string what = "[SysSTKCostPrices - scos_Read_STKDailyCosts] Error Reading STKDailyCosts";
+    qshell::sg_Log(ctx, what + "\r" + read.error);
+    return qshell::sg_TriggerFailed(ctx, what, read.error);
+  }
+  if (read.rows.IsEmpty()) {
+    qshell::sg_Log(ctx, "[SysSTKCostPrices - scos_Read_STKDailyCosts] NO Records FOUND");
+    return qshell::sg_TriggerFailed(ctx, "NO STKDailyCosts Records Found: " + PeriodText(ctx, run));
+  }
+  run.rows = read.rows;
+  return true;
+}
+
+bool scos_Write_STKDailyCosts(qshell::SvrContext& ctx, CostRun& run) {
+  qshell::sg_Log(ctx, "[SysSTKCostPrices] Updating Daily Costs in Head Office...STARTED");
+  if (!BranchRowBatches::brb_ExecAlone(ctx,
+                                       "DELETE FROM STKDailyCosts " + BranchKey(ctx) +
+                                           " AND [Period] = " + Q(std::to_string(run.period)),
+                                       "scos_Write_STKDailyCosts"))
+    return qshell::sg_TriggerFailed(ctx, "Error Deleting Existing STKDailyCosts Records: " + PeriodText(ctx, run),
+                                    ctx.LastBatchError);
+  BranchRowBatches::BatchProgress progress;
+  const bool sent = BranchRowBatches::brb_SendRows(
+      ctx, run.rows, 100,
+      [](const qdb::ResultSet& row) { return qrec::CopyInsert("STKDailyCosts", qrec::STKDailyCostsColumns(), row); },
+      "[SysSTKCostPrices] STKDailyCosts Processed : ", " Records ", progress);
+  qshell::sg_Log(ctx, "[SysSTKCostPrices] Updating Daily Costs in Head Office...COMPLETE");
+  if (!sent)
+    return qshell::sg_TriggerFailed(ctx, "[SysSTKCostPrices - scos_Write_STKDailyCosts] Failed to write daily costs. (" +
+                                             std::to_string(progress.sent) + "/" + std::to_string(progress.total) +
+                                             ")",
+                                    ctx.LastBatchError);
+  return true;
+}
+
+}  // namespace
+
+bool scos_Process(qshell::SvrContext& ctx) {
+  CostRun run;
+  run.period = CostPeriod(ctx);
+  if (!scos_ReadCosts(ctx, run) || !scos_WriteCosts(ctx, run) || !scos_Read_STKDailyCosts(ctx, run) ||
+      !scos_Write_STKDailyCosts(ctx, run))
+    return false;
+  return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
+}
+
+namespace {
+const bool registered = qshell::RegisterProcessor(qshell::Routine::scos_Process, &scos_Process);
+}
+
+}  // namespace SysSTKCostPrices

@@ -1,0 +1,307 @@
+// Supplier payments from the cash office or a till, and till disbursements,
+// end to end: the branch's pay-out, one trigger, one cycle.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "platform/Formats.h"
+#include "support/ServerFixture.h"
+
+using qplat::Q;
+using qtest::ServerFixture;
+
+namespace {
+
+void RawExec(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << (err ? err : "");
+}
+
+struct Payouts : ServerFixture {
+  Payouts() {
+    Hq("INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','001','CRD','TXNO',300),"
+       "('01','','GLG','GLGTRC',41);"
+       "INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',2000,'Creditors'),('01',8400,'Cash');"
+       "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES ('01','CRDPMC',2000,'D','I');");
+    ctx.ParamTables.par_CO[20] = "Y";
+    ctx.ParamTables.par_CO[91] = "N";
+    ctx.ParamTables.par_GLG[6] = "8400";
+  }
+
+  // The GRV's invoice of a creditor, as the GRV auto-posting leaves it.
+  void Invoice(const std::string& account, double balance, int64_t grvNo = 7001) {
+    Hq("INSERT INTO CRDTXANS (CO, Branch, Account, SourceBranch, TxNo, TranDate, TxTp, DocNo, GRVNo, AP, Amount, "
+       "DrCr, Balance, PaidAmount) VALUES ('01','001'," + Q(account) + ",'001',900,'2024/03/01','CRDINV','INV1'," +
+       std::to_string(grvNo) + ",100," + qplat::FloatToStr(balance) + ",'C'," + qplat::FloatToStr(balance) + ",0)");
+  }
+
+  // A supplier pay-out at the branch, from the cash office or (till) a till.
+  void Payout(bool till, const std::string& docNo, double amount, int64_t grvNo = 7001,
+              const std::string& account = "SUP1") {
+    if (till)
+      Branch("INSERT INTO POSPayOuts (CO, Branch, TillNo, CashupNo, DocNo, TxTp, PayoutCode, PayDate, Paytime, Payee, "
+             "Details, Reference, Amount, GLAcNo, SAPGLAcNo, GRVNo, DTODate, DTOTime, DTOUser, DTOMacID) VALUES "
+             "('01','001','T1',4," + Q(docNo) + ",'POSCOP','CRDPMC','2024/03/06','15:00:00','Supplier',"
+             "'Paid supplier','REF1'," + qplat::FloatToStr(amount) + ",'SUPPAY'," + Q(account) + "," +
+             std::to_string(grvNo) + ",'2024/03/06','15:00:01','CASHIER','TILLMAC')");
+    else
+      Branch("INSERT INTO POSCOFPayOuts (CO, Branch, COFTillNo, DocNo, TxTp, PayoutCode, PayDate, PayTime, Payee, "
+             "Details, Reference, Amount, GLAcNo, SAPGLAcNo, GRVNo, CCYCode, DTODate, DTOTime, DTOUser, DTOMacID) "
+             "VALUES ('01','001','C1'," + Q(docNo) + ",'POSCOP','PURCH','2024/03/06','15:00:00','Supplier',"
+             "'Paid supplier','REF1'," + qplat::FloatToStr(amount) + ",'SUPPAY'," + Q(account) + "," +
+             std::to_string(grvNo) + ",'ZAR','2024/03/06','15:00:00','CASHIER','COFMAC')");
+  }
+
+  int64_t Trigger(bool till, const std::string& docNo, const std::string& account = "SUP1") {
+    return AddTrigger(till ? "POSTSP" : "POSCSP",
+                      {{"Description1", "2024/03/06"}, {"DocNo", docNo}, {"Account", account}});
+  }
+
+  std::string Payment(const std::string& docNo = "SP1") {
+    return HqScalar("SELECT group_concat(Amount || '/' || Balance || '/' || PaidAmount || '/' || BaseDocType || '/' || "
+                    "TxNo, ',') FROM CRDTXANS WHERE TxTp = 'CRDPMC' AND DocNo = " + Q(docNo));
+  }
+  std::string Invoices() {
+    return HqScalar("SELECT group_concat(Account || ':' || Balance || '/' || PaidAmount, ',') FROM "
+                    "(SELECT * FROM CRDTXANS WHERE TxTp = 'CRDINV' ORDER BY RecID)");
+  }
+  std::string Details() {
+    return HqScalar("SELECT group_concat(TxTp || ':' || SourceTxTp || ':' || DrCr || ':' || Amount, ',') FROM "
+                    "CrdTxanDetails");
+  }
+};
+
+TEST(SupplierPayout, CashOfficePaymentAllocatedToItsGrvInvoice) {
+  Payouts f;
+  f.Invoice("SUP2", 80);  // another creditor's invoice of the same GRV number
+  f.Invoice("SUP1", 60);
+  f.Payout(false, "SP1", 100);
+  const auto id = f.Trigger(false, "SP1");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.Message(id), "Transaction Successfull");
+  EXPECT_EQ(f.Payment(), "100.0/40.0/60.0/COF/301");
+  EXPECT_EQ(f.Invoices(), "SUP2:80.0/0.0,SUP1:0.0/60.0");
+  EXPECT_EQ(f.Details(), "CRDPMC:CRDINV:D:60.0,CRDINV:CRDPMC:C:60.0");
+  EXPECT_EQ(f.HqScalar("SELECT GLAccNo || ':' || DrCr || ':' || Amount FROM GLGAccTxans WHERE GLAccNo = 8400"),
+            "8400:C:100.0");
+  EXPECT_EQ(f.HqScalar("SELECT Gltrace FROM CRDTXANS WHERE TxTp = 'CRDPMC'"),
+            f.HqScalar("SELECT GLTrace FROM GLGAccTxans WHERE GLAccNo = 8400"));
+  EXPECT_GT(f.HqCount("CRDBalances", "Account = 'SUP1'"), 0);
+  EXPECT_EQ(f.HqScalar("SELECT DocNo || ':' || GRVNo || ':' || CCYCode FROM POSCOFPayOuts"), "SP1:7001:ZAR");
+  qtest::ExpectRedeliveryChangesNothing(f, id);
+
+  // Sent again: nothing new.
+  const auto again = f.Trigger(false, "SP1");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(again), "9");
+  EXPECT_EQ(f.Message(again), "Payout Already Uploaded & Processed on: 2024/03/06/15:00:00");
+  EXPECT_EQ(f.Payment(), "100.0/40.0/60.0/COF/301");
+  EXPECT_EQ(f.HqCount("CrdTxanDetails"), 2);
+  EXPECT_EQ(f.HqCount("POSCOFPayOuts"), 1);
+  EXPECT_EQ(f.HqCount("GLGAccTxans"), 2);
+}
+
+TEST(SupplierPayout, AllocationCases) {
+  struct Case {
+    const char* name;
+    double amount, invoice;
+    int64_t grvNo;
+    const char* payment;
+    const char* invoices;
+    int64_t details;
+  };
+  const Case cases[] = {
+      {"50 against 80", 50, 80, 7001, "50.0/0.0/50.0/COF/301", "SUP1:30.0/50.0", 2},
+      {"no GRV", 50, 80, 0, "50.0/50.0/0.0/COF/301", "SUP1:80.0/0.0", 0},
+      {"invoice settled already", 50, 0, 7001, "50.0/50.0/0.0/COF/301", "SUP1:0.0/0.0", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Payouts f;
+    f.Invoice("SUP1", c.invoice);
+    f.Payout(false, "SP1", c.amount, c.grvNo);
+    const auto id = f.Trigger(false, "SP1");
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+    EXPECT_EQ(f.Payment(), c.payment);
+    EXPECT_EQ(f.Invoices(), c.invoices);
+    EXPECT_EQ(f.HqCount("CrdTxanDetails"), c.details);
+  }
+}
+
+TEST(SupplierPayout, TheMainAccountsInvoiceIsSettledToo) {
+  Payouts f;
+  f.Hq("INSERT INTO CRDMaster (CO, Branch, Account, Name, MainAccount) VALUES ('01','001','SUP1','Branch store','SUPM')");
+  f.Invoice("SUPM", 60);
+  f.Payout(false, "SP1", 100);
+  const auto id = f.Trigger(false, "SP1");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(f.Invoices(), "SUPM:0.0/60.0");
+  EXPECT_EQ(f.Payment(), "100.0/40.0/60.0/COF/301");
+}
+
+TEST(SupplierPayout, APayoutTheDayCopiedFirstIsPostedOnce) {
+  Payouts f;
+  f.Invoice("SUP1", 60);
+  f.Payout(false, "SP1", 100);
+  f.Hq("INSERT INTO POSCOFPayOuts (CO, Branch, COFTillNo, DocNo, TxTp, PayoutCode, PayDate, Amount, GLAcNo, "
+       "SAPGLAcNo) VALUES ('01','001','C1','SP1','POSCOP','PURCH','2024/03/06',100,'SUPPAY','SUP1')");
+  for (int run = 0; run < 2; ++run) {
+    const auto id = f.Trigger(false, "SP1");
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "9");
+  }
+  EXPECT_EQ(f.HqCount("POSCOFPayOuts"), 1);
+  EXPECT_EQ(f.HqCount("CRDTXANS", "TxTp = 'CRDPMC'"), 1);
+  EXPECT_EQ(f.HqCount("CrdTxanDetails"), 2);
+}
+
+TEST(SupplierPayout, AGrvNotYetPostedIsAllocatedWhenThePayoutComesAgain) {
+  Payouts f;
+  f.Payout(false, "SP1", 100);
+  const auto id = f.Trigger(false, "SP1");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "5");
+  EXPECT_EQ(f.Message(id), "Error Generating SQL For updating CRDTXANS");
+  EXPECT_EQ(f.Payment(), "100.0/100.0/0.0/COF/301");
+
+  f.Invoice("SUP1", 60);
+  const auto again = f.Trigger(false, "SP1");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(again), "9");
+  EXPECT_EQ(f.Message(again), "Transaction Successfull");
+  EXPECT_EQ(f.Payment(), "100.0/40.0/60.0/COF/301");
+  EXPECT_EQ(f.Details(), "CRDPMC:CRDINV:D:60.0,CRDINV:CRDPMC:C:60.0");
+  EXPECT_EQ(f.HqCount("GLGAccTxans"), 2);
+}
+
+TEST(SupplierPayout, TillPaymentsAreTheTwinsAndKeptApartFromTheCashOffice) {
+  Payouts f;
+  f.Invoice("SUP1", 500);
+  f.Payout(false, "SP1", 100);
+  f.Payout(true, "SP1", 30);
+  const auto cof = f.Trigger(false, "SP1");
+  const auto till = f.Trigger(true, "SP1");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(cof), "9");
+  EXPECT_EQ(f.Status(till), "9");
+  EXPECT_EQ(f.Payment(), "100.0/0.0/100.0/COF/301,30.0/0.0/30.0/TIL/302");
+  EXPECT_EQ(f.Invoices(), "SUP1:370.0/130.0");
+  EXPECT_EQ(f.HqScalar("SELECT TillNo || ':' || CashupNo || ':' || PayoutCode || ':' || GRVNo FROM POSPayOuts"),
+            "T1:4:CRDPMC:7001");
+
+  const auto again = f.Trigger(true, "SP1");
+  f.RunCycle();
+  EXPECT_EQ(f.Message(again), "Payout Already Uploaded & Processed on: 2024/03/06/15:00:01");
+  EXPECT_EQ(f.HqCount("CRDTXANS", "TxTp = 'CRDPMC'"), 2);
+}
+
+TEST(SupplierPayout, Failures) {
+  {
+    Payouts f;
+    const auto missing = f.Trigger(false, "SP9");
+    f.RunCycle();
+    EXPECT_EQ(f.Status(missing), "5");
+    EXPECT_EQ(f.Message(missing), "Source Data NOT FOUND : POSCOP - DocNo: SP9 FOR Account: SUP1");
+  }
+  {
+    // A cash-on-hand account that is no number posts nothing.
+    Payouts f;
+    f.ctx.ParamTables.par_GLG[6] = "COH";
+    f.Payout(false, "SP1", 100);
+    const auto id = f.Trigger(false, "SP1");
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "5");
+    EXPECT_EQ(f.Message(id), "[SysPOSCOFSuppPayout - poscsp_PostPayment] Cash-on-hand account of branch 001 is not a "
+                             "number: 'COH'");
+    EXPECT_EQ(f.HqCount("CRDTXANS") + f.HqCount("POSCOFPayOuts") + f.HqCount("GLGAccTxans"), 0);
+  }
+  {
+    // A posting HQ refuses leaves no copy, so the pay-out is posted when it comes again.
+    Payouts f;
+    f.Invoice("SUP1", 60);
+    f.Payout(false, "SP1", 100);
+    RawExec(f.hqPath, "CREATE TRIGGER RefusePayment BEFORE INSERT ON CRDTXANS WHEN NEW.TxTp = 'CRDPMC' "
+                      "BEGIN SELECT RAISE(ABORT, 'payment refused'); END;");
+    const auto id = f.Trigger(false, "SP1");
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "5");
+    EXPECT_EQ(f.Message(id).rfind("[SysPOSCOFSuppPayout - poscsp_PostPayment] Error Posting Payment - ", 0), 0u)
+        << f.Message(id);
+    EXPECT_NE(f.Message(id).find("payment refused"), std::string::npos);
+    EXPECT_EQ(f.HqCount("POSCOFPayOuts") + f.HqCount("GLGAccTxans") + f.HqCount("CrdTxanDetails"), 0);
+    RawExec(f.hqPath, "DROP TRIGGER RefusePayment");
+    const auto again = f.Trigger(false, "SP1");
+    f.RunCycle();
+    EXPECT_EQ(f.Status(again), "9");
+    EXPECT_EQ(f.Payment(), "100.0/40.0/60.0/COF/302");
+  }
+  {
+    // GL posting off: a negative amount is written as it stands.
+    Payouts f;
+    f.ctx.ParamTables.par_CO[20] = "N";
+    f.Payout(false, "SP1", -20, 0);
+    const auto id = f.Trigger(false, "SP1");
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "9");
+    EXPECT_EQ(f.Payment(), "-20.0/-20.0/0.0/COF/301");
+    EXPECT_EQ(f.HqCount("GLGAccTxans"), 0);
+  }
+}
+
+int64_t Disbursement(ServerFixture& f) {
+  return f.AddTrigger("POSDBP", {{"Description1", "2024/03/06"}, {"DocNo", "D1"}, {"SubAccount", "T1"},
+                                 {"StockCode", "PETTY"}});
+}
+
+TEST(TillDisbursement, CopiedOnceThenOnlyStamped) {
+  ServerFixture f;
+  f.Branch("INSERT INTO POSPayOuts (CO, Branch, TillNo, CashupNo, DocNo, TxTp, PayoutCode, PayDate, Paytime, Payee, "
+           "Details, Amount, VATAmount, GLAcNo, GRVNo, DTODate, DTOTime, DTOUser, DTOMacID) VALUES "
+           "('01','001','T1',4,'D1','POSDBP','PETTY','2024/03/06','09:00:00','Milk man','Milk for the staff',"
+           "12.5,1.63,'STAFF',0,'2024/03/06','09:00:01','ANNA','TILLMAC'),"
+           "('01','001','T2',5,'D1','POSDBP','PETTY','2024/03/06','09:30:00','Other','Second row',"
+           "1,0,'STAFF',0,'2024/03/06','09:30:01','ANNA','TILLMAC')");
+  const auto first = Disbursement(f);
+  f.RunCycle();
+  EXPECT_EQ(f.Status(first), "9");
+  EXPECT_EQ(f.Message(first), "Transaction Successfull");
+  EXPECT_EQ(f.HqScalar("SELECT TillNo || '|' || CashupNo || '|' || Payee || '|' || Amount || '|' || VATAmount || "
+                       "'|' || DTODate || '|' || DTOTime || '|' || DTOUser FROM POSPayOuts"),
+            "T1|4|Milk man|12.5|1.63|2024/03/06|09:00:01|ANNA");
+  qtest::ExpectRedeliveryChangesNothing(f, first, {"DTODate", "DTOTime"});
+
+  const auto again = Disbursement(f);
+  f.RunCycle();
+  EXPECT_EQ(f.Status(again), "9");
+  EXPECT_EQ(f.HqCount("POSPayOuts"), 1);
+  EXPECT_EQ(f.HqScalar("SELECT DTODate || '|' || DTOTime || '|' || DTOUser FROM POSPayOuts"),
+            "2024/03/07|09:05:03|ANNA");
+}
+
+TEST(TillDisbursement, Failures) {
+  ServerFixture f;
+  const auto missing = Disbursement(f);
+  f.RunCycle();
+  EXPECT_EQ(f.Status(missing), "5");
+  EXPECT_EQ(f.Message(missing), "[SysPOSDBP - posdbp_ReadSourceDoc] - POSPayOuts Source Data NOT FOUND [01 - 001] - D1");
+
+  f.Branch("INSERT INTO POSPayOuts (CO, Branch, TillNo, DocNo, TxTp, PayoutCode, PayDate) VALUES "
+           "('01','001','T1','D1','POSDBP','PETTY','2024/03/06')");
+  RawExec(f.hqPath, "CREATE TRIGGER RefusePayout BEFORE INSERT ON POSPayOuts BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  const auto refused = Disbursement(f);
+  f.RunCycle();
+  EXPECT_EQ(f.Status(refused), "5");
+  EXPECT_EQ(f.Message(refused).rfind("[SysPOSDBP - posdbp_WriteTargetData] Error Writing POSPayOuts - ", 0), 0u)
+      << f.Message(refused);
+  EXPECT_EQ(f.HqCount("POSPayOuts"), 0);
+}
+
+}  // namespace

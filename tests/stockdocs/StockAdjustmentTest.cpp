@@ -1,0 +1,190 @@
+// Stock adjustment end to end: branch 001 adjusts warehouse "W1" (a damaged
+// kettle written off, two mugs found); the upload copies the document to HQ,
+// the adjustment posts balances, stock-take dates and the ledger.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/MockShop.h"
+#include "support/ServerFixture.h"
+#include "support/TestDb.h"
+
+using qtest::Rows;
+using qtest::ServerFixture;
+
+namespace {
+
+// Adjustment 12, authorised on 2024/03/05, reason "DMG" (contra account 4100).
+struct Adjustment {
+  explicit Adjustment(ServerFixture& f) : f(f) {
+    f.Branch(
+        "INSERT INTO STKDocHdr (CO, Branch, TxTp, DocNo, TranDate, Reference, Details, TotalExcl, TotalIncl, DocVAT, "
+        "FromWH, Status, AuthUser, AuthDate, Authtime, AuthMacID, AdjReason, AP) VALUES ('01','001','STKADJ',12,"
+        "'2024/03/05','ST-4','Shelf count',-150,-172.5,-22.5,'W1','3','ANNA','2024/03/05','16:30:00','PC7','DMG',100)");
+    Line(1, "STKADC", "KETTLE", 3);
+    Line(2, "STKADD", "MUG", 2);
+    f.Hq("INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, Supplier) VALUES "
+         "('01','001','KETTLE','','SUP1'),('01','001','MUG','',' ');"
+         "INSERT INTO CRDMaster (CO, Branch, Account, Name) VALUES ('01','001','SUP1','Kettle Co'),"
+         "('01','001','SUP2','Other');"
+         "INSERT INTO STKAdjReasons (CO, Code, Description, GLAccNo) VALUES ('01','DMG','Damaged','4100');"
+         "INSERT INTO STKBalance (CO, Branch, StockCode, WH, Onhand) VALUES ('01','001','KETTLE','W1',10);"
+         "UPDATE SysAP SET APActive = 'Y', APOpen = 'Y';"
+         "INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',1500,'Stock'),('01',2200,'VAT'),"
+         "('01',4100,'Stock losses');"
+         "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES "
+         "('01','STKADC',1500,'C','I'),('01','STKADC',2200,'D','T'),"
+         "('01','STKADD',1500,'D','I'),('01','STKADD',2200,'C','T');"
+         "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',70)");
+    f.ctx.ParamTables.par_CO[20] = "Y";
+  }
+  void Line(int lineNo, const std::string& txTp, const std::string& stockCode, double qty) const {
+    f.Branch("INSERT INTO STKDocDet (CO, Branch, TxTp, DocNo, LineNo, StockCode, LinkCode, StockType, Quantity, "
+             "LinkQty, Units) VALUES ('01','001','" +
+             txTp + "',12," + std::to_string(lineNo) + ",'" + stockCode + "','','S'," + std::to_string(qty) + "," +
+             std::to_string(qty) + ",1)");
+  }
+  int64_t Send() const { return f.AddTrigger("STKADJ", {{"DocNo", "12"}}); }
+  Rows Balances() const {
+    return f.HqRows("SELECT StockCode, WH, Onhand FROM STKBalance ORDER BY StockCode");
+  }
+  Rows StockTakeDates() const {
+    return f.HqRows(
+        "SELECT StockCode, StockTakeDate FROM STKMaster UNION ALL SELECT Account, StockTakeDate FROM CRDMaster");
+  }
+  Rows Ledger() const {
+    return f.HqRows(
+        "SELECT GLAccNo, DrCr, Amount, TxTp, DocTxTp, DocNo, Ref1, Ref2, Remarks, SourceBranch, TranDate, GLTrace "
+        "FROM GLGAccTxans ORDER BY RecID");
+  }
+  ServerFixture& f;
+};
+
+}  // namespace
+
+TEST(StockAdjustment, PostsBalancesStockTakeDatesAndTheLedgerOnce) {
+  ServerFixture f;
+  Adjustment a(f);
+  const auto id = a.Send();
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.Message(id), "Transaction Successfull");
+  EXPECT_EQ(f.HqRows("SELECT StockCode, WH, Onhand, LastInvoiceNo, DTODate, DTOTime, DTOUser, DTOMacID "
+                     "FROM STKBalance ORDER BY StockCode"),
+            (Rows{{"KETTLE", "W1", "7", "12", "2024/03/05", "16:30:00", "ANNA", "PC7"},
+                  {"MUG", "W1", "2", "12", "2024/03/05", "16:30:00", "ANNA", "PC7"}}));
+  EXPECT_EQ(a.StockTakeDates(),
+            (Rows{{"KETTLE", "2024/03/05"}, {"MUG", "2024/03/05"}, {"SUP1", "2024/03/05"}, {"SUP2", ""}}));
+  // The decrease: "STKADC" amounts turned positive, the contra account debited.
+  EXPECT_EQ(a.Ledger(),
+            (Rows{{"1500", "C", "172.5", "STKADC", "STKADJ", "12", "12", "ST-4", "ST-4", "001", "2024/03/05", "71"},
+                  {"2200", "D", "22.5", "STKADC", "STKADJ", "12", "12", "ST-4", "ST-4", "001", "2024/03/05", "71"},
+                  {"4100", "D", "150", "STKADC", "STKADJ", "12", "12", "ST-4", "ST-4", "001", "2024/03/05", "71"}}));
+  EXPECT_EQ(f.HqCount("STKTxan"), 0);
+  EXPECT_EQ(f.HqScalar("SELECT Status FROM STKDocHdr"), "9");
+
+  qtest::ExpectRedeliveryChangesNothing(f, id);
+  EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.Message(id), "Document Already Processed");
+}
+
+TEST(StockAdjustment, TheLedgerFollowsTheValueAndTheCompanysChoice) {
+  struct Case {
+    std::string name;
+    double totalExcl;
+    std::string param20, glAccNo;
+    Rows ledger;
+  };
+  const Case cases[] = {
+      {"an increase credits the contra account", 100, "Y", "4100",
+       {{"1500", "D", "115", "STKADD"}, {"2200", "C", "15", "STKADD"}, {"4100", "C", "100", "STKADD"}}},
+      {"no value, no ledger", 0, "Y", "4100", {}},
+      {"ledger not posted: no contra account needed", -150, "N", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerFixture f;
+    Adjustment a(f);
+    f.Branch("UPDATE STKDocHdr SET TotalExcl = " + std::to_string(c.totalExcl) +
+             ", TotalIncl = " + std::to_string(c.totalExcl * 1.15) + ", DocVAT = " + std::to_string(c.totalExcl * 0.15));
+    f.Hq("UPDATE STKAdjReasons SET GLAccNo = '" + c.glAccNo + "'");
+    f.ctx.ParamTables.par_CO[20] = c.param20;
+    const auto id = a.Send();
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "9");
+    EXPECT_EQ(f.Message(id), "Transaction Successfull");
+    EXPECT_EQ(a.Balances(), (Rows{{"KETTLE", "W1", "7"}, {"MUG", "W1", "2"}}));
+    EXPECT_EQ(f.HqRows("SELECT GLAccNo, DrCr, Amount, TxTp FROM GLGAccTxans ORDER BY RecID"), c.ledger);
+  }
+}
+
+TEST(StockAdjustment, RefusedAdjustmentsPostNothing) {
+  struct Case {
+    std::string name, hq, branch, param20, message;
+  };
+  const Case cases[] = {
+      {"an item HQ lacks", "", "UPDATE STKDocDet SET StockCode = 'GHOST' WHERE LineNo = 2", "Y",
+       "Stock Item NOT FOUND : GHOST"},
+      {"a closed period", "UPDATE SysAP SET APOpen = 'N' WHERE AP = 100", "", "Y",
+       "[SysSTKADJ : sadj_ValidAP] Accounting Period for : 2024/03/05 is NOT Open "},
+      {"a closed, inactive period", "UPDATE SysAP SET APOpen = 'N', APActive = 'N' WHERE AP = 100", "", "Y",
+       "[SysSTKADJ : sadj_ValidAP] Accounting Period for : 2024/03/05 is NOT Active "},
+      {"no period", "", "UPDATE STKDocHdr SET AuthDate = '2023/01/05'", "Y",
+       "[SysSTKADJ : sadj_ValidAP] NO Corresponding Period Found for Date : 2023/01/05"},
+      {"a missing reason", "DELETE FROM STKAdjReasons", "", "Y",
+       "[SysSTKADJ : sadj_Get_AdjGLAccNo] Adjustment Reason NOT FOUND: DMG"},
+      {"no contra account, ledger posted", "UPDATE STKAdjReasons SET GLAccNo = ' '", "", "Y",
+       "[SysSTKADJ : sadj_Get_AdjGLAccNo] Adjustment Reason Contra GL Account NOT FOUND: DMG"},
+      {"a contra account that is no number", "UPDATE STKAdjReasons SET GLAccNo = '41A'", "", "Y",
+       "[SysSTKADJ : sadj_Get_AdjGLAccNo] Adjustment Reason Contra GL Account is NOT a Whole Number: DMG (41A)"},
+      {"a line of another adjustment type", "", "UPDATE STKDocDet SET TxTp = 'STKADX' WHERE LineNo = 2", "N",
+       "[SysSTKADJ : sadj_PostAdjustments] Adjustment Type NOT Valid : STKADX - MUG"},
+      {"a ledger without links", "DELETE FROM GLGTxTpLinks", "", "Y", ""},
+      {"the transaction fails", "DROP TABLE CRDMaster; CREATE TABLE CRDMaster (RecID INTEGER PRIMARY KEY)", "", "Y",
+       "[SysSTKADJ : sadj_PostAdjustments] Error Writing Adjustment - "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerFixture f;
+    Adjustment a(f);
+    if (!c.hq.empty()) f.Hq(c.hq);
+    if (!c.branch.empty()) f.Branch(c.branch);
+    f.ctx.ParamTables.par_CO[20] = c.param20;
+    const auto id = a.Send();
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "5");
+    if (c.message.empty())
+      EXPECT_EQ(f.Message(id).rfind("GL Class Posting Error : ", 0), 0u) << f.Message(id);
+    else
+      EXPECT_EQ(f.Message(id).substr(0, c.message.size()), c.message);
+    EXPECT_EQ(a.Balances(), (Rows{{"KETTLE", "W1", "10"}}));
+    EXPECT_EQ(f.HqCount("GLGAccTxans"), 0);
+    EXPECT_EQ(f.HqCount("STKMaster", "StockTakeDate <> ''"), 0);
+    EXPECT_EQ(f.HqScalar("SELECT Status FROM STKDocHdr"), "7");
+  }
+}
+
+// The shop gets each adjusted item's available stock after the posting.
+TEST(StockAdjustment, PushesTheItemsToTheShop) {
+  qtest::MockShop shop;
+  ServerFixture f;
+  f.ctx.AppActive = "y";
+  f.ctx.AppType = "WC";
+  f.ctx.ParamTables.par_SYS[165] = "Y";
+  f.ctx.StoreURL = shop.BaseURL();
+  f.ctx.OAuthConsumerKey = qtest::MockShop::kKey;
+  f.ctx.OAuthConsumerSecret = qtest::MockShop::kSecret;
+  shop.AddProduct(nlohmann::ordered_json::parse(R"({"id": 11, "sku": "KETTLE", "type": "simple"})"));
+  shop.AddProduct(nlohmann::ordered_json::parse(R"({"id": 12, "sku": "MUG", "type": "simple"})"));
+  Adjustment a(f);
+  f.Hq("INSERT INTO GSMMaster (StockCode, LinkCode, StockType, Status) VALUES ('KETTLE','','S','A'),('MUG','','S','A')");
+  const auto id = a.Send();
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9");
+  std::vector<std::string> bodies;
+  for (const auto& r : shop.Requests())
+    if (r.method == "PUT") bodies.push_back(r.path + " " + r.body);
+  EXPECT_EQ(bodies, (std::vector<std::string>{R"(/wp-json/wc/v3/products/11 {"stock_quantity":7,"manage_stock":true})",
+                                              R"(/wp-json/wc/v3/products/12 {"stock_quantity":2,"manage_stock":true})"}));
+}

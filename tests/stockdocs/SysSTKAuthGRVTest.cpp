@@ -1,0 +1,330 @@
+// Goods-received voucher authorisation end to end: the voucher at the branch,
+// one cycle through the real upload and authorisation, the postings at HQ.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "GrvFixture.h"
+#include "platform/Formats.h"
+#include "support/MockShop.h"
+
+using qtest::BranchRowSql;
+using qtest::ServerFixture;
+
+namespace {
+
+using Row = std::map<std::string, std::string>;
+
+struct Voucher {
+  std::string txTp = "STKGRV";
+  Row header;               // beyond the key
+  std::vector<Row> lines;   // beyond the key; LineNo numbered here
+  std::vector<Row> snapshots;  // STKGRVDAvgCosts rows beyond the key
+};
+
+Row Key(const std::string& txTp) {
+  return {{"CO", "01"}, {"Branch", "001"}, {"Account", "SUP1"}, {"TxTp", txTp}, {"GRVNo", "55"}};
+}
+
+Row With(Row base, const Row& extra) {
+  for (const auto& [k, v] : extra) base[k] = v;
+  return base;
+}
+
+// A plain line: one item of 12 units a pack.
+Row Line(const Row& extra = {}) {
+  return With({{"StockCode", "ITEM1"}, {"Units", "12"}, {"RecvQty", "2"}, {"RecvPrice", "24"}, {"TaxRate", "15"},
+               {"RecvTotal", "48"}},
+              extra);
+}
+
+Row Snapshot(const std::string& stockCode = "ITEM1", const std::string& rebate = "0") {
+  return {{"StockCode", stockCode}, {"NewUnitRebAmnt", rebate}};
+}
+
+int64_t Send(ServerFixture& f, const Voucher& v) {
+  std::string sql = BranchRowSql("STKGRVHead", With(With(Key(v.txTp), {{"DocNo", "INV1"}, {"OrderNo", "0"}}), v.header), -1);
+  int lineNo = 0;
+  for (const auto& l : v.lines)
+    sql += BranchRowSql("STKGRVDetl", With(With(Key(v.txTp), {{"LineNo", std::to_string(++lineNo)}}), l), -1);
+  for (const auto& s : v.snapshots) sql += BranchRowSql("STKGRVDAvgCosts", With(Key(v.txTp), s), -1);
+  f.Branch(sql);
+  return f.AddTrigger(v.txTp, {{"Account", "SUP1"}, {"DocNo", "55"}});
+}
+
+// The item ITEM1 in packs of 12 (cost decimals 2) and 6 (cost decimals 2).
+void SeedItem(ServerFixture& f) {
+  f.Hq("INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, Units, CostDecimal, LastCostExcl) VALUES "
+       "('01','001','ITEM1','',12,2,1),('01','001','ITEM1','P6',6,2,1)");
+}
+
+void SeedOrder(ServerFixture& f, const std::string& quantity, const std::string& freeQty = "0") {
+  f.Hq("INSERT INTO PUROrdHdr (CO, Branch, Account, OrderNo, Status) VALUES ('01','001','SUP1',900,'O');"
+       "INSERT INTO PUROrdDet (CO, Branch, Account, OrderNo, StockCode, LinkCode, Quantity, BalQty, FreeQty, "
+       "BalFreeQty) VALUES ('01','001','SUP1',900,'ITEM1',''," + quantity + "," + quantity + "," + freeQty + "," +
+       freeQty + ")");
+}
+
+std::string Balances(const ServerFixture& f) {
+  return f.HqScalar("SELECT group_concat(StockCode || '@' || WH || ':' || Onhand || '/' || PurOrder, ' ') FROM "
+                    "(SELECT * FROM STKBalance ORDER BY StockCode, WH)");
+}
+
+}  // namespace
+
+TEST(GrvAuthorisation, PostsAVoucherAgainstAnOrder) {
+  struct Case {
+    const char* name;
+    const char* ordered;    // packs on the order line
+    const char* orderHead;  // the order's status afterwards
+  };
+  for (const Case c : {Case{"order short", "3", "P"}, Case{"order filled", "2", "C"}}) {
+    SCOPED_TRACE(c.name);
+    ServerFixture f;
+    SeedItem(f);
+    SeedOrder(f, c.ordered);
+    f.Hq("INSERT INTO STKBalance (CO, Branch, StockCode, WH, Onhand, PurOrder) VALUES ('01','001','ITEM1','W1',10,36);"
+         "INSERT INTO STKGRVHead (CO, Branch, Account, TxTp, GRVNo, GRVStatus) VALUES "
+         "('01','001','SUP1','STKRTD',55,'O')");
+    Voucher v;
+    v.header = {{"OrderNo", "900"}, {"WH", "W1"}};
+    v.lines = {Line({{"RecvFreeQty", "1"}, {"RecvFreeLinkQty", "12"}})};
+    v.snapshots = {Snapshot("ITEM1", "0.5")};
+    const auto id = Send(f, v);
+    f.Branch("INSERT INTO STKTxan (CO, Branch, TxTp, RefNo, StockCode, TranDate) VALUES "
+             "('01','001','STKGRV','55','ITEM1','2024/03/05')");
+    f.RunCycle();
+
+    EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+    EXPECT_EQ(f.Message(id), "Transaction Successfull");
+    // (2 packs + 1 free) x 12 units on hand, off the order.
+    EXPECT_EQ(Balances(f), "ITEM1@W1:46.0/0.0");
+    // Statistics under the voucher's stock date, in the posting period.
+    EXPECT_EQ(f.HqScalar("SELECT PERIOD || ':' || DAYNO || ':' || GRVQTY || ':' || GRVLINKQTY || ':' || GRVTOTALEXCL "
+                         "FROM STKDAILYSTATS"),
+              "100:5:2.0:24.0:48.0");
+    EXPECT_EQ(f.HqScalar("SELECT RecvQty || ':' || BalQty || ':' || RecFreeQty || ':' || BalFreeQty || ':' || "
+                         "GRVCostExcl || ':' || GRVCostIncl FROM PUROrdDet"),
+              std::string("2.0:") + (std::string(c.ordered) == "3" ? "1.0" : "0.0") + ":1.0:-1.0:24.0:27.6");
+    EXPECT_EQ(f.HqScalar("SELECT Status || ':' || GRVNo FROM PUROrdHdr"), std::string(c.orderHead) + ":55");
+    // 12 units at 24: 2 a unit, so the pack of 6 costs 12; the rebate 0.5 a unit.
+    EXPECT_EQ(f.HqScalar("SELECT group_concat(LinkCode || ':' || LastCostExcl || '/' || LastCostIncl || '/' || "
+                         "RebateLastExcl || '/' || RebateAvgExcl, ' ') FROM (SELECT * FROM STKMaster ORDER BY Units)"),
+              "P6:12.0/13.8/3.0/3.0 :24.0/27.6/6.0/6.0");
+    EXPECT_EQ(f.HqScalar("SELECT GRVStatus || '|' || AuthDate || '|' || AuthTime || '|' || AuthUser || '|' || "
+                         "AuthMacID FROM STKGRVHead WHERE TxTp = 'STKGRV'"),
+              "C|2024/03/07|09:05:03|HQSVR|" + f.ctx.MacID);
+    EXPECT_EQ(f.HqScalar("SELECT GRVStatus FROM STKGRVHead WHERE TxTp = 'STKRTD'"), "O");
+  }
+}
+
+TEST(GrvAuthorisation, UnitCostsPerPack) {
+  struct Case {
+    const char* name;
+    Row line;
+    const char* costs;  // GRVCostExcl:GRVCostIncl of the order line
+  };
+  const Case cases[] = {
+      {"price includes tax", {{"RecvPrice", "115"}, {"TaxIndicator", "I"}}, "100.0:115.0"},
+      {"price excludes tax", {{"RecvPrice", "115"}, {"TaxIndicator", ""}}, "115.0:132.25"},
+      {"voucher discount over 3 packs", {{"RecvPrice", "100"}, {"TaxRate", "0"}, {"RecvQty", "3"},
+                                         {"RecvDocDisc", "10"}}, "96.6667:96.6667"},
+      {"charges, less discount", {{"RecvPrice", "100"}, {"TaxRate", "0"}, {"RecvQty", "4"}, {"RecvDocDisc", "2"},
+                                  {"RecvDocCharges", "6"}}, "101.0:101.0"},
+      {"free goods only take no shares", {{"RecvPrice", "50"}, {"TaxRate", "0"}, {"RecvQty", "0"},
+                                          {"RecvFreeQty", "2"}, {"RecvDocDisc", "10"}, {"RecvDocCharges", "5"}},
+       "50.0:50.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerFixture f;
+    SeedItem(f);
+    SeedOrder(f, "10");
+    Voucher v;
+    v.header = {{"OrderNo", "900"}, {"WH", "W1"}};
+    v.lines = {Line(c.line)};
+    v.snapshots = {Snapshot()};
+    const auto id = Send(f, v);
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+    EXPECT_EQ(f.HqScalar("SELECT GRVCostExcl || ':' || GRVCostIncl FROM PUROrdDet"), c.costs);
+  }
+}
+
+TEST(GrvAuthorisation, ReturnsKitsAndItemsWithoutStock) {
+  struct Case {
+    const char* name;
+    const char* txTp;
+    const char* orderNo;
+    std::vector<Row> lines;
+    const char* balances;
+    const char* stats;  // GRVQTY/RETURNQTY/RETURNCOSTEX/RETURNEXCL per item
+  };
+  const Case cases[] = {
+      {"a returned line on a GRV lowers stock and counts as a return", "STKGRV", "0",
+       {Line({{"ReturnLine", "Y"}, {"RecvQty", "1"}, {"RecvTotal", "24"}})}, "ITEM1@W1:-12.0/0.0",
+       "ITEM1:0.0/1.0/24.0/24.0"},
+      {"a return to supplier", "STKRTD", "0", {Line({{"RecvQty", "1"}, {"RecvTotal", "24"}})}, "ITEM1@W1:-12.0/0.0",
+       "ITEM1:0.0/1.0/24.0/24.0"},
+      {"a line on a GRV without an order still lowers PurOrder", "STKGRV", "0", {Line()}, "ITEM1@W1:24.0/-24.0",
+       "ITEM1:2.0/0.0/0.0/0.0"},
+      {"a kit without an order leaves its components' PurOrder", "STKGRV", "0",
+       {{{"StockCode", "KIT1"}, {"StockType", "K"}, {"Units", "1"}, {"RecvQty", "2"}}},
+       "COMPA@W1:4.0/0.0 COMPB@W1:6.0/0.0", ""},
+      {"a kit on an order lowers its components' PurOrder", "STKGRV", "900",
+       {{{"StockCode", "KIT1"}, {"StockType", "K"}, {"Units", "1"}, {"RecvQty", "2"}}},
+       "COMPA@W1:4.0/-4.0 COMPB@W1:6.0/-6.0", ""},
+      {"a returned kit goes to branch parameter 4's warehouse", "STKGRV", "900",
+       {{{"StockCode", "KIT1"}, {"StockType", "K"}, {"Units", "1"}, {"RecvQty", "2"}, {"ReturnLine", "Y"}}},
+       "COMPA@RET:-4.0/0.0 COMPB@RET:-6.0/0.0", ""},
+      {"items without stock and lines without quantity", "STKGRV", "0",
+       {Line({{"StockType", "X"}}), Line({{"StockCode", "ITEM2"}, {"StockType", "M"}}),
+        Line({{"StockCode", "ITEM3"}, {"RecvQty", "0"}})},
+       "", "ITEM1:2.0/0.0/0.0/0.0 ITEM2:2.0/0.0/0.0/0.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerFixture f;
+    f.ctx.ParamTables.par_Branch[4] = "RET";
+    SeedItem(f);
+    f.Hq("INSERT INTO STKKitMaster (CO, Branch, StockCode, KitStockCode, KitQty, KitUnits) VALUES "
+         "('01','001','KIT1','COMPB',3,1),('01','001','KIT1','COMPA',1,2)");
+    Voucher v;
+    v.txTp = c.txTp;
+    v.header = {{"OrderNo", c.orderNo}, {"WH", "W1"}};
+    v.lines = c.lines;
+    for (const char* item : {"ITEM1", "ITEM2", "ITEM3"}) v.snapshots.push_back(Snapshot(item));
+    const auto id = Send(f, v);
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+    EXPECT_EQ(Balances(f), c.balances);
+    EXPECT_EQ(f.HqScalar("SELECT group_concat(STOCKCODE || ':' || GRVQTY || '/' || RETURNQTY || '/' || RETURNCOSTEX "
+                         "|| '/' || RETURNEXCL, ' ') FROM (SELECT * FROM STKDAILYSTATS ORDER BY STOCKCODE)"),
+              c.stats);
+  }
+}
+
+TEST(GrvAuthorisation, FailuresPostNothing) {
+  struct Case {
+    const char* name;
+    const char* hqSql;
+    const char* txTp;
+    bool snapshot;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"closed period", "UPDATE SysAP SET APOpen = 'N' WHERE AP = 100", "STKGRV", true,
+       "[SysSTKAuthGRV : sagrv_ValidAP]-Accounting Period for : 2024/03/07 is NOT OPEN "},
+      {"closed and inactive period", "UPDATE SysAP SET APOpen = 'N', APActive = 'N' WHERE AP = 100", "STKGRV", true,
+       "[SysSTKAuthGRV : sagrv_ValidAP]-Accounting Period for : 2024/03/07 is NOT ACTIVE "},
+      {"GRV without its cost snapshot", "", "STKGRV", false,
+       "[SysSTKAuthGRV : sagrv_DetailLines]- GRV - GRVD AvgCost Record NOT FOUND ITEM1-"},
+      {"RTD without its snapshot while STK 220 is Y",
+       "INSERT INTO SYSParameter (CO, Branch, ModCode, UserCode, ParamNo, ParamValue) VALUES "
+       "('01','001','STK','','220','Y')",
+       "STKRTD", false, "[SysSTKAuthGRV : sagrv_DetailLines]- RTD - GRVD AvgCost Record NOT FOUND ITEM1-"},
+      {"kit without components", "", "STKGRV", true,
+       "[SysSTKAuthGRV : sagrv_DetailLines] NO Kit Child Items Linked to : KIT9"},
+      {"order lines unreadable", "DROP TABLE PUROrdDet", "STKGRV", true,
+       "[SysSTKAuthGRV][sagrv_UpdatePurOrderLines] SQL Error on Table: PURORDDET :-\rno such table"},
+      {"main batch fails", "DROP TABLE STKDAILYSTATS", "STKGRV", true, "ExecSQL Not Successfull - no such table"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerFixture f;
+    SeedItem(f);
+    SeedOrder(f, "5");
+    if (*c.hqSql) f.Hq(c.hqSql);
+    Voucher v;
+    v.txTp = c.txTp;
+    v.header = {{"OrderNo", "900"}, {"WH", "W1"}};
+    v.lines = {Line()};
+    if (std::string(c.name).find("kit") != std::string::npos)
+      v.lines.push_back({{"StockCode", "KIT9"}, {"StockType", "K"}, {"Units", "1"}, {"RecvQty", "1"}});
+    if (c.snapshot) v.snapshots = {Snapshot()};
+    const auto id = Send(f, v);
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "5");
+    EXPECT_EQ(f.Message(id).rfind(c.message, 0), 0u) << f.Message(id);
+    EXPECT_EQ(f.HqCount("STKBalance"), 0);
+    EXPECT_EQ(f.HqScalar("SELECT group_concat(LastCostExcl) FROM STKMaster"), "1.0,1.0");
+    EXPECT_EQ(f.HqScalar("SELECT GRVStatus FROM STKGRVHead"), "");
+    EXPECT_EQ(f.HqScalar("SELECT Status FROM PUROrdHdr"), "O");
+    if (std::string(c.hqSql).find("PUROrdDet") == std::string::npos) {
+      EXPECT_EQ(f.HqScalar("SELECT RecvQty FROM PUROrdDet"), "0");
+    }
+  }
+}
+
+TEST(GrvAuthorisation, WithoutCostSnapshotsWhileParameter27IsY) {
+  ServerFixture f;
+  f.ctx.ParamTables.par_CO[27] = "Y";
+  SeedItem(f);
+  Voucher v;
+  v.header = {{"WH", "W1"}};
+  v.lines = {Line()};
+  const auto id = Send(f, v);
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(Balances(f), "ITEM1@W1:24.0/-24.0");
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(LastCostExcl) FROM STKMaster"), "1.0,1.0");
+}
+
+TEST(GrvAuthorisation, FailedTriggerSentAgainCompletesOnce) {
+  ServerFixture f;
+  SeedItem(f);
+  SeedOrder(f, "5");
+  f.Hq("UPDATE SysAP SET APOpen = 'N' WHERE AP = 100");
+  Voucher v;
+  v.header = {{"OrderNo", "900"}, {"WH", "W1"}};
+  v.lines = {Line(), Line({{"RecvQty", "1"}, {"RecvTotal", "24"}})};  // two lines of one item
+  v.snapshots = {Snapshot()};
+  const auto id = Send(f, v);
+  f.RunCycle();
+  ASSERT_EQ(f.Status(id), "5");
+
+  // The period opened, the branch sends the voucher again.
+  f.Hq("UPDATE SysAP SET APOpen = 'Y' WHERE AP = 100");
+  f.Branch("UPDATE SvrTrig SET Status = '0' WHERE RecID = " + std::to_string(id));
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(Balances(f), "ITEM1@W1:36.0/-36.0");
+  EXPECT_EQ(f.HqScalar("SELECT RecvQty || ':' || BalQty FROM PUROrdDet"), "3.0:2.0");
+  EXPECT_EQ(f.HqScalar("SELECT GRVQTY FROM STKDAILYSTATS"), "3");
+  EXPECT_EQ(f.HqCount("STKGRVDetl"), 2);
+
+  // And once more after it completed: refused, nothing applied twice.
+  f.Branch("UPDATE SvrTrig SET Status = '0' WHERE RecID = " + std::to_string(id));
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "5");
+  EXPECT_EQ(f.Message(id), "[SysUploadStkGRV - sud_Validation]- Document Already Uploaded");
+  EXPECT_EQ(Balances(f), "ITEM1@W1:36.0/-36.0");
+  EXPECT_EQ(f.HqScalar("SELECT RecvQty FROM PUROrdDet"), "3");
+  qtest::ExpectRedeliveryChangesNothing(f, id);
+}
+
+TEST(GrvAuthorisation, PushesTheReceivedItemsToTheShop) {
+  qtest::MockShop shop;
+  ServerFixture f;
+  f.ctx.AppActive = "Y";
+  f.ctx.AppType = "WC";
+  f.ctx.ParamTables.par_SYS[165] = "y";
+  f.ctx.StoreURL = shop.BaseURL();
+  f.ctx.OAuthConsumerKey = qtest::MockShop::kKey;
+  f.ctx.OAuthConsumerSecret = qtest::MockShop::kSecret;
+  shop.AddProduct(nlohmann::ordered_json::parse(R"({"id": 11, "sku": "ITEM1", "type": "simple"})"));
+  SeedItem(f);
+  Voucher v;
+  v.header = {{"WH", "W1"}};
+  v.lines = {Line({{"RecvQty", "3"}})};
+  v.snapshots = {Snapshot()};
+  const auto id = Send(f, v);
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.Message(id), "Transaction Successfull");
+  std::vector<std::string> bodies;
+  for (const auto& r : shop.Requests())
+    if (r.method == "PUT") bodies.push_back(r.path + " " + r.body);
+  // 36 units on hand in packs of 12.
+  EXPECT_EQ(bodies, std::vector<std::string>{R"(/wp-json/wc/v3/products/11 {"stock_quantity":3,"manage_stock":true})"});
+}
