@@ -1,5 +1,7 @@
 #include "QtUi.h"
 
+#include "shell/SysGen.h"
+
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <iostream>
@@ -18,7 +20,8 @@ std::string OneLine(const std::string& text) {
 
 void QtUi::AppendLog(const std::string& line) {
   window_.AppendMemoLine(QString::fromStdString(line));
-  if (headless_) std::cout << DisplayText(QString::fromStdString(line)).toStdString() << std::endl;
+  // One record, one line: a value with line breaks or NULs must not split it.
+  if (headless_) std::cout << qshell::sg_OneLogLine(line) << std::endl;
   QCoreApplication::processEvents();
 }
 

@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
     });
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
+    // A closed terminal or a service manager's reload: close after the running tick too.
+    std::signal(SIGHUP, OnSignal);
   }
 
   window.show();

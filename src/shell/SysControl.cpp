@@ -229,6 +229,9 @@ void sc_ProcessTriggers(SvrContext& ctx) {
       }
       if (ctx.CurTrig.Status == "1") sg_TriggerDone(ctx, "TxTp NOT Catered for in Service - Forced Status 9");
       ++ctx.TriggerCount;
+      // Every outcome is logged once, here, whichever processor set it.
+      sg_Log(ctx, "Trigger " + txTp + " " + ctx.CurTrig.DocNo + " : Status " + ctx.CurTrig.Status + " : " +
+                      ctx.CurTrig.ReturnMsg);
       if (!sc_UpdateTrigger(ctx, recId))
         sg_Log(ctx, "Error Writing Trigger Status : RecID " + std::to_string(recId) + " : " + ctx.LastBatchError);
     } catch (const qdb::DbConnectionError& e) {

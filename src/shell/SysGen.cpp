@@ -26,6 +26,21 @@ void sg_Log(SvrContext& ctx, const std::string& text) {
   if (ctx.Ui) ctx.Ui->AppendLog(line);
 }
 
+std::string sg_OneLogLine(const std::string& line) {
+  std::string out;
+  out.reserve(line.size());
+  for (const char c : line) {
+    switch (c) {
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\0': out += "\\0"; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 void sg_ShowError(SvrContext& ctx, const std::string& errorNo, const std::string& message, const std::string& prgName,
                   const std::string& routine) {
   if (ctx.Ui) ctx.Ui->ShowSystemError(errorNo, message, prgName, routine);

@@ -9,6 +9,9 @@ namespace qshell {
 
 // "[yyyy/mm/dd-HH:mm:ss] text" on the local clock, then the window processes events.
 void sg_Log(SvrContext& ctx, const std::string& text);
+// A log record as one line of a text log: CR, LF and NUL shown as \r, \n
+// and \0, a backslash as \\.
+std::string sg_OneLogLine(const std::string& line);
 void sg_ShowError(SvrContext& ctx, const std::string& errorNo, const std::string& message, const std::string& prgName,
                   const std::string& routine);
 

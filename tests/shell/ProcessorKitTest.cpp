@@ -87,3 +87,12 @@ TEST(ProcessorKit, ARoutineStartingANewBatchRaisesOnPendingStatementsInTests) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LogLine, OneRecordStaysOneLine) {
+  EXPECT_EQ(qshell::sg_OneLogLine(std::string("a\rb\nc\\d") + std::string(1, '\0') + "e"), "a\\rb\\nc\\\\d\\0e");
+  EXPECT_EQ(qshell::sg_OneLogLine("plain"), "plain");
+}
+
+}  // namespace
