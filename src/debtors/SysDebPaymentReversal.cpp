@@ -1,6 +1,7 @@
 #include "debtors/SysDebPaymentReversal.h"
 
 #include "db/DbError.h"
+#include "debtors/DebAgedAmounts.h"
 #include "platform/Formats.h"
 #include "records/SysWriteSvrTrig.h"
 #include "records/vtDebBalance.h"
@@ -159,14 +160,7 @@ bool spr_UpdateDebTxan(SvrContext& ctx, const Reversal& rv) {
   d.VATRate = 0;
   d.Gltrace = rv.glTrace;
   d.Balance = h["Balance"].AsFloat();
-  d.DCurr = h["DCURR"].AsFloat();
-  d.D030 = h["D030"].AsFloat();
-  d.D060 = h["D060"].AsFloat();
-  d.D090 = h["D090"].AsFloat();
-  d.D120 = h["D120"].AsFloat();
-  d.D150 = h["D150"].AsFloat();
-  d.D180 = h["D180"].AsFloat();
-  d.DOver = h["DOver"].AsFloat();
+  qdebtors::SetAgedAmounts(d, h);
   const std::string result = d.GenerateSQL();
   if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
   qshell::sg_AddSQL(ctx, d.ReturnSQL());
@@ -182,14 +176,7 @@ bool spr_UpdateDebBalance(SvrContext& ctx, const Reversal& rv) {
   b.Branch = ctx.SHDEB;
   b.Account = h["Account"].AsString();
   b.AP = static_cast<int32_t>(rv.ap);
-  b.DCurr = h["DCURR"].AsFloat();
-  b.D030 = h["D030"].AsFloat();
-  b.D060 = h["D060"].AsFloat();
-  b.D090 = h["D090"].AsFloat();
-  b.D120 = h["D120"].AsFloat();
-  b.D150 = h["D150"].AsFloat();
-  b.D180 = h["D180"].AsFloat();
-  b.DOver = h["DOVER"].AsFloat();
+  qdebtors::SetAgedAmounts(b, h);
   b.DTODate = qshell::sg_Date(ctx);
   b.DTOTime = qshell::sg_Time();
   b.DTOUser = ctx.SvrUser;

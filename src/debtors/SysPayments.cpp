@@ -1,6 +1,7 @@
 #include "debtors/SysPayments.h"
 
 #include "db/DbError.h"
+#include "debtors/DebAgedAmounts.h"
 #include "platform/Formats.h"
 #include "records/SysDEBBalance_ReCalc.h"
 #include "records/SysGLG.h"
@@ -223,14 +224,7 @@ bool spm_UpdateDebTxan(SvrContext& ctx, const Receipt& rc) {
   d.VATRate = 14;
   d.Gltrace = rc.glTrace;
   d.Balance = h["Balance"].AsFloat();
-  d.DCurr = h["DCURR"].AsFloat();
-  d.D030 = h["D030"].AsFloat();
-  d.D060 = h["D060"].AsFloat();
-  d.D090 = h["D090"].AsFloat();
-  d.D120 = h["D120"].AsFloat();
-  d.D150 = h["D150"].AsFloat();
-  d.D180 = h["D180"].AsFloat();
-  d.DOver = h["DOver"].AsFloat();
+  qdebtors::SetAgedAmounts(d, h);
   d.DTODate = h["DTODate"].AsString();
   d.DTOTime = h["DTOTime"].AsString();
   d.DTOUser = h["DTOUser"].AsString();
@@ -250,14 +244,7 @@ bool spm_UpdateDebBalance(SvrContext& ctx, const Receipt& rc) {
   b.Branch = ctx.SHDEB;
   b.Account = rc.postingAccount;
   b.AP = static_cast<int32_t>(rc.ap);
-  b.DCurr = -h["DCURR"].AsFloat();
-  b.D030 = -h["D030"].AsFloat();
-  b.D060 = -h["D060"].AsFloat();
-  b.D090 = -h["D090"].AsFloat();
-  b.D120 = -h["D120"].AsFloat();
-  b.D150 = -h["D150"].AsFloat();
-  b.D180 = -h["D180"].AsFloat();
-  b.DOver = -h["DOVER"].AsFloat();
+  qdebtors::SetAgedAmounts(b, h, -1);
   b.DTODate = h["DTODate"].AsString();
   b.DTOTime = h["DTOTime"].AsString();
   b.DTOUser = h["DTOUser"].AsString();
