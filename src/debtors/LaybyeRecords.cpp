@@ -234,6 +234,15 @@ int FindLaybyeAccount(qshell::SvrContext& ctx, const std::string& sqlErrorCode, 
   return read.rows.Eof() ? 0 : 1;
 }
 
+bool RequireLaybyeAccount(qshell::SvrContext& ctx, const std::string& sqlErrorCode, const std::string& table,
+                          const std::string& prgName) {
+  std::string error;
+  const int account = FindLaybyeAccount(ctx, sqlErrorCode, table, error, prgName);
+  if (account < 0) return qshell::sg_TriggerFailed(ctx, "SQL Error Reading DEBMaster", error);
+  if (account == 0) return qshell::sg_TriggerFailed(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
+  return true;
+}
+
 int FindHqHeader(qshell::SvrContext& ctx, const std::string& LBCustNo, const std::string& LBNo, int64_t& recId,
                  std::string& status, std::string& error, const std::string& prgName) {
   qdb::ResultSet rs;

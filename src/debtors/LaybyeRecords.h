@@ -65,6 +65,10 @@ bool MakeLedgerRow(qshell::SvrContext& ctx, qrec::TPosLBTxan& record, const Ledg
 // that text in `error`).
 int FindLaybyeAccount(qshell::SvrContext& ctx, const std::string& sqlErrorCode, const std::string& table,
                       std::string& error, const std::string& prgName);
+// The same, ending the trigger "5" when the account is unreadable ("SQL Error
+// Reading DEBMaster - <text>") or missing ("DEFAULT LAYBYE ACCOUNT NOT FOUND").
+bool RequireLaybyeAccount(qshell::SvrContext& ctx, const std::string& sqlErrorCode, const std::string& table,
+                          const std::string& prgName);
 
 // HQ's copy of a laybye header under the trigger's company and branch: 1
 // found (its RecID and Status given), 0 not, -1 unreadable (dialog "999999"

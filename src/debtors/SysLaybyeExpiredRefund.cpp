@@ -107,15 +107,7 @@ bool WriteRefund(SvrContext& ctx, ExpiredRefund& r) {
 
 bool Run(SvrContext& ctx, ExpiredRefund& r) {
   std::string error;
-  const int account = LaybyeRecords::FindLaybyeAccount(ctx, "100249", "DEBMaster", error, kUnit);
-  if (account < 0) {
-    qshell::sg_TriggerFailed(ctx, "SQL Error Reading DEBMaster", error);
-    return false;
-  }
-  if (account == 0) {
-    qshell::sg_TriggerFailed(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
-    return false;
-  }
+  if (!LaybyeRecords::RequireLaybyeAccount(ctx, "100249", "DEBMaster", kUnit)) return false;
   if (!slber_GetLBHead(ctx, r)) return false;
   const int processed = IsProcessed(ctx, r);
   if (processed < 0) return false;

@@ -121,15 +121,7 @@ bool WriteReversal(SvrContext& ctx, Reversal& r) {
 
 bool Run(SvrContext& ctx, Reversal& r) {
   std::string error;
-  const int account = LaybyeRecords::FindLaybyeAccount(ctx, "100249", "DEBMaster", error, kUnit);
-  if (account < 0) {
-    qshell::sg_TriggerFailed(ctx, "SQL Error Reading DEBMaster", error);
-    return false;
-  }
-  if (account == 0) {
-    qshell::sg_TriggerFailed(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
-    return false;
-  }
+  if (!LaybyeRecords::RequireLaybyeAccount(ctx, "100249", "DEBMaster", kUnit)) return false;
   if (!ReadSource(ctx, r)) return false;
   // A reversal sent again is recognised before anything, a trace number
   // included, is taken.

@@ -109,15 +109,7 @@ bool WriteRefund(SvrContext& ctx, Refund& r) {
 
 bool Run(SvrContext& ctx, Refund& r) {
   std::string error;
-  const int account = LaybyeRecords::FindLaybyeAccount(ctx, "LBR-002", "DEBMASTER", error, kUnit);
-  if (account < 0) {
-    qshell::sg_TriggerFailed(ctx, "SQL Error Reading DEBMaster", error);
-    return false;
-  }
-  if (account == 0) {
-    qshell::sg_TriggerFailed(ctx, "DEFAULT LAYBYE ACCOUNT NOT FOUND");
-    return false;
-  }
+  if (!LaybyeRecords::RequireLaybyeAccount(ctx, "LBR-002", "DEBMASTER", kUnit)) return false;
   if (!ReadSource(ctx, r)) return false;
   const int processed = LaybyeRefund::DocumentAtHq(ctx, kUnit);
   if (processed < 0) return false;
