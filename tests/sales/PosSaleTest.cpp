@@ -247,6 +247,26 @@ TEST(PosSale, ARerunAfterACrashBeforeTheRecalculationStillSetsTheBalances) {
   }
 }
 
+TEST(PosSale, AnOutcomeTheBranchRefusedIsWrittenAtTheNextTickNotPostedAgain) {
+  PosFixture f;
+  qtest::ExecRaw(f.branchPath,
+                 "CREATE TRIGGER RefuseWriteBack BEFORE UPDATE ON SvrTrig "
+                 "BEGIN SELECT RAISE(ABORT, 'write-back refused'); END;");
+  const auto id = f.Sale("POSASL", "3301", "D100", {{"A1", "", "S", 1, 115}});
+  f.RunCycle();
+  ASSERT_EQ(f.Status(id), "0");
+  EXPECT_EQ(f.HqCount("DEBTxan", "DocNo = '3301'"), 1);
+  EXPECT_EQ(f.HqCount("GLGAccTxans", "DocNo = '3301'"), 3);
+  EXPECT_EQ(f.HqCount("SvrTrig", "DocNo = '3301'"), 2);
+  qtest::ExecRaw(f.branchPath, "DROP TRIGGER RefuseWriteBack");
+  // The next tick writes the kept outcome: no row of HQ or the branch changes
+  // (not even a rewritten document's RecID), and the sale stays a success.
+  qtest::ExpectRedeliveryChangesNothing(f, id);
+  EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.Message(id), "Transactions Successfull");
+  EXPECT_EQ(f.ui.CountLogged("sud_ProcessSales...START"), 1);
+}
+
 TEST(PosSale, InterCompanyDebtorGetsOneGsmgrvWithThePosting) {
   PosFixture f;
   const auto id = f.Sale("POSART", "6001", "IC1", {{"A1", "", "S", 1, 115}}, 0, 0, "C");
