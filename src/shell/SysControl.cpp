@@ -233,48 +233,60 @@ void KeepOutcome(SvrContext& ctx, KeptOutcome k) {
 // Writes the outcomes kept from earlier passes over the connected branch
 // database, oldest first. A row that is gone, belongs to another trigger now,
 // or is no longer pending (the write-back reached it after all) drops its
-// outcome. False when one could not be written: the branch then waits for the
-// next tick, so no trigger is processed while an outcome is still owed.
+// outcome. An outcome the branch refuses again stays kept, and its trigger
+// waits (IsKept); false when the connection failed: the branch then waits for
+// the next tick, so nothing is processed while outcomes are still owed.
 bool WriteKeptOutcomes(SvrContext& ctx) {
   const auto it = ctx.KeptOutcomes.find(sc_BranchKey(ctx));
   if (it == ctx.KeptOutcomes.end()) return true;
   auto& kept = it->second;
-  while (!kept.empty()) {
-    const KeptOutcome& k = kept.front();
+  for (auto k = kept.begin(); k != kept.end();) {
     qdb::ResultSet rs;
     try {
       rs = ctx.vData.Branch.Query(std::string("SELECT * FROM [SvrTrig] WITH (NOLOCK)") +
-                                  " WHERE [RecID] = " + Q(std::to_string(k.RecID)));
+                                  " WHERE [RecID] = " + Q(std::to_string(k->RecID)));
     } catch (const qdb::DbError& e) {
-      sg_Log(ctx, "Error Reading Branch SvrTrig : kept outcome " + KeptTag(k) + " not written : " + e.what());
+      sg_Log(ctx, "Error Reading Branch SvrTrig : kept outcome " + KeptTag(*k) + " not written : " + e.what());
       return false;
     }
-    if (rs.Eof() || !SameTrigger(k, rs)) {
-      sg_Log(ctx, "Kept outcome dropped : " + KeptTag(k) + " : the branch no longer holds that trigger");
+    if (rs.Eof() || !SameTrigger(*k, rs)) {
+      sg_Log(ctx, "Kept outcome dropped : " + KeptTag(*k) + " : the branch no longer holds that trigger");
     } else if (rs["Status"].AsString() != "0") {
-      sg_Log(ctx, "Kept outcome dropped : " + KeptTag(k) + " : the branch holds it with Status " +
+      sg_Log(ctx, "Kept outcome dropped : " + KeptTag(*k) + " : the branch holds it with Status " +
                       rs["Status"].AsString());
     } else {
-      sg_AddSQL(ctx, WriteBackSQL(k.Status, k.ProcessDate, k.ProcessTime, k.ProcessUser, ctx.MacID, k.ReturnMsg,
-                                  k.RecID),
+      sg_AddSQL(ctx, WriteBackSQL(k->Status, k->ProcessDate, k->ProcessTime, k->ProcessUser, ctx.MacID,
+                                  k->ReturnMsg, k->RecID),
                 "NEW");
       bool written = false;
       try {
         written = sg_ExecBranchSQL(ctx);
       } catch (const qdb::DbConnectionError& e) {
-        ctx.LastBatchError = e.what();
-      }
-      if (!written) {
-        sg_Log(ctx, "Error Writing Kept Outcome : " + KeptTag(k) + " : " + ctx.LastBatchError +
+        sg_Log(ctx, "Error Writing Kept Outcome : " + KeptTag(*k) + " : " + e.what() +
                         " : the branch waits for the next tick");
         return false;
       }
-      sg_Log(ctx, "Kept outcome written : " + KeptTag(k) + " : Status " + k.Status);
+      if (!written) {
+        // This row only: the others are written, and the trigger waits.
+        sg_Log(ctx, "Error Writing Kept Outcome : " + KeptTag(*k) + " : " + ctx.LastBatchError);
+        ++k;
+        continue;
+      }
+      sg_Log(ctx, "Kept outcome written : " + KeptTag(*k) + " : Status " + k->Status);
     }
-    kept.erase(kept.begin());
+    k = kept.erase(k);
   }
-  ctx.KeptOutcomes.erase(it);
+  if (kept.empty()) ctx.KeptOutcomes.erase(it);
   return true;
+}
+
+// A pending row whose outcome is still kept (its trigger's work is at HQ).
+bool IsKept(const SvrContext& ctx, int64_t recId) {
+  const auto it = ctx.KeptOutcomes.find(sc_BranchKey(ctx));
+  if (it == ctx.KeptOutcomes.end()) return false;
+  for (const auto& k : it->second)
+    if (k.RecID == recId) return true;
+  return false;
 }
 
 }  // namespace
@@ -303,6 +315,7 @@ void sc_ProcessTriggers(SvrContext& ctx) {
     ++n;
     const std::string txTp = rs["TxTp"].AsString();
     const int64_t recId = rs["RecID"].AsInteger();
+    if (IsKept(ctx, recId)) continue;
     try {
       sg_Log(ctx, "[" + ctx.ControlRow.DBName + "] : " + std::to_string(n) + "/" + std::to_string(count) +
                       " : TxanType : " + txTp);

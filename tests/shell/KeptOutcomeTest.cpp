@@ -44,17 +44,22 @@ TEST(KeptOutcome, ABranchHeldLockedPastTheBusyTimeoutGetsTheOutcomeAtTheNextTick
   const auto first = f.Sale("1");
   const auto second = f.Sale("2");
   {
-    // Another program holds the branch's write lock through the write-back.
+    // Another program holds the branch's write lock through two ticks.
     auto holder = qtest::OpenDb(f.branchPath);
     holder->BeginTransaction();
     f.RunCycle();
+    EXPECT_EQ(f.runs, Runs{"1"});  // the lost connection ended the branch's pass
+    EXPECT_TRUE(f.ui.Logged("Outcome kept, written back at the next tick : RecID 1 (POSCSH 1) : Status 9"));
+    // Still locked: the kept outcome cannot be written, and nothing else is
+    // processed while it is owed.
+    f.RunCycle();
+    EXPECT_EQ(f.runs, Runs{"1"});
+    EXPECT_TRUE(f.ui.Logged("Error Writing Kept Outcome : RecID 1 (POSCSH 1) : "));
     holder->Rollback();
   }
   EXPECT_EQ(f.Status(first), "0");
-  EXPECT_EQ(f.Status(second), "0");  // the lost connection ended the branch's pass
-  EXPECT_EQ(f.runs, Runs{"1"});
+  EXPECT_EQ(f.Status(second), "0");
   EXPECT_EQ(f.HqCount("SysTax"), 1);
-  EXPECT_TRUE(f.ui.Logged("Outcome kept, written back at the next tick : RecID 1 (POSCSH 1) : Status 9"));
 
   f.RunCycle();
   EXPECT_EQ(f.Status(first), "9");
@@ -69,7 +74,7 @@ TEST(KeptOutcome, ABranchHeldLockedPastTheBusyTimeoutGetsTheOutcomeAtTheNextTick
   EXPECT_TRUE(f.ctx.KeptOutcomes.empty());
 }
 
-TEST(KeptOutcome, ARefusedWriteBackIsKeptUntilTheBranchTakesItAndNothingRunsMeanwhile) {
+TEST(KeptOutcome, ARefusedWriteBackIsKeptUntilTheBranchTakesItAndItsTriggerIsNotRunAgain) {
   KeptFixture f;
   qtest::ExecRaw(f.branchPath, kRefuse);
   const auto first = f.Sale("1");
@@ -80,18 +85,25 @@ TEST(KeptOutcome, ARefusedWriteBackIsKeptUntilTheBranchTakesItAndNothingRunsMean
   EXPECT_TRUE(f.ui.Logged("Error Writing Trigger Status : RecID 1 : write-back refused"));
   EXPECT_EQ(f.ctx.KeptOutcomes[qshell::sc_BranchKey(f.ctx)].size(), 2u);
 
-  // Still refused at the next tick: the outcomes wait, a new trigger waits behind them.
+  // At the next tick the branch still refuses the first row only: the
+  // second outcome is written, the first stays kept and its trigger is not
+  // processed again; a new trigger is processed as usual.
+  qtest::ExecRaw(f.branchPath, std::string(kAccept) +
+                                   "CREATE TRIGGER RefuseWriteBack BEFORE UPDATE ON SvrTrig WHEN OLD.RecID = 1 "
+                                   "BEGIN SELECT RAISE(ABORT, 'write-back refused'); END;");
   const auto third = f.Sale("3");
   f.RunCycle();
-  EXPECT_EQ(f.runs, (Runs{"1", "2"}));
-  EXPECT_EQ(f.Status(third), "0");
+  EXPECT_EQ(f.runs, (Runs{"1", "2", "3"}));
+  EXPECT_EQ(f.Status(first), "0");
+  EXPECT_EQ(f.Message(second), "Done 2");
+  EXPECT_EQ(f.Message(third), "Done 3");
   EXPECT_TRUE(f.ui.Logged("Error Writing Kept Outcome : RecID 1 (POSCSH 1) : write-back refused"));
+  EXPECT_EQ(f.ctx.KeptOutcomes[qshell::sc_BranchKey(f.ctx)].size(), 1u);
 
   qtest::ExecRaw(f.branchPath, kAccept);
   f.RunCycle();
+  EXPECT_EQ(f.Status(first), "9");
   EXPECT_EQ(f.Message(first), "Done 1");
-  EXPECT_EQ(f.Message(second), "Done 2");
-  EXPECT_EQ(f.Message(third), "Done 3");
   EXPECT_EQ(f.runs, (Runs{"1", "2", "3"}));
   EXPECT_EQ(f.HqCount("SysTax"), 3);
   EXPECT_EQ(f.ui.CountLogged("Kept outcome written : "), 2);
