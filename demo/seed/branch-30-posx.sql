@@ -11,15 +11,17 @@ INSERT INTO POSCHEQMST (CO, Branch, TranDate, Account, Name, CheqDate, Cheqno, C
    'First National Bank', '021 555 0142', '8003155123087', 1250, 'BEN', 'POSCSH', '50006', 'T02', '${TODAY}', 'O',
    '${TODAY}', '09:15:00', 'ANNA', '1A2B3C4D', 'Verified with the bank by phone', 'N');
 
--- The till statistics of today after the three sales.
+-- The till statistics of today after the three sales (branch-20-pos): two
+-- sales of 130.00 and 200.00 net at a cost of 114.00 and 160.00, and the
+-- return of 25.00 net (cost 12.50) kept apart from them.
 INSERT INTO PosDailyStats (CO, Branch, TranDate, Trantime, Salesexcl, Salesincl, TotalVAT, Exemptsales, Taxablesales,
                            Discount, Slipcnt, Sliplines, Avgslip, Avgslipprft, Totalcostexcl, Profit, Gp, Rebates,
                            Nettcostexcl, Nettprofit, Nettgp, Roundingup, Roundingdown, Charity, Retnexcl, Retnincl,
                            RetnVAT, Retnprft) VALUES
   ('01', '001', '${TODAY}', '08:35:00', 330, 379.5, 49.5, 0, 330,
-   0, 2, 3, 189.75, 32.5, 265, 65, 19.7, 0,
-   265, 65, 19.7, 0, 0, 0, 25, 28.75,
-   3.75, 7);
+   0, 2, 3, 189.75, 28, 274, 56, 16.97, 0,
+   274, 56, 16.97, 0, 0, 0, 25, 28.75,
+   3.75, 12.5);
 
 -- Gift voucher GV1007 sold on account to Harbour Hardware (document 50005),
 -- with its "POSVSA" debtor transaction under the debtor-sharing branch 000.
