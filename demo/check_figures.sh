@@ -4,8 +4,9 @@
 #   - every stock balance holds the on-hand of its item's last stock
 #     transaction in that warehouse;
 #   - every kit line sold has a stock transaction for each of its components;
-#   - a document's lines add up to its header, and its header's total to its
-#     net and VAT; a laybye's lines to its opening balance;
+#   - a document's line totals add up to its header's totals, each line's to
+#     its quantity at its price, the header's total to its net and VAT; a
+#     laybye's lines to its opening balance;
 #   - the daily statistics count sales as sales and returns as returns;
 #   - every account sale or return at HQ has its debtor transaction.
 # Usage: check_figures.sh <run-folder> <qtext-extension>
@@ -35,14 +36,21 @@ SELECT DISTINCT 'kit ' || d.Branch || ' ' || d.TxTp || ' ' || d.DocNo || ' ' || 
    AND NOT EXISTS (SELECT 1 FROM STKTxan t WHERE t.CO = d.CO AND t.Branch = d.Branch AND t.TxTp = d.TxTp
                    AND t.DocNo = d.DocNo AND t.StockCode = k.KitStockCode);
 
-SELECT 'document ' || h.Branch || ' ' || h.TxTp || ' ' || h.DocNo || ': lines ' || ROUND(SUM(
-         CASE WHEN d.LineTotalIncl <> 0 THEN d.LineTotalIncl ELSE d.Quantity * d.PriceIncl END), 2) ||
-       ', header ' || h.TotalIncl
+SELECT 'document ' || h.Branch || ' ' || h.TxTp || ' ' || h.DocNo || ': line totals ' ||
+       ROUND(SUM(d.LineTotalIncl), 2) || ', header ' || h.TotalIncl
   FROM DOCHeader h
   JOIN DOCDetails d ON d.CO = h.CO AND d.Branch = h.Branch AND d.TxTp = h.TxTp AND d.DocNo = h.DocNo
  GROUP BY h.RecID
-HAVING ABS(SUM(CASE WHEN d.LineTotalIncl <> 0 THEN d.LineTotalIncl ELSE d.Quantity * d.PriceIncl END)
-           - h.TotalIncl) > 0.005;
+HAVING ABS(SUM(d.LineTotalIncl) - h.TotalIncl) > 0.005;
+
+SELECT 'document ' || h.Branch || ' ' || h.TxTp || ' ' || h.DocNo || ': net line totals ' ||
+       ROUND(SUM(d.LineTotalExcl), 2) || ' and VAT ' || ROUND(SUM(d.LineVAT), 2) || ', header ' || h.TotalExcl ||
+       ' and ' || h.TotalVAT
+  FROM DOCHeader h
+  JOIN DOCDetails d ON d.CO = h.CO AND d.Branch = h.Branch AND d.TxTp = h.TxTp AND d.DocNo = h.DocNo
+ WHERE d.StockCode <> ''
+ GROUP BY h.RecID
+HAVING ABS(SUM(d.LineTotalExcl) - h.TotalExcl) > 0.005 OR ABS(SUM(d.LineVAT) - h.TotalVAT) > 0.005;
 
 SELECT 'document ' || h.Branch || ' ' || h.TxTp || ' ' || h.DocNo || ': total ' || h.TotalIncl ||
        ' is not net ' || h.TotalExcl || ' plus VAT ' || h.TotalVAT
@@ -52,7 +60,7 @@ SELECT 'document ' || h.Branch || ' ' || h.TxTp || ' ' || h.DocNo || ': total ' 
 SELECT 'document ' || d.Branch || ' ' || d.TxTp || ' ' || d.DocNo || ' line ' || d.LineNo || ': total ' ||
        d.LineTotalIncl || ' is not ' || d.Quantity || ' x ' || d.PriceIncl
   FROM DOCDetails d
- WHERE d.LineTotalIncl <> 0 AND d.PriceIncl <> 0 AND ABS(d.LineTotalIncl - d.Quantity * d.PriceIncl) > 0.005;
+ WHERE d.StockCode <> '' AND ABS(d.LineTotalIncl - d.Quantity * d.PriceIncl) > 0.005;
 
 SELECT 'laybye ' || h.Branch || ' ' || h.LBNo || ': lines ' || SUM(d.LineTotalIncl) || ', opening balance ' ||
        h.OpenBalance

@@ -9,11 +9,12 @@ INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, S
   ('01', '001', 'POSASL', 'T02', '50002', 'D10042', '${TODAY}', ${CUR_AP}, '001', 'D', 'Account sale', 'PO 7781', 230, 200, 30, 160, 230, '${TODAY}', '08:20:00', 'ANNA', '1A2B3C4D'),
   ('01', '001', 'POSART', 'T02', '50003', 'IC0002', '${TODAY}', ${CUR_AP}, '001', 'C', 'Account return', 'RTN 12', 28.75, 25, 3.75, 12.5, 28.75, '${TODAY}', '08:30:00', 'BEN', '1A2B3C4D');
 INSERT INTO DOCDetails (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, LineNo, StockCode, LinkCode, Description1,
-                        StockType, Wh, Quantity, PriceIncl, Units, SourceBranch) VALUES
-  ('01', '001', 'POSCSH', 'T02', '50001', 'CASH001', '${TODAY}', 1, 'NAIL-50', '', 'Nails 50 mm 1 kg', 'S', '01', 2, 28.75, 1, '001'),
-  ('01', '001', 'POSCSH', 'T02', '50001', 'CASH001', '${TODAY}', 2, 'KIT-FIX', '', 'Fixing kit', 'K', '01', 1, 92, 1, '001'),
-  ('01', '001', 'POSASL', 'T02', '50002', 'D10042', '${TODAY}', 1, 'HAM-450', '', 'Claw hammer 450 g', 'S', '01', 2, 115, 1, '001'),
-  ('01', '001', 'POSART', 'T02', '50003', 'IC0002', '${TODAY}', 1, 'NAIL-50', '', 'Nails 50 mm 1 kg', 'S', '01', 1, 28.75, 1, '001');
+                        StockType, Wh, Quantity, PriceExcl, PriceIncl, VATRate, LineTotalExcl, LineVAT, LineTotalIncl,
+                        Units, SourceBranch) VALUES
+  ('01', '001', 'POSCSH', 'T02', '50001', 'CASH001', '${TODAY}', 1, 'NAIL-50', '', 'Nails 50 mm 1 kg', 'S', '01', 2, 25, 28.75, 15, 50, 7.5, 57.5, 1, '001'),
+  ('01', '001', 'POSCSH', 'T02', '50001', 'CASH001', '${TODAY}', 2, 'KIT-FIX', '', 'Fixing kit', 'K', '01', 1, 80, 92, 15, 80, 12, 92, 1, '001'),
+  ('01', '001', 'POSASL', 'T02', '50002', 'D10042', '${TODAY}', 1, 'HAM-450', '', 'Claw hammer 450 g', 'S', '01', 2, 100, 115, 15, 200, 30, 230, 1, '001'),
+  ('01', '001', 'POSART', 'T02', '50003', 'IC0002', '${TODAY}', 1, 'NAIL-50', '', 'Nails 50 mm 1 kg', 'S', '01', 1, 25, 28.75, 15, 25, 3.75, 28.75, 1, '001');
 INSERT INTO DOCPayments (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, PayCode, Amount, SourceBranch) VALUES
   ('01', '001', 'POSCSH', 'T02', '50001', 'CASH001', '${TODAY}', 'CSH', 149.5, '001'),
   ('01', '001', 'POSASL', 'T02', '50002', 'D10042', '${TODAY}', 'ACC', 230, '001'),

@@ -52,15 +52,16 @@ INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, S
   ('01', '001', 'POSCSH', 'T01', '49003', 'CASH001', '${PREV_TO}', ${PREV_AP}, '001', 'D', 'Cash sale',
    41.4, 36, 5.4, 27, 'W', '${PREV_TO}', '17:05:40', 'BEN', '1A2B3C4D');
 INSERT INTO DOCDetails (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, LineNo, StockCode, LinkCode,
-                        Description1, StockType, Wh, Quantity, PriceIncl, Units, SourceBranch) VALUES
+                        Description1, StockType, Wh, Quantity, PriceExcl, PriceIncl, VATRate, LineTotalExcl, LineVAT,
+                        LineTotalIncl, Units, SourceBranch) VALUES
   ('01', '001', 'POSCSH', 'T01', '49001', 'CASH001', '${PREV_TO}', ${PREV_AP}, 1, 'HAM-450', '',
-   'Claw hammer 450 g', 'S', '01', 1, 92, 1, '001'),
+   'Claw hammer 450 g', 'S', '01', 1, 80, 92, 15, 80, 12, 92, 1, '001'),
   ('01', '001', 'POSCSH', 'T01', '49002', 'CASH001', '${PREV_TO}', ${PREV_AP}, 1, 'NAIL-50', '',
-   'Nails 50 mm 1 kg', 'S', '01', 1, 28.75, 1, '001'),
+   'Nails 50 mm 1 kg', 'S', '01', 1, 25, 28.75, 15, 25, 3.75, 28.75, 1, '001'),
   ('01', '001', 'POSCSH', 'T01', '49002', 'CASH001', '${PREV_TO}', ${PREV_AP}, 2, 'SCRW-30', '',
-   'Screws 30 mm box', 'S', '01', 1, 39.1, 1, '001'),
+   'Screws 30 mm box', 'S', '01', 1, 34, 39.1, 15, 34, 5.1, 39.1, 1, '001'),
   ('01', '001', 'POSCSH', 'T01', '49003', 'CASH001', '${PREV_TO}', ${PREV_AP}, 1, 'SCRW-30', '',
-   'Screws 30 mm box', 'S', '01', 1, 41.4, 1, '001');
+   'Screws 30 mm box', 'S', '01', 1, 36, 41.4, 15, 36, 5.4, 41.4, 1, '001');
 
 -- Invoice 50004 and its dispatch note: North Mall (002) delivers the ten
 -- boxes of tiles; the note is kept under this branch (001).

@@ -37,9 +37,10 @@ INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, S
   ('01', '001', 'POSCSH', 'T01', '49002', 'CASH001', '${PREV_TO}', ${PREV_AP}, '001', 'D', 'Cash sale',
    57.5, 50, 7.5, 'W', '${PREV_TO}', '16:42:10', 'ANNA', '1A2B3C4D');
 INSERT INTO DOCDetails (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, LineNo, StockCode, LinkCode,
-                        Description1, StockType, Wh, Quantity, PriceIncl, Units, SourceBranch) VALUES
+                        Description1, StockType, Wh, Quantity, PriceExcl, PriceIncl, VATRate, LineTotalExcl, LineVAT,
+                        LineTotalIncl, Units, SourceBranch) VALUES
   ('01', '001', 'POSCSH', 'T01', '49002', 'CASH001', '${PREV_TO}', ${PREV_AP}, 1, 'NAIL-50', '',
-   'Nails 50 mm 1 kg', 'S', '01', 2, 28.75, 1, '001');
+   'Nails 50 mm 1 kg', 'S', '01', 2, 25, 28.75, 15, 50, 7.5, 57.5, 1, '001');
 
 -- The till statistics of today as the branch sent them at a quarter past
 -- eight, after the first sale (cash sale 50001: 130.00 net at a cost of

@@ -27,7 +27,9 @@ broken branch001.db "UPDATE STKBalance SET Onhand = 36 WHERE StockCode = 'nail-5
 broken branch001.db "DELETE FROM STKTxan WHERE DocNo = '50001' AND StockCode = 'SCRW-30'" \
   "kit 001 POSCSH 50001 KIT-FIX: no stock transaction of its component SCRW-30"
 broken branch001.db "UPDATE DOCDetails SET Quantity = 3 WHERE DocNo = '50002'" \
-  "document 001 POSASL 50002: lines 345.0, header 230.0"
+  "document 001 POSASL 50002 line 1: total 230.0 is not 3.0 x 115.0"
+broken branch002.db "UPDATE DOCDetails SET LineTotalIncl = 0 WHERE DocNo = '60001' AND LineNo = 2" \
+  "document 002 POSCSH 60001: line totals 82.8, header 197.8"
 broken branch001.db "UPDATE STKDailyStats SET SaleQty = 3, SaleExcl = 75, ReturnQty = 0, ReturnExcl = 0 WHERE StockCode = 'NAIL-50'" \
   "daily statistics 001 NAIL-50"
 broken hq.db "DELETE FROM DEBTxan WHERE DocNo = '50004'" \
