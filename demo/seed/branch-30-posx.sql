@@ -48,9 +48,9 @@ INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, S
   ('01', '001', 'POSCSH', 'T01', '49001', 'CASH001', '${PREV_TO}', ${PREV_AP}, '001', 'D', 'Cash sale',
    92, 80, 12, 80, 'W', '${PREV_TO}', '16:30:25', 'ANNA', '1A2B3C4D'),
   ('01', '001', 'POSCSH', 'T01', '49002', 'CASH001', '${PREV_TO}', ${PREV_AP}, '001', 'D', 'Cash sale',
-   67.85, 59, 8.85, 43, 'W', '${PREV_TO}', '16:42:10', 'ANNA', '1A2B3C4D'),
+   67.85, 59, 8.85, 21.5, 'W', '${PREV_TO}', '16:42:10', 'ANNA', '1A2B3C4D'),
   ('01', '001', 'POSCSH', 'T01', '49003', 'CASH001', '${PREV_TO}', ${PREV_AP}, '001', 'D', 'Cash sale',
-   41.4, 36, 5.4, 27, 'W', '${PREV_TO}', '17:05:40', 'BEN', '1A2B3C4D');
+   41.4, 36, 5.4, 9, 'W', '${PREV_TO}', '17:05:40', 'BEN', '1A2B3C4D');
 INSERT INTO DOCDetails (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, LineNo, StockCode, LinkCode,
                         Description1, StockType, Wh, Quantity, PriceExcl, PriceIncl, VATRate, LineTotalExcl, LineVAT,
                         LineTotalIncl, Units, SourceBranch) VALUES
