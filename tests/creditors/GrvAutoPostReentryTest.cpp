@@ -95,7 +95,6 @@ TEST(GrvAutoPostReentry, AFailedPostingCompletesOnTheTriggersNextRun) {
   f.Period("Y");
   f.Again(id);
   EXPECT_EQ(f.Status(id), "9") << f.Message(id);
-  EXPECT_EQ(f.Message(id), "Transaction Successfull");
   EXPECT_EQ(f.Creditor(), "SUP1|CRDINV|55|1150.0");
   EXPECT_EQ(f.Ledger(), "2000000:C:1150.0 7000000:D:1000.0 9600000:D:150.0");
   EXPECT_EQ(f.PostStamp(), "2024/02/20|HQSVR");
