@@ -11,6 +11,7 @@
 #include "records/WorkTable.h"
 #include "records/vtCrdTxanDetails.h"
 #include "records/vtCrdTxans.h"
+#include "records/vtGlgAccTxans.h"
 #include "records/vtGlgPosting.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysLoadData.h"
@@ -395,6 +396,9 @@ bool sap_PostGRVCharges(Posting& p, const std::string& account, int64_t glTrace)
     ctx.CurTrig.ReturnMsg = "SQL Error on Table: STKGRVHChg - [GetGRV_Discs_Charges]";
     return true;
   }
+  // Cut as the ledger record cuts: SQL Server refuses a longer text, and the
+  // whole posting with it.
+  const auto T = [](std::string_view column, std::string_view text) { return qrec::TGlgAccTxans::QAs(column, text); };
   for (auto& r = chg.rows; !r.Eof(); r.Next()) {
     if (Trim(r["Costed"].AsString()) == "Y") continue;
     const std::string code = r["ChgCode"].AsString();
@@ -409,11 +413,11 @@ bool sap_PostGRVCharges(Posting& p, const std::string& account, int64_t glTrace)
                  "[Ref1], [Ref2], [Ref3], [DTODate], [DTOTime], [DTOUser], [DTOMacID], [DocTxTp],  " +
                  "[CostCenter], [Reversal], [Recon], [ReconDate], [PostingDate], [VATCode]   " + " ) VALUES ( " +
                  Q(ctx.CO) + "," + QI(ctx.LookupRegs.Int[0]) + ",'0'," + QI(glTrace) + "," + QI(p.period) + "," +
-                 Q(p.postDate) + "," + Q(p.crdTxTp) + "," + Q(r["ChgDesc"].AsString()) + "," + QF(total) + ",'0'," +
-                 QF(total) + ",'D'," + Q(ctx.CurTrig.Branch) + "," + Q(p.docNo) + "," + Q(account) + "," +
-                 QI(p.grvNo) + "," + QI(p.grvNo) + ",'',''," + Q(p.today) + "," + Q(qshell::sg_Time()) + "," +
-                 Q(ctx.SvrUser) + "," + Q(qplat::CutText(Trim(ctx.MacID), 20)) + "," + Q(p.docType) +
-                 ",'','N','N',''," + Q(p.postDate) + ",'S')");
+                 T("TranDate", p.postDate) + "," + T("TxTp", p.crdTxTp) + "," + T("Details", r["ChgDesc"].AsString()) + "," + QF(total) + ",'0'," +
+                 QF(total) + ",'D'," + T("SourceBranch", ctx.CurTrig.Branch) + "," + T("Remarks", p.docNo) + "," + T("Account", account) + "," +
+                 QI(p.grvNo) + "," + QI(p.grvNo) + ",'',''," + T("DTODate", p.today) + "," + T("DTOTime", qshell::sg_Time()) + "," +
+                 T("DTOUser", ctx.SvrUser) + "," + T("DTOMacID", Trim(ctx.MacID)) + "," + T("DocTxTp", p.docType) +
+                 ",'','N','N',''," + T("PostingDate", p.postDate) + ",'S')");
   }
   return true;
 }
