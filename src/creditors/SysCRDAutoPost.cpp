@@ -6,6 +6,7 @@
 #include "creditors/SysCRDPayDueDate.h"
 #include "creditors/SysRebate.h"
 #include "platform/Formats.h"
+#include "records/GrvCreditorPosted.h"
 #include "records/SysCRDBalance_ReCalc.h"
 #include "records/WorkTable.h"
 #include "records/vtCrdTxanDetails.h"
@@ -99,10 +100,8 @@ bool sap_Read_CRDTxans(Posting& p, bool& posted) {
   auto& ctx = p.ctx;
   posted = false;
   qshell::sg_Log(ctx, "[sap_AutoPost] Checking Existing Txans");
-  const auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecID] FROM CRDTxans WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CO) +
-                                               " AND [Branch] = " + Q(ctx.SHCRD) + " AND [SourceBranch] = " +
-                                               Q(ctx.CurTrig.Branch) + " AND [TxTp] = " +
-                                               Q(p.Grv() ? "CRDINV" : "CRDDBN") + " AND [GRVNo] = " + QI(p.grvNo));
+  const auto read =
+      qshell::pk_ReadHQ(ctx, qrec::GrvPostedQuery({ctx.CO, ctx.SHCRD, ctx.CurTrig.Branch, p.docType, p.grvNo}));
   if (!read.ok)
     return p.Fail(qplat::CutText(
         "[SysCRDAutoPost - sap_Read_CRDTxans] Error Reading CRDTxans\r" + read.error, 200));
