@@ -12,7 +12,7 @@ ensure_packages
 
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target quenlor-hq quenlor-demo-setup quenlor-demo-shop
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target quenlor-hq quenlor-demo-setup quenlor-demo-shop qtext
 
 RUN="$PWD/demo/run"
 rm -rf "$RUN"
@@ -88,15 +88,28 @@ trap - INT TERM
 set +m
 sleep 0.5  # the log filters print the servers' last lines
 
+# The sqlite3 tool reads the databases' text columns with the server's
+# collation loaded from the extension the build made.
+ROOT=$PWD
+QTEXT="$ROOT/$BUILD_DIR/libqtext"
 cd "$RUN"
 failed=0
 for i in "${!BRANCHES[@]}"; do
   branch=${BRANCHES[$i]}
   echo
   echo "Triggers of branch $branch (sqlite3 $RUN/branch$branch.db):"
-  sqlite3 -header -column "branch$branch.db" \
+  sqlite3 -header -column "branch$branch.db" ".load $QTEXT" \
     "SELECT RecID, TxTp, Status, ProcessDate, ProcessTime, ReturnMSG FROM SvrTrig ORDER BY RecID"
   echo "Server 01 $branch exit status: ${statuses[$i]}"
   [ "${statuses[$i]}" = 0 ] || failed=1
 done
+echo
+echo "Documents at HQ: sqlite3 $RUN/hq.db '.load $QTEXT' 'SELECT COUNT(*) FROM DOCHeader'"
+sqlite3 hq.db ".load $QTEXT" "SELECT COUNT(*) FROM DOCHeader"
+if figures=$("$ROOT/demo/check_figures.sh" "$RUN" "$QTEXT"); then
+  echo "The demo's figures add up (demo/check_figures.sh)."
+else
+  echo "Figures that do not add up (demo/check_figures.sh):"
+  echo "$figures"
+fi
 exit "$failed"

@@ -11,15 +11,17 @@ INSERT INTO POSCHEQMST (CO, Branch, TranDate, Account, Name, CheqDate, Cheqno, C
    'First National Bank', '021 555 0142', '8003155123087', 1250, 'BEN', 'POSCSH', '50006', 'T02', '${TODAY}', 'O',
    '${TODAY}', '09:15:00', 'ANNA', '1A2B3C4D', 'Verified with the bank by phone', 'N');
 
--- The till statistics of today after the three sales.
+-- The till statistics of today after the three sales (branch-20-pos): two
+-- sales of 130.00 and 200.00 net at a cost of 114.00 and 160.00, and the
+-- return of 25.00 net (cost 12.50) kept apart from them.
 INSERT INTO PosDailyStats (CO, Branch, TranDate, Trantime, Salesexcl, Salesincl, TotalVAT, Exemptsales, Taxablesales,
                            Discount, Slipcnt, Sliplines, Avgslip, Avgslipprft, Totalcostexcl, Profit, Gp, Rebates,
                            Nettcostexcl, Nettprofit, Nettgp, Roundingup, Roundingdown, Charity, Retnexcl, Retnincl,
                            RetnVAT, Retnprft) VALUES
   ('01', '001', '${TODAY}', '08:35:00', 330, 379.5, 49.5, 0, 330,
-   0, 2, 3, 189.75, 32.5, 265, 65, 19.7, 0,
-   265, 65, 19.7, 0, 0, 0, 25, 28.75,
-   3.75, 7);
+   0, 2, 3, 189.75, 28, 274, 56, 16.97, 0,
+   274, 56, 16.97, 0, 0, 0, 25, 28.75,
+   3.75, 12.5);
 
 -- Gift voucher GV1007 sold on account to Harbour Hardware (document 50005),
 -- with its "POSVSA" debtor transaction under the debtor-sharing branch 000.
@@ -46,19 +48,20 @@ INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, S
   ('01', '001', 'POSCSH', 'T01', '49001', 'CASH001', '${PREV_TO}', ${PREV_AP}, '001', 'D', 'Cash sale',
    92, 80, 12, 80, 'W', '${PREV_TO}', '16:30:25', 'ANNA', '1A2B3C4D'),
   ('01', '001', 'POSCSH', 'T01', '49002', 'CASH001', '${PREV_TO}', ${PREV_AP}, '001', 'D', 'Cash sale',
-   67.85, 59, 8.85, 43, 'W', '${PREV_TO}', '16:42:10', 'ANNA', '1A2B3C4D'),
+   67.85, 59, 8.85, 21.5, 'W', '${PREV_TO}', '16:42:10', 'ANNA', '1A2B3C4D'),
   ('01', '001', 'POSCSH', 'T01', '49003', 'CASH001', '${PREV_TO}', ${PREV_AP}, '001', 'D', 'Cash sale',
-   41.4, 36, 5.4, 27, 'W', '${PREV_TO}', '17:05:40', 'BEN', '1A2B3C4D');
+   41.4, 36, 5.4, 9, 'W', '${PREV_TO}', '17:05:40', 'BEN', '1A2B3C4D');
 INSERT INTO DOCDetails (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, LineNo, StockCode, LinkCode,
-                        Description1, StockType, Wh, Quantity, PriceIncl, Units, SourceBranch) VALUES
+                        Description1, StockType, Wh, Quantity, PriceExcl, PriceIncl, VATRate, LineTotalExcl, LineVAT,
+                        LineTotalIncl, Units, SourceBranch) VALUES
   ('01', '001', 'POSCSH', 'T01', '49001', 'CASH001', '${PREV_TO}', ${PREV_AP}, 1, 'HAM-450', '',
-   'Claw hammer 450 g', 'S', '01', 1, 92, 1, '001'),
+   'Claw hammer 450 g', 'S', '01', 1, 80, 92, 15, 80, 12, 92, 1, '001'),
   ('01', '001', 'POSCSH', 'T01', '49002', 'CASH001', '${PREV_TO}', ${PREV_AP}, 1, 'NAIL-50', '',
-   'Nails 50 mm 1 kg', 'S', '01', 1, 28.75, 1, '001'),
+   'Nails 50 mm 1 kg', 'S', '01', 1, 25, 28.75, 15, 25, 3.75, 28.75, 1, '001'),
   ('01', '001', 'POSCSH', 'T01', '49002', 'CASH001', '${PREV_TO}', ${PREV_AP}, 2, 'SCRW-30', '',
-   'Screws 30 mm box', 'S', '01', 1, 39.1, 1, '001'),
+   'Screws 30 mm box', 'S', '01', 1, 34, 39.1, 15, 34, 5.1, 39.1, 1, '001'),
   ('01', '001', 'POSCSH', 'T01', '49003', 'CASH001', '${PREV_TO}', ${PREV_AP}, 1, 'SCRW-30', '',
-   'Screws 30 mm box', 'S', '01', 1, 41.4, 1, '001');
+   'Screws 30 mm box', 'S', '01', 1, 36, 41.4, 15, 36, 5.4, 41.4, 1, '001');
 
 -- Invoice 50004 and its dispatch note: North Mall (002) delivers the ten
 -- boxes of tiles; the note is kept under this branch (001).

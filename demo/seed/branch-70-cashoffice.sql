@@ -54,7 +54,7 @@ INSERT INTO GLGSalesPosting (CO, Branch, SourceBranch, TranDate, TxTp, Details, 
    '${TODAY}', '18:06:00', 'CARL', '1A2B3C4D');
 INSERT INTO GLGSalesPosting (CO, Branch, SourceBranch, TranDate, TxTp, Details, Reference, TotalIncl, TotalExcl,
                              TotalVAT, TotalCost, Posted, DTODate, DTOTime, DTOUser, DTOMacID) VALUES
-  ('01', '001', '001', '${TODAY}', 'POSCSH', 'Cash sales ${TODAY}', 'POS', 379.5, 330, 49.5, 265, 'N', '${TODAY}',
+  ('01', '001', '001', '${TODAY}', 'POSCSH', 'Cash sales ${TODAY}', 'POS', 379.5, 330, 49.5, 274, 'N', '${TODAY}',
    '18:06:00', 'CARL', '1A2B3C4D');
 
 INSERT INTO SvrTrig (Status, CO, Branch, TxTp, StockCode, Description1, CreateDate, CreateTime, CreateUser,

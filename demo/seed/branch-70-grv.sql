@@ -26,11 +26,13 @@ INSERT INTO STKGLog (CO, Branch, Account, TxTp, GRVNo, GRVDate, DocType, RecvDat
                      PrintDate, PrintTime, PrintUser, PrintMacID, GRVType) VALUES
   ('01', '001', 'SUP100', 'STKGRV', 7001, '${TODAY}', 'INV', '${TODAY}', '10:05:00', 'CARL', '1A2B3C4D',
    '${TODAY}', '10:06:30', 'CARL', '1A2B3C4D', 'G');
+-- On hand after each: the 6 bottles of glue and 48 more; the hammers left
+-- after the morning's sales (branch-20-pos) less the one returned.
 INSERT INTO STKTxan (CO, Branch, StockCode, LinkCode, TxTp, TranDate, AP, DocNo, RefNo, Qty, LinkQty, Price, Amount,
-                     DrCr, WH, LastCostExcl, Units, LineNo) VALUES
+                     DrCr, WH, LastCostExcl, Units, LineNo, Onhand) VALUES
   ('01', '001', 'GLUE-500', 'GLUE-500-12', 'STKGRV', '${TODAY}', ${CUR_AP}, 'INV-55120', '7001', 4, 48, 240, 960, 'D',
-   '01', 240, 12, 1),
-  ('01', '001', 'HAM-450', '', 'STKRTD', '${TODAY}', ${CUR_AP}, 'RTN-0042', '7002', 1, 1, 80, 80, 'C', '01', 80, 1, 1);
+   '01', 240, 12, 1, 54),
+  ('01', '001', 'HAM-450', '', 'STKRTD', '${TODAY}', ${CUR_AP}, 'RTN-0042', '7002', 1, 1, 80, 80, 'C', '01', 80, 1, 1, 8);
 -- The supplier as the branch knows it (its name goes on the return's default
 -- supplier row).
 INSERT INTO CRDMaster (CO, Branch, Account, Name) VALUES ('01', '000', 'SUP100', 'Bond Adhesives');

@@ -6,11 +6,12 @@ INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, S
   ('01', '002', 'POSCSH', 'T01', '60001', 'CASH001', '${TODAY}', ${CUR_AP}, '002', 'D', 'Cash sale', 'T01-60001', 197.8, 172, 25.8, 57, 0, '${TODAY}', '10:05:00', 'CARLA', '5E6F7A8B'),
   ('01', '002', 'POSASL', 'T01', '60002', 'D10042', '${TODAY}', ${CUR_AP}, '002', 'D', 'Account sale', 'PO 7802', 230, 200, 30, 130, 230, '${TODAY}', '10:25:00', 'CARLA', '5E6F7A8B');
 INSERT INTO DOCDetails (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, LineNo, StockCode, LinkCode, Description1,
-                        StockType, Wh, Quantity, PriceIncl, Units, SourceBranch) VALUES
-  ('01', '002', 'POSCSH', 'T01', '60001', 'CASH001', '${TODAY}', 1, 'SCRW-30', '', 'Screws 30 mm box', 'S', '01', 2, 41.4, 1, '002'),
-  ('01', '002', 'POSCSH', 'T01', '60001', 'CASH001', '${TODAY}', 2, 'KIT-SHELF', '', 'Shelf kit', 'K', '01', 1, 115, 1, '002'),
-  ('01', '002', 'POSASL', 'T01', '60002', 'D10042', '${TODAY}', 1, 'HAM-450', '', 'Claw hammer 450 g', 'S', '01', 1, 115, 1, '002'),
-  ('01', '002', 'POSASL', 'T01', '60002', 'D10042', '${TODAY}', 2, 'NAIL-50', '', 'Nails 50 mm 1 kg', 'S', '01', 4, 28.75, 1, '002');
+                        StockType, Wh, Quantity, PriceExcl, PriceIncl, VATRate, LineTotalExcl, LineVAT, LineTotalIncl,
+                        Units, SourceBranch) VALUES
+  ('01', '002', 'POSCSH', 'T01', '60001', 'CASH001', '${TODAY}', 1, 'SCRW-30', '', 'Screws 30 mm box', 'S', '01', 2, 36, 41.4, 15, 72, 10.8, 82.8, 1, '002'),
+  ('01', '002', 'POSCSH', 'T01', '60001', 'CASH001', '${TODAY}', 2, 'KIT-SHELF', '', 'Shelf kit', 'K', '01', 1, 100, 115, 15, 100, 15, 115, 1, '002'),
+  ('01', '002', 'POSASL', 'T01', '60002', 'D10042', '${TODAY}', 1, 'HAM-450', '', 'Claw hammer 450 g', 'S', '01', 1, 100, 115, 15, 100, 15, 115, 1, '002'),
+  ('01', '002', 'POSASL', 'T01', '60002', 'D10042', '${TODAY}', 2, 'NAIL-50', '', 'Nails 50 mm 1 kg', 'S', '01', 4, 25, 28.75, 15, 100, 15, 115, 1, '002');
 INSERT INTO DOCPayments (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, PayCode, Amount, SourceBranch) VALUES
   ('01', '002', 'POSCSH', 'T01', '60001', 'CASH001', '${TODAY}', 'CSH', 197.8, '002'),
   ('01', '002', 'POSASL', 'T01', '60002', 'D10042', '${TODAY}', 'ACC', 230, '002');

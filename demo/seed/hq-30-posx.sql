@@ -16,6 +16,14 @@ INSERT INTO DOCDetails (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, 
   ('01', '001', 'POSASL', 'T02', '50004', 'D10042', '${TODAY}', ${CUR_AP}, 1, 'TILE-6060', '',
    'Floor tile 600x600 grey', '1.44 m2 a box', 'S', '01', 10, 199, 199, 228.85, 15,
    'Y', 1990, 2288.5, 298.5, 145, 1, 1.44, '002', 10, '001');
+-- Its debtor transaction, posted by that upload under the debtor-sharing
+-- branch 000.
+INSERT INTO DEBTxan (CO, Branch, DebtorType, Account, SourceBranch, TranDate, AP, DocType, DocNo, TxTp, Reference,
+                     Details, Amount, DrCr, VATAmount, Balance, PaidAmount, DCurr, PostingDate, DTODate, DTOTime,
+                     DTOUser, DTOMacID) VALUES
+  ('01', '000', 'D', 'D10042', '001', '${TODAY}', ${CUR_AP}, 'I', '50004', 'POSASL', 'PO 7790',
+   'Account sale, delivery from North Mall', 2288.5, 'D', 298.5, 2288.5, 0, 2288.5, '${TODAY}', '${TODAY}',
+   '08:45:10', 'HQSVR', '0F0E0D0C');
 INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, StockType, LastCostExcl, LastCostIncl, AvgCostExcl,
                        AvgCostIncl, RebateAvgExcl) VALUES
   ('01', '001', 'TILE-6060', '', 'S', 145, 166.75, 142.5, 163.88, 0);
@@ -29,13 +37,15 @@ INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, S
   ('01', '001', 'POSCSH', 'T01', '49002', 'CASH001', '${PREV_TO}', ${PREV_AP}, '001', 'D', 'Cash sale',
    57.5, 50, 7.5, 'W', '${PREV_TO}', '16:42:10', 'ANNA', '1A2B3C4D');
 INSERT INTO DOCDetails (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, LineNo, StockCode, LinkCode,
-                        Description1, StockType, Wh, Quantity, PriceIncl, Units, SourceBranch) VALUES
+                        Description1, StockType, Wh, Quantity, PriceExcl, PriceIncl, VATRate, LineTotalExcl, LineVAT,
+                        LineTotalIncl, Units, SourceBranch) VALUES
   ('01', '001', 'POSCSH', 'T01', '49002', 'CASH001', '${PREV_TO}', ${PREV_AP}, 1, 'NAIL-50', '',
-   'Nails 50 mm 1 kg', 'S', '01', 2, 28.75, 1, '001');
+   'Nails 50 mm 1 kg', 'S', '01', 2, 25, 28.75, 15, 50, 7.5, 57.5, 1, '001');
 
 -- The till statistics of today as the branch sent them at a quarter past
--- eight, after the first sale; the next upload replaces every figure.
+-- eight, after the first sale (cash sale 50001: 130.00 net at a cost of
+-- 114.00); the next upload replaces every figure.
 INSERT INTO PosDailyStats (CO, Branch, TranDate, Trantime, Salesexcl, Salesincl, TotalVAT, Taxablesales, Slipcnt,
                            Sliplines, Avgslip, Avgslipprft, Totalcostexcl, Profit, Gp, Nettcostexcl, Nettprofit,
                            Nettgp) VALUES
-  ('01', '001', '${TODAY}', '08:15:00', 130, 149.5, 19.5, 130, 1, 2, 149.5, 25, 105, 25, 19.23, 105, 25, 19.23);
+  ('01', '001', '${TODAY}', '08:15:00', 130, 149.5, 19.5, 130, 1, 2, 149.5, 16, 114, 16, 12.31, 114, 16, 12.31);

@@ -13,6 +13,7 @@
 
 #include "db/DbError.h"
 #include "db/LiteralLift.h"
+#include "db/QTextCollation.h"
 #include "db/TsqlCompat.h"
 #include "platform/Clock.h"
 #include "platform/Formats.h"
@@ -24,22 +25,6 @@ namespace {
 constexpr int kBusyTimeoutMs = 10000;
 
 SqliteDriver::Stats g_stats;
-
-// Like SQL Server's default collation: letter case and trailing blanks are ignored.
-int QTextCompare(void*, int n1, const void* p1, int n2, const void* p2) {
-  auto* a = static_cast<const unsigned char*>(p1);
-  auto* b = static_cast<const unsigned char*>(p2);
-  while (n1 > 0 && a[n1 - 1] == ' ') --n1;
-  while (n2 > 0 && b[n2 - 1] == ' ') --n2;
-  const int n = n1 < n2 ? n1 : n2;
-  for (int i = 0; i < n; ++i) {
-    int ca = a[i], cb = b[i];
-    if (ca >= 'A' && ca <= 'Z') ca += 32;
-    if (cb >= 'A' && cb <= 'Z') cb += 32;
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-}
 
 void GetDateFn(sqlite3_context* ctx, int, sqlite3_value**) {
   const std::string now = qplat::Clock::Instance().Now().IsoText();
@@ -425,7 +410,7 @@ SqliteDriver::SqliteDriver(std::string path, std::string memoryDdl)
 SqliteDriver::~SqliteDriver() { Close(); }
 
 void SqliteDriver::RegisterExtensions(sqlite3* db) {
-  sqlite3_create_collation_v2(db, "QTEXT", SQLITE_UTF8, nullptr, QTextCompare, nullptr);
+  sqlite3_create_collation_v2(db, kQTextCollation, SQLITE_UTF8, nullptr, QTextCompare, nullptr);
   sqlite3_create_function_v2(db, "GETDATE", 0, SQLITE_UTF8, nullptr, GetDateFn, nullptr, nullptr, nullptr);
   sqlite3_create_function_v2(db, "ROUND", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, RoundFn, nullptr, nullptr,
                              nullptr);

@@ -162,20 +162,11 @@ Action LogOnFalse(RoutineName name, const std::string& text) {
           }};
 }
 
-void GoodsReceived(SvrContext& ctx, const ProcessorRegistry& procs, const std::string& txTp) {
-  const auto uploaded = Call(ctx, procs, Routine::sud_UploadStkGRV);
-  if (!uploaded || !*uploaded) return;
-  ctx.AuthGRVInput.GRVNo = qplat::StrToInt(ctx.CurTrig.DocNo);
-  ctx.AuthGRVInput.Account = ctx.CurTrig.Account;
-  ctx.AuthGRVInput.TxTp = txTp;
-  if (!procs.Find(Routine::sagrv_AuthGRV)) {
-    NotAvailable(ctx, txTp, Routine::sagrv_AuthGRV);
-    return;
-  }
-  if (!*Call(ctx, procs, Routine::sagrv_AuthGRV)) {
-    sg_TriggerFailed(ctx, ctx.AuthGRVMessage);
-    return;
-  }
+// The third stage: the voucher posted to its creditor when company parameter
+// 89 and the creditor's flag ask for it. reentry: the upload refused a voucher
+// HQ authorised on an earlier run without posting it; the refusal stands
+// unless a posting is due, which then runs as that run's would have.
+void PostToCreditor(SvrContext& ctx, const ProcessorRegistry& procs, const std::string& txTp, bool reentry) {
   if (Trim(ctx.ParamTables.par_CO[89]) != "Y") return;
   ctx.AutoPostInput.Account = ctx.CurTrig.Account;
   ctx.AutoPostInput.GRVNo = qplat::StrToInt(ctx.CurTrig.DocNo);
@@ -190,6 +181,10 @@ void GoodsReceived(SvrContext& ctx, const ProcessorRegistry& procs, const std::s
     NotAvailable(ctx, txTp, Routine::sap_AutoPost);
     return;
   }
+  if (reentry) {
+    sg_Log(ctx, "[sc_ProcessTriggers] " + txTp + " " + ctx.CurTrig.DocNo + " authorised earlier: posting only");
+    sg_TriggerDone(ctx, "Transaction Successfull");
+  }
   // The posting leaves the cause in the return message; the operator sees it
   // after the dispatcher's own text.
   if (!*Call(ctx, procs, Routine::sap_AutoPost)) {
@@ -197,6 +192,27 @@ void GoodsReceived(SvrContext& ctx, const ProcessorRegistry& procs, const std::s
     if (cause.empty()) sg_TriggerFailed(ctx, "Failed To Post");
     else sg_TriggerFailed(ctx, "Failed To Post", cause);
   }
+}
+
+void GoodsReceived(SvrContext& ctx, const ProcessorRegistry& procs, const std::string& txTp) {
+  const auto uploaded = Call(ctx, procs, Routine::sud_UploadStkGRV);
+  if (!uploaded) return;
+  if (!*uploaded) {
+    if (ctx.GRVPostingPending) PostToCreditor(ctx, procs, txTp, true);
+    return;
+  }
+  ctx.AuthGRVInput.GRVNo = qplat::StrToInt(ctx.CurTrig.DocNo);
+  ctx.AuthGRVInput.Account = ctx.CurTrig.Account;
+  ctx.AuthGRVInput.TxTp = txTp;
+  if (!procs.Find(Routine::sagrv_AuthGRV)) {
+    NotAvailable(ctx, txTp, Routine::sagrv_AuthGRV);
+    return;
+  }
+  if (!*Call(ctx, procs, Routine::sagrv_AuthGRV)) {
+    sg_TriggerFailed(ctx, ctx.AuthGRVMessage);
+    return;
+  }
+  PostToCreditor(ctx, procs, txTp, false);
 }
 
 const std::vector<Rule>& Rules() {

@@ -125,6 +125,11 @@ struct TriggerState {
   AuthGRVInputRec AuthGRVInput;
   AutoPostInputRec AutoPostInput;
   std::string AuthGRVMessage;
+  // Left by the voucher upload when it refuses a voucher HQ has authorised
+  // but holds no creditor posting of (that run's posting failed, or its
+  // outcome never reached the branch): the dispatcher may then run the
+  // posting alone.
+  bool GRVPostingPending = false;
 
   // Error slots used by other subsystems
   std::string StkAvailError;

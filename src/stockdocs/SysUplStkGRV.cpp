@@ -7,6 +7,7 @@
 #include "platform/Formats.h"
 #include "records/vtGlgAccTxans.h"
 #include "records/vtStkTxan.h"
+#include "records/GrvCreditorPosted.h"
 #include "records/RowCopy.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
@@ -187,7 +188,15 @@ bool sud_CopySTKGLog(SvrContext& ctx, GrvUpload& up) {
   }
   const auto& cols = GrvTables::GLogColumns();
   // GRVDate, DocType, the 24 stamps, GRVType and Transporter: all but the key.
-  const qrec::CopyColumns updated(cols.begin() + 6, cols.end());
+  // The posting stamps are HQ's own where the branch has none: a voucher sent
+  // again after HQ posted it must not lose the record of that posting.
+  const bool branchPosted = !qplat::Trim(log["PostDate"].AsString()).empty();
+  qrec::CopyColumns updated;
+  for (auto c = cols.begin() + 6; c != cols.end(); ++c) {
+    const bool postStamp =
+        c->name == "PostDate" || c->name == "PostTime" || c->name == "PostUser" || c->name == "PostMacID";
+    if (branchPosted || !postStamp) updated.push_back(*c);
+  }
   const std::string insertTxTp = log["GRVType"].AsString() == "G" ? "STKGRV" : "STKRTD";
   const std::string sql = "IF EXISTS ( SELECT [RecID] FROM STKGLog WITH (NOLOCK) " + GLogKey(ctx, t.TxTp) +
                           " ) UPDATE STKGLog SET " + qrec::CopyAssignments(updated, log) + GLogKey(ctx, t.TxTp) +
@@ -197,11 +206,28 @@ bool sud_CopySTKGLog(SvrContext& ctx, GrvUpload& up) {
   return true;
 }
 
+// Whether HQ holds no creditor posting of the voucher, for an authorised
+// voucher about to be refused. A failed look-up fails the trigger: it must not
+// read as "not posted".
+bool sud_PostingPending(SvrContext& ctx, GrvUpload& up, bool& pending) {
+  const auto& t = ctx.CurTrig;
+  const auto read =
+      qshell::pk_ReadHQ(ctx, qrec::GrvPostedQuery({ctx.CO, ctx.SHCRD, t.Branch, t.TxTp, up.hdrGRVNo}));
+  if (!read.ok) {
+    qshell::sg_Log(ctx, "[SysUplStkGRV - sud_Validation] Error Reading CRDTxans\r" + read.error);
+    return qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_Validation]- Error Reading CRDTxans\r" + read.error);
+  }
+  pending = read.rows.Eof();
+  return true;
+}
+
 // A voucher is refused only when HQ has authorised it: its header holds the
 // "C" and the server's own user that the authorisation stamps inside its
 // transaction. A copy HQ holds without those stamps (its authorisation failed,
 // or the outcome never reached the branch) is replaced, so the trigger can
-// complete on a later run.
+// complete on a later run. An authorised voucher without its creditor posting
+// is refused too, but flagged, so the dispatcher can run the posting it still
+// lacks when one is due.
 bool sud_Validation(SvrContext& ctx, GrvUpload& up) {
   auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecID], [GRVStatus], [AuthUser] FROM STKGRVHead WITH (NOLOCK)" +
                                          Where(ctx, up, Select::Header));
@@ -213,6 +239,12 @@ bool sud_Validation(SvrContext& ctx, GrvUpload& up) {
   for (hq.First(); !hq.Eof(); hq.Next()) {
     if (qplat::Trim(hq["GRVStatus"].AsString()) == "C" &&
         qplat::SameText(qplat::Trim(hq["AuthUser"].AsString()), ctx.SvrUser)) {
+      bool pending = false;
+      if (!sud_PostingPending(ctx, up, pending)) return false;
+      if (pending) {
+        qshell::sg_Log(ctx, std::string(kUnit) + "sud_Validation] Authorised, no creditor posting found");
+        ctx.GRVPostingPending = true;
+      }
       return qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_Validation]- Document Already Uploaded");
     }
   }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "db/QTextCollation.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -31,28 +32,11 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// Stand-in for the driver's QTEXT collation: letter case and trailing blanks
-// do not count.
-int QTextCompare(void*, int n1, const void* v1, int n2, const void* v2) {
-  const auto* p1 = static_cast<const unsigned char*>(v1);
-  const auto* p2 = static_cast<const unsigned char*>(v2);
-  while (n1 > 0 && p1[n1 - 1] == ' ') --n1;
-  while (n2 > 0 && p2[n2 - 1] == ' ') --n2;
-  const int n = std::min(n1, n2);
-  for (int i = 0; i < n; ++i) {
-    int c1 = p1[i], c2 = p2[i];
-    if (c1 >= 'A' && c1 <= 'Z') c1 += 'a' - 'A';
-    if (c2 >= 'A' && c2 <= 'Z') c2 += 'a' - 'A';
-    if (c1 != c2) return c1 < c2 ? -1 : 1;
-  }
-  return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-}
-
 class Database {
  public:
   Database() {
     if (sqlite3_open(":memory:", &db_) != SQLITE_OK) throw std::runtime_error("cannot open :memory:");
-    sqlite3_create_collation_v2(db_, "QTEXT", SQLITE_UTF8, nullptr, QTextCompare, nullptr);
+    sqlite3_create_collation_v2(db_, qdb::kQTextCollation, SQLITE_UTF8, nullptr, qdb::QTextCompare, nullptr);
   }
   ~Database() { sqlite3_close(db_); }
   Database(const Database&) = delete;

@@ -129,6 +129,37 @@ TEST(GrvUpload, CopiesTheVoucherAndHandsItToTheAuthorisation) {
   EXPECT_EQ(f.HqScalar("SELECT PrintUser FROM STKGLog"), "SUPERVISOR");
 }
 
+// HQ stamps the log when it posts the voucher to the creditor; the branch
+// usually never learns of it, and a trigger sent again must not erase it.
+TEST(GrvUpload, SentAgainTheLogKeepsHqsPostingStampUnlessTheBranchHasOne) {
+  ServerFixture f;
+  StandIn auth;
+  auth.Install(f);
+  const VoucherKey k;
+  qtest::SeedVoucher(f, k);
+  qtest::SeedBranchRow(f, "STKGLog",
+                       {{"CO", "01"}, {"Branch", "001"}, {"Account", k.account}, {"TxTp", k.txTp},
+                        {"GRVNo", std::to_string(k.grvNo)}, {"GRVType", "G"}, {"PrintUser", "CLERK"}},
+                       -1);
+  f.AddTrigger("STKGRV", Trig(k));
+  f.RunCycle();
+  f.Hq("UPDATE STKGLog SET PostDate = '2024/03/07', PostTime = '09:05:03', PostUser = 'HQSVR', PostMacID = 'M1'");
+  const std::string logAt = "SELECT PrintUser || '|' || PostDate || '|' || PostTime || '|' || PostUser || '|' || "
+                            "PostMacID FROM STKGLog";
+
+  f.Branch("UPDATE STKGLog SET PrintUser = 'SUPERVISOR'");
+  const auto again = f.AddTrigger("STKGRV", Trig(k));
+  f.RunCycle();
+  EXPECT_EQ(f.Message(again), "[SysUploadStkGRV - sud_Validation]- Document Already Uploaded");
+  EXPECT_EQ(f.HqScalar(logAt), "SUPERVISOR|2024/03/07|09:05:03|HQSVR|M1");
+
+  // A branch that stamps a posting of its own still has it copied.
+  f.Branch("UPDATE STKGLog SET PostDate = '2024/03/08', PostTime = '10:00:00', PostUser = 'CLERK', PostMacID = ''");
+  f.AddTrigger("STKGRV", Trig(k));
+  f.RunCycle();
+  EXPECT_EQ(f.HqScalar(logAt), "SUPERVISOR|2024/03/08|10:00:00|CLERK|");
+}
+
 TEST(GrvUpload, VoucherHqHoldsUnauthorisedIsReplacedAndAuthorised) {
   ServerFixture f;
   StandIn auth;
