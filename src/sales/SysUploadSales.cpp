@@ -15,6 +15,7 @@
 #include "records/vtDocDetails.h"
 #include "records/vtDocHeader.h"
 #include "records/vtDocPayments.h"
+#include "records/vtGlgAccTxans.h"
 #include "records/vtGlgPosting.h"
 #include "records/vtStkTxan.h"
 #include "records/vtSvrTrig.h"
@@ -479,16 +480,14 @@ struct Upload {
   // posting writes them (company, source branch, type, document number,
   // posting account). Document numbers are issued per branch, so another
   // branch's sale of the same number on the shared cash account is not this
-  // one. The two texts match as given and as cut to the ledger's widths.
+  // one. The document number and account match as the ledger holds them, cut
+  // to its widths.
   std::string sud_LedgerRowsOfDocument() const {
-    const auto both = [](const std::string& text, int width) {
-      const std::string cut = qplat::CutText(text, width);
-      return cut == text ? Q(text) : Q(text) + "," + Q(cut);
-    };
+    using qrec::TGlgAccTxans;
     return std::string("SELECT [RecID] FROM GLGAccTxans WITH (NOLOCK)") + " WHERE [CO] = " + Q(ctx.CO) +
            "   AND [SourceBranch] = " + Q(ctx.BRANCH) + "   AND [TxTp] = " + Q(ctx.CurTrig.TxTp) +
-           "   AND [DocNo] IN (" + both(st.DocNo, 20) + ")" + "   AND [Account] IN (" + both(st.PostingAccount, 10) +
-           ")";
+           "   AND [DocNo] = " + TGlgAccTxans::QAs("DocNo", st.DocNo) +
+           "   AND [Account] = " + TGlgAccTxans::QAs("Account", st.PostingAccount);
   }
 
   bool sud_PostGL() {
