@@ -6423,3 +6423,19 @@ CREATE TABLE IF NOT EXISTS STKSTakeCounts (
   CounterID          INTEGER NOT NULL DEFAULT 0
 ) STRICT;
 CREATE INDEX IF NOT EXISTS STKSTakeCounts_Key ON STKSTakeCounts (CO, Branch, BatchNo, StockCode);
+
+
+-- Creditors: claim reasons --------------------------------------------------
+
+-- Why a claim is raised against a supplier, and the general-ledger account a
+-- posted claim's amount goes to when the claim names none of its own.
+-- GLAcNo is text, as on the claim header.
+CREATE TABLE IF NOT EXISTS CRDClaimRsn (
+  RecID              INTEGER PRIMARY KEY AUTOINCREMENT,
+  CO                 TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  ClaimCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  Description        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  OtherIncome        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  GLAcNo             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+) STRICT;
+CREATE INDEX IF NOT EXISTS CRDClaimRsn_Key ON CRDClaimRsn (CO, ClaimCode);

@@ -11,6 +11,7 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/SysGLG.h"
+#include "records/vtGlgAccTxans.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
@@ -118,26 +119,30 @@ void ReadError(SvrContext& ctx, const std::string& table, const std::string& rou
       std::string("[") + kUnit + " - " + routine + "] SQL Error Reading " + table + " - " + e.what();
 }
 
+// Texts are cut to the widths of the ledger record, as every writer of the
+// ledger table cuts them: SQL Server refuses a longer one and the row's batch
+// with it.
 std::string InsertLine(SvrContext& ctx, const Posting& p, const GlLine& l, std::span<const std::string_view> columns) {
   const auto& r = p.row;
+  const auto T = [](std::string_view column, std::string_view text) { return qrec::TGlgAccTxans::QAs(column, text); };
   const std::string empty = Q("");
   const std::map<std::string_view, std::string> values = {
-      {"CO", Q(ctx.CurTrig.CO)},       {"GLAccNo", Q(l.GLAccNo)},
+      {"CO", T("CO", ctx.CurTrig.CO)},  {"GLAccNo", Q(l.GLAccNo)},
       {"GLSubAccNo", Q("0")},          {"GLTrace", QI(p.trace)},
-      {"AP", QI(p.AP)},                {"TranDate", Q(r.TranDate)},
-      {"TxTp", Q(r.TxTp)},             {"Details", Q(l.Details)},
+      {"AP", QI(p.AP)},                {"TranDate", T("TranDate", r.TranDate)},
+      {"TxTp", T("TxTp", r.TxTp)},     {"Details", T("Details", l.Details)},
       {"Debit", QF(l.Debit)},          {"Credit", QF(l.Credit)},
-      {"Amount", QF(l.Amount)},        {"DrCr", Q(l.DrCr)},
-      {"SourceBranch", Q(l.SourceBranch)}, {"Remarks", Q(l.Remarks)},
-      {"Account", empty},              {"DocNo", Q(l.DocNo)},
-      {"Ref1", Q(l.Ref1)},             {"Ref2", Q(l.Ref2)},
-      {"Ref3", Q(l.Ref3)},             {"VATCode", Q(l.VATCode)},
-      {"DTODate", Q(qshell::sg_Date(ctx))}, {"DTOTime", Q(qshell::sg_Time())},
-      {"DTOUser", Q(ctx.SvrUser)},     {"DTOMacID", Q(ctx.MacID)},
-      {"DocTxTp", Q(r.TxTp)},          {"Costcenter", empty},
+      {"Amount", QF(l.Amount)},        {"DrCr", T("DrCr", l.DrCr)},
+      {"SourceBranch", T("SourceBranch", l.SourceBranch)}, {"Remarks", T("Remarks", l.Remarks)},
+      {"Account", empty},              {"DocNo", T("DocNo", l.DocNo)},
+      {"Ref1", T("Ref1", l.Ref1)},     {"Ref2", T("Ref2", l.Ref2)},
+      {"Ref3", T("Ref3", l.Ref3)},     {"VATCode", T("VATCode", l.VATCode)},
+      {"DTODate", T("DTODate", qshell::sg_Date(ctx))}, {"DTOTime", T("DTOTime", qshell::sg_Time())},
+      {"DTOUser", T("DTOUser", ctx.SvrUser)}, {"DTOMacID", T("DTOMacID", ctx.MacID)},
+      {"DocTxTp", T("DocTxTp", r.TxTp)}, {"Costcenter", empty},
       {"CostCenter", empty},           {"Reversal", Q("N")},
       {"Recon", Q("N")},               {"ReconDate", empty},
-      {"PostingDate", Q(l.PostingDate)}, {"VATAmount", QF(l.VATAmount)},
+      {"PostingDate", T("PostingDate", l.PostingDate)}, {"VATAmount", QF(l.VATAmount)},
       {"ReconNo", Q("0")}};
   std::string cols, vals;
   for (const auto c : columns) {

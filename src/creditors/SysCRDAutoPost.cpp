@@ -1,12 +1,16 @@
 #include "creditors/SysCRDAutoPost.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "creditors/SysCRDPayDueDate.h"
+#include "creditors/SysRebate.h"
 #include "platform/Formats.h"
 #include "records/SysCRDBalance_ReCalc.h"
 #include "records/WorkTable.h"
+#include "records/vtCrdTxanDetails.h"
 #include "records/vtCrdTxans.h"
+#include "records/vtGlgAccTxans.h"
 #include "records/vtGlgPosting.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysLoadData.h"
@@ -26,6 +30,12 @@ namespace {
 enum RebateCol {
   rcSeq = 0, rcCode, rcDescription, rcSettlement, rcPerc, rcValue, rcExcl, rcVat, rcIncl, rcRebateNo, rcGLAccNo,
   rcBuyGroupAcc, rcDiscDiscount, rcCosted
+};
+
+// A claim raised against the voucher, as gathered: amounts to 2 decimals.
+struct Claim {
+  std::string claimNo, account, code, description, otherIncome, glAcNo;
+  double excl = 0, incl = 0, vat = 0;
 };
 
 // One posting: every value starts cleared, so nothing of an earlier voucher
@@ -54,6 +64,15 @@ struct Posting {
   double claimExcl = 0, claimIncl = 0;
   std::vector<std::string> recalcAccounts;
   qrec::TWorkTable rebates;
+  // The creditor's invoice-time agreement: its number, how many lines it has
+  // (none: no rebate, discount or tonnage row is posted) and its tonnage line.
+  int64_t agreementNo = 0;
+  int detailCount = 0;
+  bool tonnageLine = false;
+  std::string tonnageCode, tonnageDesc, tonnageBuyGroup;
+  double tonnagePerc = 0, tonnageValue = 0;
+  int64_t tonnageGL = 0;
+  std::vector<Claim> claims;
 
   bool Grv() const { return Trim(docType) == "STKGRV"; }
   bool FreeStock() const { return Trim(freeStock) == "Y"; }
@@ -189,11 +208,101 @@ int NextRebateRow(qrec::TWorkTable& t) {
   return Trim(t.Cell(rcDescription, 1)).empty() ? 1 : t.AddRow();
 }
 
-void sap_GetGRVDiscCharges(Posting& p) {
+// The general-ledger account of a rebate code, 0 when it has none: a code
+// without one must not inherit the account of the code looked up before it.
+int64_t RebateCodeGL(SvrContext& ctx, const std::string& code) {
+  ctx.LookupRegs.Int[0] = 0;
+  qshell::sld_GetRebateCode(ctx, code);
+  return ctx.LookupRegs.Int[0];
+}
+
+// The invoice-time lines of the creditor's active agreement: a row of the
+// rebate table per rebate code, summed over the voucher's lines, and the
+// tonnage line, whose rebate the branch computed into the header. Without an
+// agreement or its lines the message stays with the trigger and nothing is
+// gathered. A read error fails the posting: the invoice would otherwise be
+// posted without the rebates it is owed, and could not be posted again.
+bool sap_GetGRVRebates(Posting& p) {
+  auto& ctx = p.ctx;
+  p.rebates.Reset();
+  p.agreementNo = 0;
+  p.detailCount = 0;
+  p.tonnageLine = false;
+  p.tonnageCode.clear();
+  p.tonnageDesc.clear();
+  p.tonnageBuyGroup.clear();
+  p.tonnagePerc = p.tonnageValue = 0;
+  p.tonnageGL = 0;
+  const auto mst = qshell::pk_ReadHQ(ctx, "SELECT [RebateNo] FROM CRDRebateMst WITH (NOLOCK) WHERE [CO] = " +
+                                              Q(ctx.CO) + " AND [Account] = " + Q(p.account) +
+                                              " AND [Status] = " + Q("A"));
+  if (!mst.ok) return p.Fail("[SysCRDAutoPost - sap_GetGRVRebates] Error Reading CRDRebateMst\r" + mst.error);
+  if (mst.rows.Eof()) {
+    ctx.CurTrig.ReturnMsg = "NO Active Rebate Agreement Found- [sap_GetGRVRebates]";
+    return true;
+  }
+  p.agreementNo = mst.rows["RebateNo"].AsInteger();
+  auto det = qshell::pk_ReadHQ(
+      ctx, std::string("SELECT [SeqNo], [RebateCode], [Description], [Settlement],") +
+               " [RebatePerc], [RebateValue], [RebateType], [ValueType], [BuyGroupAcc]," + " 0 AS RebateTotalExcl," +
+               " 0 AS RebateTotalIncl," + " 0 AS RebateVAT" + " FROM CRDRebateDet WITH (NOLOCK) WHERE [CO] = " +
+               Q(ctx.CO) + " AND [Account] = " + Q(p.account) + " AND [RebateNo] = " + QI(p.agreementNo) +
+               " AND [ClaimMethod] = " + Q("I") + " AND [ClaimFreq] = " + Q("I") + " ORDER BY [SeqNo]");
+  if (!det.ok) return p.Fail("[SysCRDAutoPost - sap_GetGRVRebates] Error Reading CRDRebateDet\r" + det.error);
+  if (det.rows.Eof()) {
+    ctx.CurTrig.ReturnMsg = "NO Active Rebate Detaill Found- [sap_GetGRVRebates]";
+    return true;
+  }
+  for (auto& r = det.rows; !r.Eof(); r.Next()) {
+    ++p.detailCount;
+    const std::string code = r["RebateCode"].AsString();
+    if (r["RebateType"].AsString() == "T" && r["ValueType"].AsString() == "I") {
+      p.tonnageLine = true;
+      p.tonnageCode = code;
+      p.tonnagePerc = r["RebatePerc"].AsFloat();
+      p.tonnageValue = r["RebateValue"].AsFloat();
+      const std::string description = r["Description"].AsString();
+      if (p.tonnagePerc > 0) p.tonnageDesc = description + " (" + qplat::FloatToStr(p.tonnagePerc) + " %)";
+      if (p.tonnageValue > 0) p.tonnageDesc = description + " (Amount: " + qplat::FloatToStr(p.tonnageValue) + ")";
+      if (!Trim(r["BuyGroupAcc"].AsString()).empty()) p.tonnageBuyGroup = r["BuyGroupAcc"].AsString();
+      p.tonnageGL = RebateCodeGL(ctx, code);
+      continue;
+    }
+    const auto rebate =
+        SysRebate::sap_CalcCodeRebate(ctx, code, ctx.CurTrig.Account, ctx.CurTrig.Branch, p.grvNo, p.docType);
+    const int64_t gl = RebateCodeGL(ctx, code);
+    const int row = NextRebateRow(p.rebates);
+    p.rebates.SetInt(rcSeq, row, r["SeqNo"].AsInteger());
+    p.rebates.SetCell(rcCode, row, code);
+    p.rebates.SetCell(rcDescription, row, r["Description"].AsString());
+    p.rebates.SetCell(rcSettlement, row, r["Settlement"].AsString());
+    p.rebates.SetFloat(rcPerc, row, r["RebatePerc"].AsFloat());
+    p.rebates.SetFloat(rcValue, row, r["RebateValue"].AsFloat());
+    p.rebates.SetFloat(rcExcl, row, sg_Round(2, rebate.excl));
+    p.rebates.SetFloat(rcVat, row, sg_Round(2, rebate.vat));
+    p.rebates.SetFloat(rcIncl, row, sg_Round(2, rebate.excl + rebate.vat));
+    p.rebates.SetInt(rcRebateNo, row, p.agreementNo);
+    p.rebates.SetInt(rcGLAccNo, row, gl);
+    p.rebates.SetCell(rcBuyGroupAcc, row, r["BuyGroupAcc"].AsString());
+    p.rebates.SetCell(rcDiscDiscount, row, "N");
+    p.rebates.SetCell(rcCosted, row, "");
+  }
+  p.rebateExcl = p.rebateIncl = 0;
+  for (int row = 1; row < p.rebates.RowCount(); ++row) {
+    if (p.rebates.Float(rcExcl, row) <= 0 || !Trim(p.rebates.Cell(rcBuyGroupAcc, row)).empty()) continue;
+    p.rebateExcl += p.rebates.Float(rcExcl, row);
+    p.rebateIncl += p.rebates.Float(rcIncl, row);
+  }
+  return true;
+}
+
+// The non-costed header discounts (into the rebate table as well) and
+// charges. A read error fails the posting, as the rebates' do.
+bool sap_GetGRVDiscCharges(Posting& p) {
   auto& ctx = p.ctx;
   auto disc = qshell::pk_ReadHQ(ctx, "SELECT * FROM STKGRVHDisc WITH (NOLOCK)" + HeaderLinesWhere(p) +
                                          " AND [Costed] <> 'Y'");
-  if (!disc.ok) return;
+  if (!disc.ok) return p.Fail("[SysCRDAutoPost - sap_GetGRVDiscCharges] Error Reading STKGRVHDisc\r" + disc.error);
   p.discIncl = p.discExcl = p.discVat = 0;
   const double coVat = qplat::StrToFloatDef(Trim(ctx.ParamTables.par_CO[1]), 0);
   for (auto& r = disc.rows; !r.Eof(); r.Next()) {
@@ -229,7 +338,7 @@ void sap_GetGRVDiscCharges(Posting& p) {
     p.rebateIncl += p.rebates.Float(rcIncl, row);
   }
   auto chg = qshell::pk_ReadHQ(ctx, "SELECT * FROM STKGRVHChg WITH (NOLOCK)" + HeaderLinesWhere(p));
-  if (!chg.ok) return;
+  if (!chg.ok) return p.Fail("[SysCRDAutoPost - sap_GetGRVDiscCharges] Error Reading STKGRVHChg\r" + chg.error);
   p.chgExcl = p.chgIncl = p.chgVat = 0;
   for (auto& r = chg.rows; !r.Eof(); r.Next()) {
     if (Trim(r["Costed"].AsString()) == "Y") continue;
@@ -237,6 +346,46 @@ void sap_GetGRVDiscCharges(Posting& p) {
     p.chgExcl += r["ChgTotal"].AsFloat();
     p.chgVat += r["ChgVAT"].AsFloat();
   }
+  return true;
+}
+
+// The claims raised against the voucher, kept for posting after the last
+// supplier row. Only claims with a positive amount excluding VAT count as
+// paid on the invoice. A claim that rounds to nothing is left out altogether:
+// no row can be posted for it, and it must not count as paid.
+bool sap_GetGRVClaims(Posting& p) {
+  auto& ctx = p.ctx;
+  p.claimExcl = p.claimIncl = 0;
+  p.claims.clear();
+  auto read = qshell::pk_ReadHQ(
+      ctx, std::string("SELECT T0.*, T1.[Description] AS ClaimDesc, T1.[OtherIncome], T1.[GLAcNo] ") +
+               " FROM CRDClaimHdr T0 WITH (NOLOCK)" + " INNER JOIN CRDClaimRsn T1 WITH (NOLOCK)" +
+               " ON T0.[CO] = T1.[CO]" + " AND T0.[ClaimCode] = T1.[ClaimCode] " + " WHERE T0.[CO] = " + Q(ctx.CO) +
+               " AND T0.[Branch] = " + Q(ctx.SHCRD) + " AND T0.[Account] = " + Q(ctx.CurTrig.Account) +
+               " AND T0.[GRVNo] = " + QI(p.grvNo));
+  if (!read.ok) return p.Fail("[SysCRDAutoPost - sap_GetGRVClaims] Error Reading CRDClaimHdr\r" + read.error);
+  for (auto& r = read.rows; !r.Eof(); r.Next()) {
+    Claim c;
+    c.claimNo = r["ClaimNo"].AsString();
+    c.account = r["Account"].AsString();
+    c.code = r["ClaimCode"].AsString();
+    c.description = r["ClaimDesc"].AsString();
+    c.otherIncome = r["OtherIncome"].AsString();
+    c.glAcNo = r["GLAcNo"].AsString();  // the claim's own: the first column of the name
+    c.excl = sg_Round(2, r["TotalExcl"].AsFloat());
+    c.incl = sg_Round(2, r["TotalIncl"].AsFloat());
+    c.vat = sg_Round(2, r["VATAmount"].AsFloat());
+    if (c.incl == 0) {
+      qshell::sg_Log(ctx, "[sap_GetGRVClaims] Claim " + c.claimNo + " of 0.00 not posted");
+      continue;
+    }
+    if (r["TotalExcl"].AsFloat() > 0) {
+      p.claimExcl += r["TotalExcl"].AsFloat();
+      p.claimIncl += r["TotalIncl"].AsFloat();
+    }
+    p.claims.push_back(c);
+  }
+  return true;
 }
 
 // The ledger rows of the non-costed charges. A charge whose code is missing,
@@ -248,6 +397,9 @@ bool sap_PostGRVCharges(Posting& p, const std::string& account, int64_t glTrace)
     ctx.CurTrig.ReturnMsg = "SQL Error on Table: STKGRVHChg - [GetGRV_Discs_Charges]";
     return true;
   }
+  // Cut as the ledger record cuts: SQL Server refuses a longer text, and the
+  // whole posting with it.
+  const auto T = [](std::string_view column, std::string_view text) { return qrec::TGlgAccTxans::QAs(column, text); };
   for (auto& r = chg.rows; !r.Eof(); r.Next()) {
     if (Trim(r["Costed"].AsString()) == "Y") continue;
     const std::string code = r["ChgCode"].AsString();
@@ -262,11 +414,11 @@ bool sap_PostGRVCharges(Posting& p, const std::string& account, int64_t glTrace)
                  "[Ref1], [Ref2], [Ref3], [DTODate], [DTOTime], [DTOUser], [DTOMacID], [DocTxTp],  " +
                  "[CostCenter], [Reversal], [Recon], [ReconDate], [PostingDate], [VATCode]   " + " ) VALUES ( " +
                  Q(ctx.CO) + "," + QI(ctx.LookupRegs.Int[0]) + ",'0'," + QI(glTrace) + "," + QI(p.period) + "," +
-                 Q(p.postDate) + "," + Q(p.crdTxTp) + "," + Q(r["ChgDesc"].AsString()) + "," + QF(total) + ",'0'," +
-                 QF(total) + ",'D'," + Q(ctx.CurTrig.Branch) + "," + Q(p.docNo) + "," + Q(account) + "," +
-                 QI(p.grvNo) + "," + QI(p.grvNo) + ",'',''," + Q(p.today) + "," + Q(qshell::sg_Time()) + "," +
-                 Q(ctx.SvrUser) + "," + Q(qplat::CutText(Trim(ctx.MacID), 20)) + "," + Q(p.docType) +
-                 ",'','N','N',''," + Q(p.postDate) + ",'S')");
+                 T("TranDate", p.postDate) + "," + T("TxTp", p.crdTxTp) + "," + T("Details", r["ChgDesc"].AsString()) + "," + QF(total) + ",'0'," +
+                 QF(total) + ",'D'," + T("SourceBranch", ctx.CurTrig.Branch) + "," + T("Remarks", p.docNo) + "," + T("Account", account) + "," +
+                 QI(p.grvNo) + "," + QI(p.grvNo) + ",'',''," + T("DTODate", p.today) + "," + T("DTOTime", qshell::sg_Time()) + "," +
+                 T("DTOUser", ctx.SvrUser) + "," + T("DTOMacID", Trim(ctx.MacID)) + "," + T("DocTxTp", p.docType) +
+                 ",'','N','N',''," + T("PostingDate", p.postDate) + ",'S')");
   }
   return true;
 }
@@ -390,6 +542,243 @@ bool CreateCRDTxans(Posting& p, const std::string& account, const qdb::ResultSet
   return true;
 }
 
+// What one claim, rebate, discount or tonnage row hands to CreateClaimTxans.
+// Marker: the claim number, or "CRDREB" for every kind of rebate.
+struct ClaimPosting {
+  std::string marker, code, description, otherIncome, buyGroupAcc;
+  std::string claimAccount;  // a claim's creditor, whose header is closed
+  double excl = 0, incl = 0, vat = 0, perc = 0;
+  int64_t glAccNo = 0, agreementNo = 0;
+};
+
+// A general-ledger account held as text: blank is 0; anything but a whole
+// number that fits an account is refused, naming whose account it is.
+bool GLAccountOf(Posting& p, const std::string& text, const std::string& whose, int64_t& account) {
+  account = 0;
+  const std::string t = Trim(text);
+  if (t.empty()) return true;
+  if (qplat::TryStrToInt(t, account) && account >= 0 && account <= INT32_MAX) return true;
+  account = 0;
+  return p.Fail(whose + " has a general-ledger account that is not a number: '" + text + "'");
+}
+
+// One claim or rebate settled against the voucher's invoice (or credit note):
+// its creditor row, its ledger posting with the contra on the code's account,
+// the allocation naming the invoice and, for a claim, the claim closed.
+bool CreateClaimTxans(Posting& p, const ClaimPosting& r) {
+  auto& ctx = p.ctx;
+  const bool rebate = r.marker == "CRDREB";
+  const bool grv = p.Grv();
+  std::string txTp, docNo, side, glDetails, contraSide;
+  if (grv) {
+    txTp = rebate ? "CRDREB" : "CRDCLM";
+    docNo = rebate ? std::to_string(p.grvNo) : r.marker;
+    side = "D";
+    glDetails = r.description;
+    contraSide = "C";
+  } else {
+    txTp = rebate ? "CRDRRV" : "CRDCLR";
+    docNo = std::to_string(p.grvNo);
+    side = "C";
+    glDetails = "Supplier Return";
+    contraSide = "D";
+  }
+  std::string subAccount = p.account, recalcAccount = p.mainAccount;
+  if (rebate && !Trim(r.buyGroupAcc).empty()) subAccount = recalcAccount = r.buyGroupAcc;
+  const std::string vatCode = qshell::sg_GetVATCode(ctx, r.excl, r.vat);
+  // Without its own number the row could not be posted, while the invoice
+  // already counts it as paid: the posting fails instead of skipping it.
+  const std::string txNo = Trim(qshell::sg_GenerateDocNo(ctx, ctx.CO, ctx.SHCRD, "CRD", "TXNO"));
+  if (txNo == "0" || txNo.empty()) return p.Fail("Error Generating Crd.Txan Number");
+  int64_t glTrace = 0;
+  if (Trim(ctx.ParamTables.par_CO[20]) == "Y") {
+    qrec::TGlgPosting gl(ctx.vData.Quenlor, ctx.vData.Quenlor, ctx.CurrentDir);
+    gl.Prepare();
+    gl.CO = ctx.CO;
+    gl.TxTp = txTp;
+    gl.TranDate = p.postDate;
+    gl.Details = glDetails;
+    gl.AmntIncl = r.incl;
+    gl.AmntExcl = r.excl;
+    gl.AmntTax = r.vat;
+    gl.SourceBranch = ctx.CurTrig.Branch;
+    gl.Account = p.mainAccount;
+    gl.Remarks = qplat::CutText(r.description, 50);
+    gl.DocTxTp = p.docType;
+    gl.DocNo = docNo;
+    gl.Ref1 = std::to_string(p.grvNo);
+    gl.Ref2 = p.docNo;
+    gl.PostingDate = p.postDate;
+    gl.VATCode = vatCode;
+    if (r.glAccNo != 0) {
+      gl.ContraAccNo = static_cast<int32_t>(r.glAccNo);
+      gl.ContraAmount = r.excl;
+      gl.ContraDrCr = contraSide;
+    }
+    const std::string result = gl.GenerateSQL();
+    if (result != "0") {
+      qshell::sg_Log(ctx, "[SysCRDAutoPost - CreateClaimTxans] " + txTp + " " + docNo + " " + r.code + " : " + result);
+      return p.Fail("Error Posting GL Txans - CreateClaimTxans");
+    }
+    glTrace = gl.GLTrace();
+    qshell::sg_AddSQL(ctx, gl.ReturnSQL());
+  }
+  sap_AddRecalcAccount(p, recalcAccount);
+  const std::string time = qshell::sg_Time();
+  const std::string macId = qplat::CutText(Trim(ctx.MacID), 20);
+  qrec::TCrdTxans t(ctx.vData.Quenlor);
+  t.Prepare();
+  t.CO = ctx.CO;
+  t.Branch = ctx.SHCRD;
+  t.SourceBranch = ctx.CurTrig.Branch;
+  t.Account = p.mainAccount;
+  t.SubAccount = subAccount;
+  t.TxNo = qplat::StrToInt(txNo);
+  t.TranDate = t.BaseDocDate = t.PostingDate = p.postDate;
+  t.TxTp = txTp;
+  t.DocNo = docNo;
+  t.BaseDocNo = t.Reference = p.docNo;
+  t.BaseDocType = "I";
+  t.AP = p.period;
+  t.GRVNo = p.grvNo;
+  t.GRVDate = p.grvDate;
+  t.Details = qplat::CutText(r.description, 50);
+  t.Amount = r.incl;
+  t.DrCr = side;
+  t.VATAmount = r.vat;
+  t.TermCode = p.termCode;
+  t.PaymentDue = p.paymentDue;
+  t.DCurr = r.incl;
+  t.Balance = 0;
+  t.PaidAmount = r.incl;
+  t.GLTrace = glTrace;
+  if (rebate) {
+    t.RebateCode = r.code;
+    t.RebatePerc = r.perc;
+    t.RebateNo = r.agreementNo;
+  } else {
+    t.ClaimCode = r.code;
+  }
+  t.DTODate = p.today;
+  t.DTOTime = time;
+  t.DTOUser = ctx.SvrUser;
+  t.DTOMacID = macId;
+  t.OtherIncome = r.otherIncome;
+  std::string result = t.GenerateSQL();
+  if (result != "0") {
+    qshell::sg_Log(ctx, "[SysCRDAutoPost - CreateClaimTxans] " + txTp + " " + docNo + " " + r.code + " : " + result);
+    return p.Fail("Error Generating SQL For CRDTXANS");
+  }
+  qshell::sg_AddSQL(ctx, t.ReturnSQL());
+  qrec::TCrdTxanDetails d;
+  d.Prepare();
+  d.CO = ctx.CO;
+  d.Branch = ctx.SHCRD;
+  d.Account = p.mainAccount;
+  d.SourceBranch = ctx.CurTrig.Branch;
+  d.TranDate = p.postDate;
+  d.SourceTxTp = p.crdTxTp;
+  d.SourceDocNo = std::to_string(p.grvNo);
+  d.SourceTxNo = qplat::StrToInt(p.txNo);
+  d.TxNo = t.TxNo;
+  d.TxTp = txTp;
+  d.DocNo = docNo;
+  d.Reference = d.SuppDocNo = p.docNo;
+  d.Details = r.description;
+  d.Amount = r.incl;
+  d.VATAmount = r.vat;
+  d.DrCr = side;
+  d.DTODate = p.today;
+  d.DTOTime = time;
+  d.DTOUser = ctx.SvrUser;
+  d.DTOMacID = macId;
+  result = d.GenerateSQL();
+  if (result != "0") {
+    qshell::sg_Log(ctx, "[SysCRDAutoPost - CreateClaimTxans] " + txTp + " " + docNo + " " + r.code + " : " + result);
+    return p.Fail("Error Generating SQL For CRDTxanDetails");
+  }
+  qshell::sg_AddSQL(ctx, d.ReturnSQL());
+  // The claim's own creditor too: claim numbers of two creditors may meet.
+  if (!rebate)
+    qshell::sg_AddSQL(ctx, std::string("UPDATE CRDClaimHdr SET ") + " [Status] = " + Q("C") + " WHERE CO = " +
+                               Q(ctx.CO) + " AND Branch = " + Q(ctx.SHCRD) + " AND ClaimNo = " + Q(r.marker) +
+                               " AND Account = " + Q(r.claimAccount));
+  return true;
+}
+
+// The claim reason's account, for a claim that names none of its own.
+bool sap_GetClaimReasonGL(Posting& p, const std::string& claimCode, std::string& glAcNo) {
+  glAcNo.clear();
+  const auto read = qshell::pk_ReadHQ(p.ctx, "SELECT [GLAcNo] FROM CRDClaimRsn WITH (NOLOCK) WHERE [CO] = " +
+                                                 Q(p.ctx.CO) + " AND [ClaimCode] = " + Q(claimCode));
+  // A claim posted without its account would leave the ledger short: fail.
+  if (!read.ok) return p.Fail("SQL Error Reading CRDClaimRsn - " + read.error);
+  if (!read.rows.Eof()) glAcNo = read.rows["GLAcNo"].AsString();
+  return true;
+}
+
+// Every claim gathered, whatever its TotalExcl; they join the invoice's batch.
+bool sap_PostClaims(Posting& p) {
+  for (const Claim& c : p.claims) {
+    ClaimPosting r;
+    r.marker = c.claimNo;
+    r.claimAccount = c.account;
+    r.code = c.code;
+    r.description = c.description;
+    r.excl = c.excl;
+    r.incl = c.incl;
+    r.vat = c.vat;
+    r.otherIncome = c.otherIncome;
+    if (!GLAccountOf(p, c.glAcNo, "Claim " + c.claimNo, r.glAccNo)) return false;
+    if (r.glAccNo == 0) {
+      std::string reasonGL;
+      if (!sap_GetClaimReasonGL(p, c.code, reasonGL) ||
+          !GLAccountOf(p, reasonGL, "Claim reason " + c.code + " of claim " + c.claimNo, r.glAccNo))
+        return false;
+    }
+    if (!CreateClaimTxans(p, r)) return false;
+  }
+  return true;
+}
+
+// The rebate, discount and tonnage rows, posted only for a creditor with
+// invoice-time agreement lines; they join the invoice's batch.
+bool sap_PostRebates(Posting& p) {
+  if (p.detailCount == 0) return true;
+  for (int row = 1; row < p.rebates.RowCount(); ++row) {
+    if (Trim(p.rebates.Cell(rcCode, row)).empty() || p.rebates.Float(rcIncl, row) <= 0) continue;
+    ClaimPosting r;
+    r.marker = "CRDREB";
+    r.code = p.rebates.Cell(rcCode, row);
+    r.description = p.rebates.Cell(rcDescription, row) + " (" + p.rebates.Cell(rcPerc, row) + "%)";
+    r.perc = p.rebates.Float(rcPerc, row);
+    r.excl = sg_Round(2, p.rebates.Float(rcExcl, row));
+    r.incl = sg_Round(2, p.rebates.Float(rcIncl, row));
+    r.vat = sg_Round(2, p.rebates.Float(rcVat, row));
+    r.otherIncome = "N";
+    r.agreementNo = p.rebates.Int(rcRebateNo, row);
+    r.glAccNo = p.rebates.Int(rcGLAccNo, row);
+    r.buyGroupAcc = p.rebates.Cell(rcBuyGroupAcc, row);
+    if (!CreateClaimTxans(p, r)) return false;
+  }
+  if (p.tonnageLine && p.tonnageRebIncl > 0) {
+    ClaimPosting r;
+    r.marker = "CRDREB";
+    r.code = p.tonnageCode;
+    r.description = p.tonnageDesc;
+    r.perc = p.tonnagePerc;
+    r.excl = p.tonnageRebExcl;
+    r.incl = p.tonnageRebIncl;
+    r.vat = sg_Round(2, p.tonnageRebIncl - p.tonnageRebExcl);
+    r.otherIncome = "N";
+    r.agreementNo = p.agreementNo;
+    r.glAccNo = p.tonnageGL;
+    r.buyGroupAcc = Trim(p.tonnageBuyGroup).empty() ? p.mainAccount : p.tonnageBuyGroup;
+    if (!CreateClaimTxans(p, r)) return false;
+  }
+  return true;
+}
+
 void sap_WriteCPLog(Posting& p, const qdb::ResultSet& supp) {
   auto& ctx = p.ctx;
   qshell::sg_AddSQL(ctx, std::string("INSERT INTO STKGRVCPLog ( ") +
@@ -403,8 +792,9 @@ void sap_WriteCPLog(Posting& p, const qdb::ResultSet& supp) {
                              QF(supp["DocTax"].AsFloat()) + ",'0',''," + qshell::sg_StampValues(ctx));
 }
 
-// Invoices, ledger rows, charge, simplifier and transporter rows and the GRV
-// log's stamps: one transaction, so a failure leaves nothing posted.
+// Invoices, ledger rows, charge, simplifier and transporter rows, the claims,
+// rebates, discounts and tonnage rebate settled against the invoice and the
+// GRV log's stamps: one transaction, so a failure leaves nothing posted.
 bool sap_UpdateCreditors(Posting& p) {
   auto& ctx = p.ctx;
   auto supp = qshell::pk_ReadHQ(ctx, "SELECT * FROM STKGRVHSupp WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CO) +
@@ -418,15 +808,21 @@ bool sap_UpdateCreditors(Posting& p) {
     std::string account = r["Supplier"].AsString();
     if (Trim(account) == Trim(p.account) && Trim(p.mainAccount) != Trim(account)) account = p.mainAccount;
     sap_AddRecalcAccount(p, account);
-    if (!p.FreeStock()) {
-      p.rebates.Reset();
-      sap_GetGRVDiscCharges(p);
+    // Gathered again for every supplier row: they depend on the voucher only.
+    if (!p.FreeStock() && (!sap_GetGRVRebates(p) || !sap_GetGRVDiscCharges(p) || !sap_GetGRVClaims(p))) {
+      qshell::sg_ClearSQL(ctx);
+      return false;
     }
     if (!CreateCRDTxans(p, account, r)) {
       qshell::sg_ClearSQL(ctx);
       return false;
     }
     if (ctx.ParamTables.par_CO[94] == "Y" && r["Transporter"].AsString() == "Y") sap_WriteCPLog(p, r);
+  }
+  // The invoice counts the claims and rebates as paid: they commit with it or not at all.
+  if (!sap_PostClaims(p) || !sap_PostRebates(p)) {
+    qshell::sg_ClearSQL(ctx);
+    return false;
   }
   qshell::sg_AddSQL(ctx, "UPDATE STKGLog SET  [PostDate]   = " + Q(p.postDate) + ", [PostTime]   = " +
                              Q(qshell::sg_Time()) + ", [PostUser]   = " + Q(ctx.SvrUser) +

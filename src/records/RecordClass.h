@@ -175,6 +175,25 @@ class Record {
   }
   std::string Value(std::string_view property) const { return Value(ColumnOf(property)); }
 
+  // The column of that name, found without regard to case as the database
+  // finds it. A name the record does not write raises RecordError.
+  static const Column<R>& ColumnNamed(std::string_view name) {
+    for (const auto& c : Columns())
+      if (qplat::SameText(c.name, name)) return c;
+    throw RecordError("record has no column " + std::string(name));
+  }
+  // A text cut to the width of the record's column of that name, as the
+  // record writes it. For statements that write the record's table without
+  // the record (a column set or order of their own), so the table's widths
+  // stay written in one place: SQL Server refuses a longer text, and the
+  // whole batch with it.
+  static std::string CutAs(std::string_view column, std::string_view text) {
+    const Column<R>& c = ColumnNamed(column);
+    if (c.kind() != Kind::Text) throw RecordError("column " + std::string(column) + " holds no text");
+    return c.cut > 0 ? qplat::CutText(text, c.cut) : std::string(text);
+  }
+  static std::string QAs(std::string_view column, std::string_view text) { return qplat::Q(CutAs(column, text)); }
+
  protected:
   Record() = default;
   ~Record() = default;

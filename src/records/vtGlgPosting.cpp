@@ -11,11 +11,11 @@
 #include "platform/Clock.h"
 #include "platform/Formats.h"
 #include "records/GlgTraceNumber.h"
+#include "records/vtGlgAccTxans.h"
 
 namespace qrec {
 
 using qplat::Q;
-using qplat::QCut;
 using qplat::QF;
 using qplat::QI;
 using qplat::Trim;
@@ -44,6 +44,21 @@ constexpr const char* kOtherTail =
     " [Debit], [Credit], [Amount], [DrCr], [SourceBranch], [Remarks], [Account], "
     " [DocNo], [DocTxTp], [Ref1], [Ref2], [Ref3], [VATCode], [CostCenter], [Reversal], "
     " [Recon], [ReconDate], [PostingDate], [DTODate], [DTOTime], [DTOUser], [DTOMacID]   ";
+
+// Every text of a line is cut to its column's width as the single-line
+// record writes it (a remark built from a long type description and
+// " VAT on Document Discount" would otherwise be refused by SQL Server, and
+// the caller's whole batch with it).
+std::string T(std::string_view column, std::string_view text) { return TGlgAccTxans::QAs(column, text); }
+
+// The side a line is booked on, as its DrCr column shows it: a side text
+// longer than the column ("Dr") must not read "D" once cut when the line went
+// to the credit column.
+std::string Side(const std::string& drCr, bool debit) {
+  if (debit) return T("DrCr", drCr);
+  const std::string cut = TGlgAccTxans::CutAs("DrCr", drCr);
+  return qplat::Q(cut == "D" ? "C" : cut);
+}
 
 std::string Insert(const std::string& columns, std::initializer_list<std::string> values) {
   std::string sql = "INSERT INTO GLGAccTxans ( " + columns + " ) VALUES ( ";
@@ -424,22 +439,27 @@ std::string TGlgPosting::LinkLine(const LinkRow& link, double amount) const {
   const bool debit = link.DrCr == "D";
   const bool exclusive = link.AmountType == "E";
   return Insert(kLinkColumns,
-                {Q(CO), QI(link.GLAccNo), QI(zGLSubAccNo), QI(zGLTrace), QI(zAP), Q(TranDate), Q(TxTp), Q(Details),
-                 QF(debit ? amount : 0), QF(debit ? 0 : amount), QF(amount), Q(link.DrCr), Q(SourceBranch),
-                 Q(Remarks), Q(Account), Q(DocNo), Q(DocTxTp), Q(Ref1), Q(Ref2), Q(Ref3),
-                 Q(exclusive ? VATCode : std::string()), QF(exclusive ? AmntTax : 0), Q(CostCenter), Q(Reversal),
-                 Q(Recon), Q(ReconDate), QI(0), Q(PostingDate), QCut(DTODate, 10), QCut(DTOTime, 8), Q(DTOUser),
-                 Q(DTOMacID)});
+                {T("CO", CO), QI(link.GLAccNo), QI(zGLSubAccNo), QI(zGLTrace), QI(zAP), T("TranDate", TranDate),
+                 T("TxTp", TxTp), T("Details", Details), QF(debit ? amount : 0), QF(debit ? 0 : amount), QF(amount),
+                 Side(link.DrCr, debit), T("SourceBranch", SourceBranch), T("Remarks", Remarks), T("Account", Account),
+                 T("DocNo", DocNo), T("DocTxTp", DocTxTp), T("Ref1", Ref1), T("Ref2", Ref2), T("Ref3", Ref3),
+                 T("VATCode", exclusive ? VATCode : std::string()), QF(exclusive ? AmntTax : 0),
+                 T("CostCenter", CostCenter), T("Reversal", Reversal), T("Recon", Recon), T("ReconDate", ReconDate),
+                 QI(0), T("PostingDate", PostingDate), T("DTODate", DTODate), T("DTOTime", DTOTime),
+                 T("DTOUser", DTOUser), T("DTOMacID", DTOMacID)});
 }
 
 std::string TGlgPosting::OtherLine(const Line& line, bool split) const {
   const bool debit = line.DrCr == "D";
   return Insert(std::string(split ? kSplitHead : kOtherHead) + kOtherTail,
-                {Q(CO), QI(line.GLAccNo), QI(0), QI(zGLTrace), QI(zAP), Q(TranDate), Q(TxTp), Q(line.Details),
-                 QF(debit ? line.Amount : 0), QF(debit ? 0 : line.Amount), QF(line.Amount), Q(line.DrCr),
-                 Q(SourceBranch), Q(line.Remarks), Q(Account), Q(DocNo), Q(DocTxTp), Q(Ref1), Q(Ref2), Q(Ref3),
-                 Q(VATCode), Q(CostCenter), Q(Reversal), Q(Recon), Q(ReconDate), Q(PostingDate), Q(DTODate),
-                 Q(DTOTime), Q(DTOUser), Q(DTOMacID)});
+                {T("CO", CO), QI(line.GLAccNo), QI(0), QI(zGLTrace), QI(zAP), T("TranDate", TranDate),
+                 T("TxTp", TxTp), T("Details", line.Details), QF(debit ? line.Amount : 0),
+                 QF(debit ? 0 : line.Amount), QF(line.Amount), Side(line.DrCr, debit), T("SourceBranch", SourceBranch),
+                 T("Remarks", line.Remarks), T("Account", Account), T("DocNo", DocNo), T("DocTxTp", DocTxTp),
+                 T("Ref1", Ref1), T("Ref2", Ref2), T("Ref3", Ref3), T("VATCode", VATCode), T("CostCenter", CostCenter),
+                 T("Reversal", Reversal), T("Recon", Recon), T("ReconDate", ReconDate),
+                 T("PostingDate", PostingDate), T("DTODate", DTODate), T("DTOTime", DTOTime), T("DTOUser", DTOUser),
+                 T("DTOMacID", DTOMacID)});
 }
 
 }  // namespace qrec

@@ -11,6 +11,8 @@
 
 #include "cashoffice/SysGLGPostSalesJournals.h"
 #include "platform/Formats.h"
+#include "records/vtGlgAccTxans.h"
+#include "support/ColumnWidths.h"
 #include "support/ServerFixture.h"
 #include "support/TestDb.h"
 
@@ -169,6 +171,26 @@ TEST_F(SalesJournal, SaleFollowsItsLinksInAccountOrder) {
                 "8000 D 106.3 106.3/0.0 0.0 C  ", "9500 C 8.7 0.0/8.7 0.0 C  ",
                 "9520 D 10.0 10.0/0.0 1.3 S Document Discount on Sales 2024/03/06",
                 "9510 C 1.3 0.0/1.3 0.0  VAT on Document Discount 2024/03/06"}));
+}
+
+// A journal whose description is longer than the ledger's column: with the
+// widths enforced as SQL Server enforces them, the row still posts, its lines
+// carrying the description cut to 100 characters.
+TEST_F(SalesJournal, ALongDescriptionIsCutToTheLedgersWidth) {
+  qtest::RefuseOverlongTexts<qrec::TGlgAccTxans>(f.hqPath, "GLGAccTxans");
+  const std::string details = std::string(95, 'd') + " of day 06";
+  const auto sale = Sale({{"Details", "'" + details + "'"}, {"TotalExcl", "106.3"}, {"TotalIncl", "106.3"},
+                          {"TotalVAT", "8.7"}, {"DocDiscount", "10"}, {"DocDiscVAT", "1.3"}});
+  const auto cog = Journal("POSCOG", {{"Details", "'" + details + "'"}, {"Cash", "100"}});
+  ASSERT_TRUE(Post()) << f.ctx.CurTrig.ReturnMsg;
+  EXPECT_EQ(Posted(sale), "Y|2024/03/06|42");
+  EXPECT_EQ(Posted(cog), "Y|2024/03/06|43");
+  EXPECT_EQ(f.HqCount("GLGAccTxans", "GLTrace = 42"), 7);
+  EXPECT_EQ(f.HqRows("SELECT DISTINCT Details FROM GLGAccTxans WHERE GLTrace = 42"),
+            (qtest::Rows{{details.substr(0, 100)}}));
+  // The cash-office lines keep their own, shorter cut.
+  EXPECT_EQ(f.HqRows("SELECT DISTINCT Details FROM GLGAccTxans WHERE GLTrace = 43"),
+            (qtest::Rows{{details.substr(0, 50)}}));
 }
 
 TEST_F(SalesJournal, BalanceRulesAndSideTurns) {

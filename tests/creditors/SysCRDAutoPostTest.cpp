@@ -1,7 +1,9 @@
 // GRV auto-posting end to end: the voucher at the branch, one cycle through
 // the upload, the authorisation and the posting to the creditor at HQ.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "support/ServerFixture.h"
@@ -196,4 +198,313 @@ TEST(GrvAutoPost, AlreadyPostedVoucherWritesNothing) {
   EXPECT_EQ(f.Message(id), "CRDTxans Record Already Found For Document No: 55");
   EXPECT_EQ(f.HqCount("CRDTxans"), 1);
   EXPECT_EQ(f.HqCount("GLGAccTxans"), 0);
+}
+
+namespace {
+
+// The voucher of AutoPostFixture (one line of 10 at 1000 excl, tax code "S"
+// at 15 %) with what settles part of its invoice at once: an agreement whose
+// invoice-time lines are a 2 % settlement rebate and a 1 % rebate (after a
+// 1 % monthly line, not settled at invoice time but lowering the base), and a
+// tonnage line; a non-costed header discount of 50 + 7.50 VAT; the branch's
+// tonnage rebate of 10 + 1.50 VAT; one damages claim of 40 + 6 VAT. Each code
+// has its own account for the contra line.
+struct SettlementFixture : AutoPostFixture {
+  explicit SettlementFixture(const std::string& txTp = "STKGRV") : AutoPostFixture(txTp) {
+    Hq("INSERT INTO SysTax (TaxCode, TaxRate) VALUES ('S',15);"
+       "INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',7200000,'Discount received'),"
+       "('01',7300000,'Claims'),('01',7310000,'Damages'),('01',7400000,'Rebates'),('01',7410000,'Tonnage');"
+       "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES "
+       "('01','CRDCLM',2000000,'D','I'),('01','CRDCLM',9600000,'C','T'),"
+       "('01','CRDREB',2000000,'D','I'),('01','CRDREB',9600000,'C','T'),"
+       "('01','CRDCLR',2000000,'C','I'),('01','CRDCLR',9600000,'D','T'),"
+       "('01','CRDRRV',2000000,'C','I'),('01','CRDRRV',9600000,'D','T');"
+       "INSERT INTO SYSCodeMaster (CO, CodeType, Code, Description, GLAccNo) VALUES "
+       "('01','STKGRD','EPD','Early payment',7200000);"
+       "INSERT INTO CRDRebateCode (CO, RebateCode, Description, GLAcNo) VALUES ('01','SET','Settlement','7400000'),"
+       "('01','MTH','Monthly','7400000'),('01','INV','Invoice rebate','7400000'),('01','TON','Tonnage','7410000');"
+       "INSERT INTO CRDRebateMst (CO, Account, RebateNo, Status) VALUES ('01','SUP1',7,'A');"
+       "INSERT INTO CRDRebateDet (CO, Account, RebateNo, SeqNo, RebateCode, Description, RebateType, RebatePerc, "
+       "ValueType, Settlement, ClaimMethod, ClaimFreq) VALUES "
+       "('01','SUP1',7,1,'SET','Settlement','R',2,'','Y','I','I'),"
+       "('01','SUP1',7,2,'MTH','Monthly','R',1,'','N','I','M'),"
+       "('01','SUP1',7,3,'INV','Invoice rebate','R',1,'','N','I','I'),"
+       "('01','SUP1',7,4,'TON','Tonnage','T',0.5,'I','N','I','I');"
+       "INSERT INTO CRDClaimRsn (CO, ClaimCode, Description, OtherIncome, GLAcNo) VALUES "
+       "('01','DMG','Damaged goods','N','7310000');"
+       "INSERT INTO CRDClaimHdr (CO, Branch, Account, SourceBranch, ClaimNo, GRVNo, ClaimCode, GLAcNo, TotalExcl, "
+       "TotalIncl, VATAmount) VALUES ('01','000','SUP1','001',3001,55,'DMG','7300000',40,46,6)");
+    Branch("UPDATE STKGRVHead SET TonnageRebExcl = 10, TonnageRebIncl = 11.5;"
+           "UPDATE STKGRVDetl SET RecvTaxCode = 'S', RecvPrice = 100, RecvTotal = 1000;"
+           "INSERT INTO STKGRVHDisc (CO, Branch, Account, TxTp, GRVNo, SeqNo, Code, Description, DiscValue, "
+           "Discount, DiscountIncl, Costed) VALUES ('01','001','SUP1','" + txTp +
+           "',55,1,'EPD','Early payment',5,50,57.5,'N')");
+  }
+  // TxTp|TxNo|DocNo|DrCr|Amount|VATAmount|Account|SubAccount|Details|RebateNo|RebatePerc|ClaimCode of every row
+  // settled against the invoice, in the order written.
+  std::string Settled() const {
+    return HqScalar("SELECT group_concat(TxTp || '|' || TxNo || '|' || DocNo || '|' || DrCr || '|' || Amount || '|' || "
+                    "VATAmount || '|' || Account || '|' || SubAccount || '|' || Details || '|' || RebateNo || '|' || "
+                    "RebatePerc || '|' || ClaimCode, ' / ') FROM (SELECT * FROM CRDTxans WHERE TxTp NOT IN "
+                    "('CRDINV','CRDDBN') ORDER BY RecID)");
+  }
+  // TxTp:account:side:amount of each settled row's contra line.
+  std::string Contras() const {
+    return HqScalar("SELECT group_concat(TxTp || ':' || GLAccNo || ':' || DrCr || ':' || Amount, ' ') FROM "
+                    "(SELECT c.TxTp, g.GLAccNo, g.DrCr, g.Amount FROM CRDTxans c JOIN GLGAccTxans g ON "
+                    "g.GLTrace = c.GLTrace WHERE c.TxTp NOT IN ('CRDINV','CRDDBN') AND g.GLAccNo NOT IN "
+                    "(2000000, 9600000) ORDER BY c.RecID)");
+  }
+  std::string InvoicePaid() const {
+    return HqScalar("SELECT PaidAmount || '|' || Balance FROM CRDTxans WHERE TxTp IN ('CRDINV','CRDDBN')");
+  }
+  std::string ClaimStatus() const { return HqScalar("SELECT Status FROM CRDClaimHdr WHERE ClaimNo = 3001"); }
+};
+
+// One statement that holds ";" (a trigger body), past the batch splitter.
+void ExecWhole(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+}  // namespace
+
+TEST(GrvSettlement, ClaimsRebatesDiscountAndTonnagePostWithTheInvoice) {
+  SettlementFixture f;
+  const auto id = f.Send();
+  f.RunCycle();
+  ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+  // Paid at once: rebates 23.00 + 10.71, discount 57.50, claim 46.00, tonnage 11.50.
+  EXPECT_EQ(f.InvoicePaid(), "148.71|1001.29");
+  EXPECT_EQ(f.HqScalar("SELECT TxNo || '|' || Amount || '|' || VATAmount FROM CRDTxans WHERE TxTp = 'CRDINV'"),
+            "501|1207.5|157.5");
+  // Rebate 2 % of 1000; the 1 % line's base is 1000 less the settlement twice
+  // and the monthly rebate of 9.40: 930.60, so 9.31 + 1.40 VAT. The monthly
+  // line itself is not settled at invoice time.
+  EXPECT_EQ(f.Settled(),
+            "CRDCLM|502|3001|D|46.0|6.0|SUP1|SUP1|Damaged goods|0|0.0|DMG / "
+            "CRDREB|503|55|D|23.0|3.0|SUP1|SUP1|Settlement (2.00%)|7|2.0| / "
+            "CRDREB|504|55|D|10.71|1.4|SUP1|SUP1|Invoice rebate (1.00%)|7|1.0| / "
+            "CRDREB|505|55|D|57.5|7.5|SUP1|SUP1|Early payment (5.00%)|0|5.0| / "
+            "CRDREB|506|55|D|11.5|1.5|SUP1|SUP1|Tonnage (0.5 %)|7|0.5|");
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(DISTINCT Balance || '|' || PaidAmount || '|' || Reference || '|' || "
+                       "BaseDocNo || '|' || GRVNo || '|' || (GLTrace > 0)) FROM CRDTxans WHERE TxTp = 'CRDCLM'"),
+            "0.0|46.0|INV77|INV77|55|1");
+  EXPECT_EQ(f.ClaimStatus(), "C");
+  // Each has its allocation to the invoice and its ledger posting, the
+  // amount excluding VAT credited to the code's own account.
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(TxTp || '|' || Txno || '|' || DocNo || '|' || SourceTxTp || '|' || "
+                       "SourceTxNo || '|' || SourceDocNo || '|' || Amount || '|' || DrCr || '|' || SuppDocNo, ' / ') "
+                       "FROM (SELECT * FROM CrdTxanDetails ORDER BY RecID)"),
+            "CRDCLM|502|3001|CRDINV|501|55|46.0|D|INV77 / CRDREB|503|55|CRDINV|501|55|23.0|D|INV77 / "
+            "CRDREB|504|55|CRDINV|501|55|10.71|D|INV77 / CRDREB|505|55|CRDINV|501|55|57.5|D|INV77 / "
+            "CRDREB|506|55|CRDINV|501|55|11.5|D|INV77");
+  EXPECT_EQ(f.Contras(),
+            "CRDCLM:7300000:C:40.0 CRDREB:7400000:C:20.0 CRDREB:7400000:C:9.31 CRDREB:7200000:C:50.0 "
+            "CRDREB:7410000:C:10.0");
+  EXPECT_EQ(f.HqScalar("SELECT COUNT(*) FROM (SELECT GLTrace FROM GLGAccTxans GROUP BY GLTrace HAVING "
+                       "abs(SUM(CASE DrCr WHEN 'D' THEN Amount ELSE -Amount END)) > 0.001)"),
+            "0");
+  EXPECT_EQ(f.HqScalar("SELECT COUNT(DISTINCT GLTrace) FROM GLGAccTxans"), "6");
+  // The balances are recalculated with every row in place: nothing left owing but the balance.
+  EXPECT_EQ(f.HqCount("CRDBalances", "Account = 'SUP1' AND Branch = '000'"), 1);
+
+  // Sent again after its write-back was lost: nothing doubles. (The upload
+  // copies the branch's GRV log over HQ's before it refuses the voucher, which
+  // blanks the posting stamps: that is the upload's, not the posting's.)
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"PostDate", "PostTime", "PostUser", "PostMacID"});
+}
+
+TEST(GrvSettlement, Cases) {
+  struct Case {
+    const char* name;
+    const char* txTp;
+    std::function<void(SettlementFixture&)> setup;
+    const char* settled;  // TxTp|DocNo|DrCr|Amount|SubAccount of each settled row
+    const char* paid;     // the invoice's PaidAmount|Balance
+    std::function<void(SettlementFixture&)> check;
+  };
+  const Case cases[] = {
+      {"a return: the credit note's claims and rebates on the other side", "STKRTD",
+       [](SettlementFixture& f) { f.Branch("DELETE FROM STKGRVHChg"); },
+       "CRDCLR|55|C|46.0|SUP1 CRDRRV|55|C|23.0|SUP1 CRDRRV|55|C|10.71|SUP1 CRDRRV|55|C|57.5|SUP1 "
+       "CRDRRV|55|C|11.5|SUP1",
+       "148.71|1001.29",
+       [](SettlementFixture& f) {
+         EXPECT_EQ(f.ClaimStatus(), "C");
+         EXPECT_EQ(f.Contras(),
+                   "CRDCLR:7300000:D:40.0 CRDRRV:7400000:D:20.0 CRDRRV:7400000:D:9.31 CRDRRV:7200000:D:50.0 "
+                   "CRDRRV:7410000:D:10.0");
+         EXPECT_EQ(f.HqScalar("SELECT group_concat(DISTINCT g.Details) FROM GLGAccTxans g JOIN CRDTxans c ON "
+                              "g.GLTrace = c.GLTrace WHERE c.TxTp IN ('CRDCLR','CRDRRV')"),
+                   "Supplier Return");
+         EXPECT_EQ(f.HqScalar("SELECT group_concat(DISTINCT SourceTxTp || '|' || DrCr) FROM CrdTxanDetails"),
+                   "CRDDBN|C");
+       }},
+      {"a buying-group line: its sub-account, and its balances recalculated", "STKGRV",
+       [](SettlementFixture& f) { f.Hq("UPDATE CRDRebateDet SET BuyGroupAcc = 'BG1' WHERE SeqNo = 1"); },
+       "CRDCLM|3001|D|46.0|SUP1 CRDREB|55|D|23.0|BG1 CRDREB|55|D|10.71|SUP1 CRDREB|55|D|57.5|SUP1 "
+       "CRDREB|55|D|11.5|SUP1",
+       "148.71|1001.29",
+       [](SettlementFixture& f) {
+         EXPECT_EQ(f.HqScalar("SELECT Account FROM CRDTxans WHERE SubAccount = 'BG1'"), "SUP1");
+         EXPECT_NE(std::find_if(f.ui.log.begin(), f.ui.log.end(),
+                                [](const std::string& line) {
+                                  return line.find("[sap_AutoPost] Recalculating Creditor Balances...BG1") !=
+                                         std::string::npos;
+                                }),
+                   f.ui.log.end());
+       }},
+      {"a tonnage line on a buying group, for a creditor with a main account", "STKGRV",
+       [](SettlementFixture& f) {
+         f.Hq("UPDATE CRDMaster SET MainAccount = 'MAIN1'; UPDATE CRDRebateDet SET BuyGroupAcc = 'BG2' "
+              "WHERE SeqNo = 4");
+       },
+       "CRDCLM|3001|D|46.0|SUP1 CRDREB|55|D|23.0|SUP1 CRDREB|55|D|10.71|SUP1 CRDREB|55|D|57.5|SUP1 "
+       "CRDREB|55|D|11.5|BG2",
+       "0.0|1150.0",  // the invoice lies under the main account: nothing counts as paid on it
+       [](SettlementFixture& f) {
+         EXPECT_EQ(f.HqScalar("SELECT group_concat(DISTINCT Account) FROM CRDTxans"), "MAIN1");
+       }},
+      {"two supplier rows: gathered for each, settled once against the voucher's own", "STKGRV",
+       [](SettlementFixture& f) {
+         f.Branch("INSERT INTO STKGRVHSupp (CO, Branch, Account, TxTp, GRVNo, Supplier, DocNo, DocTotalIncl, "
+                  "DocTotalExcl, DocTax) VALUES ('01','001','SUP1','STKGRV',55,'TRN9','WB12',115,100,15)");
+       },
+       "CRDCLM|3001|D|46.0|SUP1 CRDREB|55|D|23.0|SUP1 CRDREB|55|D|10.71|SUP1 CRDREB|55|D|57.5|SUP1 "
+       "CRDREB|55|D|11.5|SUP1",
+       "148.71|1001.29",
+       [](SettlementFixture& f) {
+         EXPECT_EQ(f.HqScalar("SELECT group_concat(Account || '|' || PaidAmount, ' ') FROM (SELECT * FROM CRDTxans "
+                              "WHERE TxTp = 'CRDINV' ORDER BY RecID)"),
+                   "SUP1|148.71 TRN9|0.0");
+         EXPECT_EQ(f.HqCount("CrdTxanDetails", "SourceTxNo = 501"), 5);
+       }},
+      {"no invoice-time agreement lines: no rebate, discount or tonnage row", "STKGRV",
+       [](SettlementFixture& f) { f.Hq("UPDATE CRDRebateDet SET ClaimFreq = 'M'"); },
+       "CRDCLM|3001|D|46.0|SUP1",
+       "115.0|1035.0",  // the discount and the tonnage rebate still count as paid
+       [](SettlementFixture& f) {
+         EXPECT_EQ(f.HqCount("CrdTxanDetails"), 1);
+         EXPECT_EQ(f.Message(1), "NO Active Rebate Detaill Found- [sap_GetGRVRebates]");
+       }},
+      {"no agreement", "STKGRV", [](SettlementFixture& f) { f.Hq("DELETE FROM CRDRebateMst"); },
+       "CRDCLM|3001|D|46.0|SUP1", "115.0|1035.0",
+       [](SettlementFixture& f) {
+         EXPECT_EQ(f.Message(1), "NO Active Rebate Agreement Found- [sap_GetGRVRebates]");
+       }},
+      {"a rebate line that yields nothing is not posted", "STKGRV",
+       [](SettlementFixture& f) { f.Hq("UPDATE CRDRebateDet SET RebatePerc = 0 WHERE SeqNo = 3"); },
+       // The invoice rebate's base no longer matters; the others stand.
+       "CRDCLM|3001|D|46.0|SUP1 CRDREB|55|D|23.0|SUP1 CRDREB|55|D|57.5|SUP1 CRDREB|55|D|11.5|SUP1",
+       "138.0|1012.0", nullptr},
+      {"a claim without its own account: the reason's", "STKGRV",
+       [](SettlementFixture& f) { f.Hq("UPDATE CRDClaimHdr SET GLAcNo = ''"); },
+       "CRDCLM|3001|D|46.0|SUP1 CRDREB|55|D|23.0|SUP1 CRDREB|55|D|10.71|SUP1 CRDREB|55|D|57.5|SUP1 "
+       "CRDREB|55|D|11.5|SUP1",
+       "148.71|1001.29",
+       [](SettlementFixture& f) {
+         EXPECT_EQ(f.HqScalar("SELECT g.GLAccNo || ':' || g.DrCr || ':' || g.Amount FROM GLGAccTxans g JOIN "
+                              "CRDTxans c ON g.GLTrace = c.GLTrace WHERE c.TxTp = 'CRDCLM' AND g.GLAccNo NOT IN "
+                              "(2000000, 9600000)"),
+                   "7310000:C:40.0");
+       }},
+      {"a claim of 0.00 is skipped and not paid", "STKGRV",
+       [](SettlementFixture& f) { f.Hq("UPDATE CRDClaimHdr SET TotalExcl = 0.004, TotalIncl = 0.004, VATAmount = 0"); },
+       "CRDREB|55|D|23.0|SUP1 CRDREB|55|D|10.71|SUP1 CRDREB|55|D|57.5|SUP1 CRDREB|55|D|11.5|SUP1",
+       "102.71|1047.29", [](SettlementFixture& f) { EXPECT_EQ(f.ClaimStatus(), ""); }},
+      {"a negative claim is posted but not paid", "STKGRV",
+       [](SettlementFixture& f) {
+         f.ctx.ParamTables.par_CO[20] = "N";
+         f.Hq("UPDATE CRDClaimHdr SET TotalExcl = -40, TotalIncl = -46, VATAmount = -6");
+       },
+       "CRDCLM|3001|D|-46.0|SUP1 CRDREB|55|D|23.0|SUP1 CRDREB|55|D|10.71|SUP1 CRDREB|55|D|57.5|SUP1 "
+       "CRDREB|55|D|11.5|SUP1",
+       "102.71|1047.29", [](SettlementFixture& f) { EXPECT_EQ(f.ClaimStatus(), "C"); }},
+      {"free stock: nothing settled", "STKGRV",
+       [](SettlementFixture& f) {
+         f.Branch("UPDATE STKGRVHead SET FreeStockGRV = 'Y'; UPDATE STKGRVHSupp SET DocTotalIncl = 0, "
+                  "DocTotalExcl = 0, DocTax = 0");
+       },
+       // The header's tonnage rebate still counts as paid, as for a creditor without agreement lines.
+       "", "11.5|-11.5", [](SettlementFixture& f) { EXPECT_EQ(f.ClaimStatus(), ""); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettlementFixture f(c.txTp);
+    c.setup(f);
+    const auto id = f.Send();
+    ASSERT_EQ(id, 1);
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+    EXPECT_EQ(f.HqScalar("SELECT group_concat(TxTp || '|' || DocNo || '|' || DrCr || '|' || Amount || '|' || "
+                         "SubAccount, ' ') FROM (SELECT * FROM CRDTxans WHERE TxTp NOT IN ('CRDINV','CRDDBN') "
+                         "ORDER BY RecID)"),
+              c.settled);
+    EXPECT_EQ(f.InvoicePaid(), c.paid);
+    if (c.check) c.check(f);
+  }
+}
+
+// Whatever fails, the voucher is not posted: no invoice, claim, rebate,
+// allocation or ledger row, and the claim stays open.
+TEST(GrvSettlement, FailuresPostNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(SettlementFixture&)> setup;
+    const char* message;  // start of the return message
+  };
+  const Case cases[] = {
+      {"refused claim ledger posting", [](SettlementFixture& f) {
+         f.Hq("DELETE FROM GLGTxTpLinks WHERE TxTp = 'CRDCLM'");
+       },
+       "Failed To Post - Error Posting GL Txans - CreateClaimTxans"},
+      {"refused rebate ledger posting: the contra account is missing", [](SettlementFixture& f) {
+         f.Hq("DELETE FROM GLGAccMaster WHERE GLAccNo = 7410000");
+       },
+       "Failed To Post - Error Posting GL Txans - CreateClaimTxans"},
+      {"no creditor transaction number for the claim", [](SettlementFixture& f) {
+         // The invoice takes 501; the series refuses the claim its number.
+         ExecWhole(f.hqPath, "CREATE TRIGGER NoMoreNumbers BEFORE UPDATE ON SysNumbers WHEN NEW.ModCode = 'CRD' "
+                             "AND NEW.Number > 501 BEGIN SELECT RAISE(ABORT, 'series exhausted'); END");
+       },
+       "Failed To Post - Error Generating Crd.Txan Number"},
+      {"a claim account that is not a number", [](SettlementFixture& f) {
+         f.Hq("UPDATE CRDClaimHdr SET GLAcNo = '73A'");
+       },
+       "Failed To Post - Claim 3001 has a general-ledger account that is not a number: '73A'"},
+      {"a claim reason account that is not a number", [](SettlementFixture& f) {
+         f.Hq("UPDATE CRDClaimHdr SET GLAcNo = ''; UPDATE CRDClaimRsn SET GLAcNo = 'Damages'");
+       },
+       "Failed To Post - Claim reason DMG of claim 3001 has a general-ledger account that is not a number: 'Damages'"},
+      {"the claims cannot be read", [](SettlementFixture& f) { f.Hq("DROP TABLE CRDClaimRsn"); },
+       "Failed To Post - [SysCRDAutoPost - sap_GetGRVClaims] Error Reading CRDClaimHdr\r"},
+      {"the agreement lines cannot be read", [](SettlementFixture& f) {
+         f.Hq("ALTER TABLE CRDRebateDet RENAME COLUMN ClaimFreq TO Other");
+       },
+       "Failed To Post - [SysCRDAutoPost - sap_GetGRVRebates] Error Reading CRDRebateDet\r"},
+      {"the agreement cannot be read", [](SettlementFixture& f) {
+         f.Hq("ALTER TABLE CRDRebateMst RENAME COLUMN Status TO Other");
+       },
+       "Failed To Post - [SysCRDAutoPost - sap_GetGRVRebates] Error Reading CRDRebateMst\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettlementFixture f;
+    c.setup(f);
+    const auto id = f.Send();
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "5");
+    EXPECT_EQ(f.Message(id).rfind(c.message, 0), 0u) << f.Message(id);
+    EXPECT_EQ(f.HqCount("CRDTxans"), 0);
+    EXPECT_EQ(f.HqCount("CrdTxanDetails"), 0);
+    EXPECT_EQ(f.HqCount("GLGAccTxans"), 0);
+    EXPECT_EQ(f.ClaimStatus(), "");
+    EXPECT_EQ(f.HqScalar("SELECT PostDate FROM STKGLog"), "");
+  }
 }

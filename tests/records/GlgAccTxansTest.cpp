@@ -120,3 +120,16 @@ TEST(GlgAccTxans, AFailureBlanksTheEarlierStatement) {
   ASSERT_EQ(l.GenerateSQL(), "0");
   EXPECT_NE(l.ReturnSQL().find("'1','D'"), std::string::npos);
 }
+
+// Writers of the table that build their own statements take the widths from
+// here: a column found as the database finds it, whatever the letter case.
+TEST(GlgAccTxans, OtherWritersCutByTheSameWidths) {
+  EXPECT_EQ(TGlgAccTxans::CutAs("Remarks", std::string(60, 'r')), std::string(50, 'r'));
+  EXPECT_EQ(TGlgAccTxans::CutAs("costcenter", "CENTRE-NORTH"), "CENTRE-NOR");
+  EXPECT_EQ(TGlgAccTxans::CutAs("DocNo", "INV1"), "INV1");
+  EXPECT_EQ(TGlgAccTxans::QAs("Remarks", std::string(49, 'r') + "'s"), "'" + std::string(49, 'r') + "'''");
+  // A name the table does not have, or a column that holds no text, is a
+  // mistake of the caller's and never passes as an uncut value.
+  EXPECT_THROW((void)TGlgAccTxans::CutAs("Remark", "x"), qrec::RecordError);
+  EXPECT_THROW((void)TGlgAccTxans::CutAs("GLAccNo", "8400"), qrec::RecordError);
+}

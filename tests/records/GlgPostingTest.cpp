@@ -17,9 +17,11 @@
 #include "platform/Formats.h"
 #include "records/GlgTraceNumber.h"
 #include "records/SysGLG.h"
+#include "records/vtGlgAccTxans.h"
 #include "records/vtGlgPosting.h"
 #include "shell/DataUMod.h"
 #include "shell/SysGen.h"
+#include "support/ColumnWidths.h"
 #include "support/TestDb.h"
 
 using qrec::TGlgPosting;
@@ -562,24 +564,122 @@ TEST(GlgPosting, AFailedSplitDeleteIsKeptInSQLLocalAndChangesNothing) {
   EXPECT_FALSE(t.ctx.vData.QuenlorTILL.InTransaction());
 }
 
-TEST(GlgPosting, ALongStampIsCutOnLinkLinesOnly) {
-  Posting t;
-  TGlgPosting p = t.Journal();
-  p.DTODate = "2024/03/07 09:05:03";
-  p.DTOTime = "09:05:03.250";
-  p.ContraAccNo = 8400;
-  p.ContraAmount = 115;
-  p.ContraDrCr = "D";
-  ASSERT_EQ(p.GenerateSQL(), "0");
-  ASSERT_TRUE(t.PostInBatch(p));
-  auto rs = t.ctx.vData.Quenlor.Query("SELECT GLAccNo, DTODate, DTOTime, PostingDate FROM GLGAccTxans ORDER BY RecID");
-  ASSERT_EQ(rs.RecordCount(), 3u);
-  for (; !rs.Eof(); rs.Next()) {
-    const bool link = rs["GLAccNo"].AsInteger() != 8400;
-    EXPECT_EQ(rs["DTODate"].AsString(), link ? "2024/03/07" : "2024/03/07 09:05:03");
-    EXPECT_EQ(rs["DTOTime"].AsString(), link ? "09:05:03" : "09:05:03.250");
-    EXPECT_EQ(rs["PostingDate"].AsString(), "2024/03/07 09:05:03");
+// Every text reaches the table cut to its column's width, on every kind of
+// line, with the widths enforced as SQL Server enforces them; cut, the lines
+// are still one balanced posting under one trace number, each amount in the
+// column of the side its DrCr shows.
+TEST(GlgPosting, EveryTextIsCutToItsColumnWidth) {
+  using Text = std::string TGlgPosting::*;
+  const std::string details = std::string(96, 'd') + " and 20 more chars";
+  const struct {
+    const char* column;
+    Text property;
+    std::string value, stored;
+  } fields[] = {
+      // A date-time where a date belongs: the period is still found by it.
+      {"TranDate", &TGlgPosting::TranDate, "2024/03/07 09:05:03", "2024/03/07"},
+      {"Details", &TGlgPosting::Details, details, details.substr(0, 100)},
+      {"SourceBranch", &TGlgPosting::SourceBranch, "002-NORTH-MALL", "002-NORTH-"},
+      // The cut ends on a quote, which is then doubled once, never split.
+      {"Remarks", &TGlgPosting::Remarks, std::string(49, 'r') + "'s till 3", std::string(49, 'r') + "'"},
+      {"Account", &TGlgPosting::Account, "D0001-BRANCH", "D0001-BRAN"},
+      {"DocNo", &TGlgPosting::DocNo, "INV-2024-03-07-000001-A", "INV-2024-03-07-00000"},
+      {"DocTxTp", &TGlgPosting::DocTxTp, "POSASL2", "POSASL"},
+      {"Ref1", &TGlgPosting::Ref1, std::string(60, '1'), std::string(50, '1')},
+      {"Ref2", &TGlgPosting::Ref2, std::string(51, '2'), std::string(50, '2')},
+      {"Ref3", &TGlgPosting::Ref3, std::string(50, '3'), std::string(50, '3')},
+      {"CostCenter", &TGlgPosting::CostCenter, "CENTRE-NORTH", "CENTRE-NOR"},
+      {"Reversal", &TGlgPosting::Reversal, "No", "N"},
+      {"Recon", &TGlgPosting::Recon, "No", "N"},
+      {"ReconDate", &TGlgPosting::ReconDate, "2024/03/31 17:00", "2024/03/31"},
+      {"PostingDate", &TGlgPosting::PostingDate, "2024/03/08 10:00:00", "2024/03/08"},
+      {"DTODate", &TGlgPosting::DTODate, "2024/03/07 09:05:03", "2024/03/07"},
+      {"DTOTime", &TGlgPosting::DTOTime, "09:05:03.250", "09:05:03"},
+      {"DTOUser", &TGlgPosting::DTOUser, "HEADOFFICE-SERVER", "HEADOFFICE"},
+      {"DTOMacID", &TGlgPosting::DTOMacID, "00-1A-2B-3C-4D-5E-6F-70", "00-1A-2B-3C-4D-5E-6F"},
+  };
+  const struct {
+    const char* name;
+    const char* txTp;
+    void (*shape)(Posting&, TGlgPosting&);
+    size_t lines;
+  } postings[] = {
+      {"a sale with a document discount: link and discount lines", "POSASL",
+       [](Posting&, TGlgPosting& p) {
+         p.AmntIncl = 103.5;
+         p.AmntTax = 13.5;
+         p.DocDiscount = 11.5;
+         p.DocDiscVAT = 1.5;
+       },
+       5},
+      {"a journal against a contra account", "GLJNL",
+       [](Posting&, TGlgPosting& p) {
+         p.AmntIncl = 0;
+         p.ContraAccNo = 8400;
+         p.ContraAmount = 115;
+         p.ContraDrCr = "D";
+       },
+       3},
+      {"a journal against split lines", "GLJNL",
+       [](Posting& t, TGlgPosting& p) {
+         p.AmntIncl = 0;
+         t.AddSplits("(7, 5000, 115, 0, '')");
+         p.SplitPost = true;
+         p.GLSplitNo = 7;
+         p.SplitDRCR = "D";
+       },
+       3},
+      // "Dr" is not "D": the line is a credit, and its cut side must say so.
+      {"a link whose side text is longer than the column", "ODDSIDE",
+       [](Posting& t, TGlgPosting& p) {
+         qtest::Exec(t.hqPath, "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, AmountType, DrCr) VALUES "
+                               "('01','ODDSIDE',5000,'C','Dr')");
+         p.AmntIncl = p.AmntExcl = p.AmntTax = 0;
+         p.AmntCost = 115;
+         p.ContraAccNo = 8400;
+         p.ContraAmount = 115;
+         p.ContraDrCr = "D";
+       },
+       2},
+  };
+  for (const auto& posting : postings) {
+    SCOPED_TRACE(posting.name);
+    Posting t;
+    qtest::RefuseOverlongTexts<qrec::TGlgAccTxans>(t.hqPath, "GLGAccTxans");
+    TGlgPosting p = t.Sale(posting.txTp);
+    for (const auto& f : fields) p.*f.property = f.value;
+    p.VATCode = "STD";
+    posting.shape(t, p);
+    ASSERT_EQ(p.GenerateSQL(), "0");
+    ASSERT_TRUE(t.PostInBatch(p)) << (t.ui.sqlErrors.empty() ? "" : t.ui.sqlErrors.back());
+    ASSERT_EQ(t.Scalar("SELECT COUNT(*) FROM GLGAccTxans"), std::to_string(posting.lines));
+    t.ExpectBalancedLines(42);
+    for (const auto& f : fields) {
+      SCOPED_TRACE(f.column);
+      EXPECT_EQ(qtest::QueryRows(t.hqPath, std::string("SELECT DISTINCT ") + f.column + " FROM GLGAccTxans"),
+                (qtest::Rows{{f.stored}}));
+    }
+    EXPECT_EQ(t.Scalar("SELECT COUNT(*) FROM GLGAccTxans WHERE VATCode NOT IN ('', 'ST')"), "0");
+    EXPECT_EQ(t.Scalar("SELECT COUNT(*) FROM GLGAccTxans WHERE DrCr NOT IN ('D', 'C')"), "0");
   }
+}
+
+// The discount lines' remarks are the posting's remarks with their suffix,
+// cut after the suffix is added.
+TEST(GlgPosting, DiscountRemarksAreCutAfterTheirSuffix) {
+  Posting t;
+  qtest::RefuseOverlongTexts<qrec::TGlgAccTxans>(t.hqPath, "GLGAccTxans");
+  TGlgPosting p = t.Sale();
+  p.Remarks = "  Point of Sale Account Sale  ";  // 26 characters once trimmed
+  p.AmntIncl = 103.5;
+  p.AmntTax = 13.5;
+  p.DocDiscount = 11.5;
+  p.DocDiscVAT = 1.5;
+  ASSERT_EQ(p.GenerateSQL(), "0");
+  ASSERT_TRUE(t.PostInBatch(p)) << (t.ui.sqlErrors.empty() ? "" : t.ui.sqlErrors.back());
+  EXPECT_EQ(qtest::QueryRows(t.hqPath, "SELECT GLAccNo, Remarks FROM GLGAccTxans WHERE GLAccNo IN (4500, 9510)"),
+            (qtest::Rows{{"4500", "Point of Sale Account Sale Document Discount"},
+                         {"9510", "Point of Sale Account Sale VAT on Document Discoun"}}));
 }
 
 TEST(GlgPosting, TraceNumberRowMissingOrFrozen) {
