@@ -37,6 +37,9 @@ echo "Creating the demo databases in $RUN"
 "$BUILD_DIR/quenlor-demo-setup" "$RUN" demo/seed
 
 export QUENLOR_CONFIG_DIR="$RUN"
+# The lock files that keep one server per company and branch: in the demo's own
+# folder, so a demo in another checkout runs beside this one.
+export RUNTIME_DIRECTORY="$RUN"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM=offscreen
   echo "No display: running headless, the logs follow (Ctrl-C stops both servers)."

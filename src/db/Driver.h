@@ -22,6 +22,9 @@ class Driver {
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
   virtual bool InTransaction() const = 0;
+  // True on an open session with Microsoft SQL Server (what only it runs, such
+  // as its application locks, is sent only then).
+  virtual bool IsSqlServer() const { return false; }
 };
 
 }  // namespace qdb

@@ -17,6 +17,10 @@ namespace qdb {
 
 namespace {
 
+bool NamesSqlServer(const std::string& dbmsName) {
+  return qplat::UpperCase(qplat::Trim(dbmsName)).rfind("MICROSOFT SQL SERVER", 0) == 0;
+}
+
 // ---------------------------------------------------------------------------
 // Diagnostics
 
@@ -416,7 +420,7 @@ void OdbcDriver::Open() {
 
   // On SQL Server: a failing statement aborts and rolls back its whole
   // transaction, and "yyyy/mm/dd" literals read the same whatever the login's language.
-  if (qplat::UpperCase(qplat::Trim(dbms)).rfind("MICROSOFT SQL SERVER", 0) == 0) {
+  if (NamesSqlServer(dbms)) {
     for (const char* setting : {"SET XACT_ABORT ON", "SET DATEFORMAT ymd"}) {
       Statement st(s->conn.dbc.Get());
       if (!st.Execute(setting) || !st.Drain()) refuse(st.Failure().text + "\n" + setting);
@@ -435,6 +439,8 @@ void OdbcDriver::Close() {
 }
 
 bool OdbcDriver::IsOpen() const { return session_ != nullptr; }
+
+bool OdbcDriver::IsSqlServer() const { return session_ && NamesSqlServer(dbmsName_); }
 
 void OdbcDriver::RequireOpen() const {
   if (!session_) throw DbConnectionError("The database connection is not open");

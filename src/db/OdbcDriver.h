@@ -29,6 +29,7 @@ class OdbcDriver : public Driver {
   int LoginTimeout() const { return loginTimeout_; }
   // SQL_DBMS_NAME of the open connection ("" when closed).
   const std::string& DbmsName() const { return dbmsName_; }
+  bool IsSqlServer() const override;
 
   void Open() override;
   void Close() override;

@@ -432,16 +432,32 @@ void SqliteDriver::Open() {
   RegisterExtensions(db);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   char* err = nullptr;
+  // Looked at before anything is set: switching the journal writes to the file.
+  // A readable file that is not a database only shows itself on the first read;
+  // an empty one (zero bytes, or a database without tables) is refused like a
+  // missing file, since the server would only fail later on each table.
+  if (!memory) {
+    sqlite3_stmt* st = nullptr;
+    int tables = -1;
+    int rc2 = sqlite3_prepare_v2(db,
+                                 "SELECT count(*) FROM sqlite_schema WHERE type = 'table' "
+                                 "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                                 -1, &st, nullptr);
+    if (rc2 == SQLITE_OK) {
+      rc2 = sqlite3_step(st);
+      if (rc2 == SQLITE_ROW) tables = sqlite3_column_int(st, 0);
+    }
+    std::string msg = rc2 == SQLITE_ROW ? "" : sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    if (rc2 != SQLITE_ROW || tables == 0) {
+      sqlite3_close(db);
+      if (tables == 0) msg = "the database file holds no QUENLOR tables";
+      throw DbConnectionError(msg + " (" + path_ + ")");
+    }
+  }
   const char* pragmas = memory ? "PRAGMA synchronous=FULL;" : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;";
   if (sqlite3_exec(db, pragmas, nullptr, nullptr, &err) != SQLITE_OK) {
     std::string msg = err ? err : "cannot set up the database";
-    sqlite3_free(err);
-    sqlite3_close(db);
-    throw DbConnectionError(msg + " (" + path_ + ")");
-  }
-  // A readable file that is not a database only shows itself on the first read.
-  if (!memory && sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string msg = err ? err : "not a database";
     sqlite3_free(err);
     sqlite3_close(db);
     throw DbConnectionError(msg + " (" + path_ + ")");

@@ -46,6 +46,14 @@ bool QuenlorConnect(SvrContext& ctx) {
   return DoConnect(c, "QuenlorConnect", ctx.LocDBDBase);
 }
 
+bool QuenlorLockConnect(SvrContext& ctx) {
+  auto& c = ctx.vData.QuenlorLock;
+  c.SetConnectString(sg_ConnectString(ctx.LocDBHost, ctx.LocDBDBase, ctx.LocDBUser, ctx.LocDBPswd, ctx.RemDBConnector,
+                                      false),
+                     ctx.RemDBConnector);
+  return DoConnect(c, "QuenlorLockConnect", ctx.LocDBDBase);
+}
+
 bool CommonConnect(SvrContext& ctx) {
   auto& c = ctx.vData.QuenlorCommon;
   c.SetConnectString(sg_ConnectString(ctx.CommonHost, ctx.CommonDBName, ctx.CommonUser, ctx.CommonPswd,

@@ -19,6 +19,9 @@ bool CommonConnect(SvrContext& ctx);
 bool BranchConnect(SvrContext& ctx, const std::string& xConnectionString);
 bool BrVPNConnect(SvrContext& ctx);
 bool HQVPNConnect(SvrContext& ctx);
+// The session that holds the served pair's application lock, with the HQ
+// connection's settings.
+bool QuenlorLockConnect(SvrContext& ctx);
 // The in-memory work database of the ledger posting's split lines.
 bool QuenlorTILLConnect(SvrContext& ctx);
 

@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "shell/DataUMod.h"
+#include "shell/ServerLock.h"
 #include "shell/SysConfig.h"
 #include "shell/SysControl.h"
 #include "shell/SysGen.h"
@@ -94,6 +95,9 @@ ServerForm::Step ServerForm::StartupSteps(const std::vector<std::string>& args, 
     sg_ShowError(ctx_, "QHO000-002", "Parameter for Branch Code MISSING", "MAIN000", "FormShow");
     return Step::Closed;
   }
+  // Before any database is touched: a second server for the pair would double
+  // every document and posting it takes from the first.
+  if (!TakePairLock()) return Step::Closed;
   if (!sg_ReadConfig(ctx_)) {
     sg_ShowError(ctx_, "QHO000-003",
                  std::string("Configuration File NOT FOUND or NOT READABLE") + "\r" + ctx_.ConfigDir +
@@ -114,6 +118,7 @@ ServerForm::Step ServerForm::StartupSteps(const std::vector<std::string>& args, 
     sg_ShowError(ctx_, "QHO000-004", "Database Connection Error: " + ctx_.LocDBDBase, "QHO000", "FormShow");
     return Step::Unstarted;
   }
+  if (!HoldHQAppLock("FormShow")) return Step::Closed;
 
   GetBranchNames();
   par_LoadParameters(ctx_, ctx_.con_DefCO, ctx_.con_DefBranch);
@@ -122,6 +127,47 @@ ServerForm::Step ServerForm::StartupSteps(const std::vector<std::string>& args, 
   Refresh();
   if (sSvrAuto_ == "AUTO") btnStartClick();
   return Step::Continue;
+}
+
+std::string ServerForm::AlreadyRunningText() const {
+  return "Head Office Server ALREADY RUNNING for Company: " + ctx_.con_DefCO + "/" + ctx_.con_DefBranch;
+}
+
+bool ServerForm::TakePairLock() {
+  const std::string folder = ctx_.RuntimeDir.empty() ? qplat::RuntimeFolder() : ctx_.RuntimeDir;
+  switch (pairLock_.Take(folder, ctx_.con_DefCO, ctx_.con_DefBranch)) {
+    case qplat::PairFileLock::Result::Taken:
+      return true;
+    case qplat::PairFileLock::Result::Held:
+      sg_ShowError(ctx_, "QHO000-020",
+                   AlreadyRunningText() + "\r" + "Lock File : " + pairLock_.Path() +
+                       (pairLock_.HolderPid().empty() ? "" : "\r" + std::string("Held by Process : ") +
+                                                                 pairLock_.HolderPid()),
+                   "MAIN000", "FormShow");
+      return false;
+    case qplat::PairFileLock::Result::Unavailable:
+      break;
+  }
+  // Without the lock nothing stops a second server: refuse rather than run unguarded.
+  sg_ShowError(ctx_, "QHO000-020",
+               "Lock File NOT AVAILABLE for Company: " + ctx_.con_DefCO + "/" + ctx_.con_DefBranch + "\r" +
+                   "Lock File : " + pairLock_.Path() + "\r" + pairLock_.Error(),
+               "MAIN000", "FormShow");
+  return false;
+}
+
+bool ServerForm::HoldHQAppLock(const std::string& routine) {
+  // The embedded engine's files are this machine's, which the lock file guards.
+  if (qplat::SameText(Trim(ctx_.RemDBConnector), "SQLITE")) return true;
+  auto& c = ctx_.vData.QuenlorLock;
+  if (!c.Connected()) QuenlorLockConnect(ctx_);
+  const std::string resource = qplat::PairLockName(ctx_.con_DefCO, ctx_.con_DefBranch);
+  if (sl_HoldAppLock(c, resource) != AppLockState::Refused) return true;
+  sg_ShowError(ctx_, "QHO000-021",
+               AlreadyRunningText() + "\r" + "Application Lock : " + resource + "\r" + "HQ Database : " +
+                   ctx_.LocDBDBase,
+               "QHO000", routine);
+  return false;
 }
 
 bool ServerForm::GetServiceSettings() {
@@ -232,7 +278,8 @@ void ServerForm::FormClose() {
   timer_.SetEnabled(false);
   cycleOn_ = false;
   auto& d = ctx_.vData;
-  for (qdb::DbConnection* c : {&d.Quenlor, &d.Branch, &d.HQVPN, &d.BrVPN, &d.QuenlorCommon}) c->Disconnect();
+  for (qdb::DbConnection* c : {&d.Quenlor, &d.Branch, &d.HQVPN, &d.BrVPN, &d.QuenlorCommon, &d.QuenlorLock})
+    c->Disconnect();
 }
 
 void ServerForm::btnStartClick() {
@@ -331,6 +378,10 @@ void ServerForm::RunTick() {
   sg_Log(ctx_, "HQ Database " + ctx_.LocDBDBase);
   if (!QuenlorConnect(ctx_)) {
     sg_ShowError(ctx_, "QHO000-005", "Database Connection Error : " + ctx_.LocDBDBase, "QHO000", "MainTimerTimer");
+    Halt();
+    return;
+  }
+  if (!HoldHQAppLock("MainTimerTimer")) {
     Halt();
     return;
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/PairLock.h"
 #include "shell/SvrContext.h"
 
 namespace qshell {
@@ -96,6 +97,9 @@ class ServerForm {
   void SetButtons(bool enabled);
   void Refresh();
   void FinishBusy();
+  bool TakePairLock();
+  bool HoldHQAppLock(const std::string& routine);
+  std::string AlreadyRunningText() const;
 
   SvrContext& ctx_;
   ServerTimer& timer_;
@@ -107,6 +111,9 @@ class ServerForm {
   bool busy_ = false;     // the start-up or a tick is running
   bool inTick_ = false;
   bool closePending_ = false;
+  // Held from the start-up until the window goes; the system drops it when the
+  // process ends in any way.
+  qplat::PairFileLock pairLock_;
 };
 
 // "Interval: 30 Seconds" for 30000 ms.

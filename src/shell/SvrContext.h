@@ -164,6 +164,7 @@ struct SvrContext : TriggerState {
   std::string ExeName;
   std::string CurrentDir;  // the "current folder" of the branch and VPN error files; ends with "/"
   std::string ConfigDir;   // folder of the configuration file
+  std::string RuntimeDir;  // folder of the pair's lock file; empty: the machine's runtime folder
   std::string PrgVersion;
   std::string DefCashAccount;
   int64_t TriggerCount = 0;

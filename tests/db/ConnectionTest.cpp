@@ -1,6 +1,7 @@
 // The connection set: connect routines, their raised texts, connection strings,
 // machine identity and the numbering step shared by several processes.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,43 @@ TEST(Connect, MissingSqliteFileRaisesTheRoutinesText) {
     EXPECT_NE(std::string(e.what()).find("DataUMod.BranchConnect - Failed to connect to database [br.db]"),
               std::string::npos);
   }
+}
+
+// A file without tables (zero bytes, or a database header and nothing more) is
+// refused as a missing file is, and left exactly as it was: opening it must not
+// turn it into a WAL database the server then fails on table by table.
+TEST(Connect, DatabaseFileWithoutTablesIsRefusedAndLeftAsItWas) {
+  qtest::HqContext t;
+  const std::string headerOnly = t.dir.File("header.db");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(headerOnly.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  std::ofstream(t.dir.File("zero.db")).close();
+  const auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const std::string name : {"zero.db", "header.db"}) {
+    const std::string path = t.dir.File(name);
+    const std::string before = bytes(path);
+    t.ctx.LocDBDBase = name;
+    try {
+      QuenlorConnect(t.ctx);
+      FAIL() << name << ": expected a raised error";
+    } catch (const qdb::DbConnectionError& e) {
+      EXPECT_EQ(std::string(e.what()), "DataUMod.QuenlorConnect - Failed to connect to database [" + name +
+                                           "]. Reason: the database file holds no QUENLOR tables (" + path + ")");
+    }
+    EXPECT_FALSE(t.ctx.vData.Quenlor.Connected());
+    EXPECT_EQ(bytes(path), before) << name;
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << name;
+  }
+  // A database with tables still opens.
+  t.ctx.LocDBDBase = "hq.db";
+  EXPECT_TRUE(QuenlorConnect(t.ctx));
 }
 
 TEST(Connect, QueryOnAClosedConnectionConnectsFirst) {

@@ -251,9 +251,12 @@ TEST_F(OdbcScripted, SqlServerSessionsGetTheirSettings) {
   for (const auto& c : cases) {
     std::remove(log_.c_str());
     OdbcDriver db(Connect(c.dbms));
+    EXPECT_FALSE(db.IsSqlServer());
     db.Open();
+    EXPECT_EQ(db.IsSqlServer(), c.settings) << c.dbms;
     db.Execute("UPDATE SvrTrig SET Status = '9'");
     db.Close();
+    EXPECT_FALSE(db.IsSqlServer());
     std::vector<std::string> expected = {"LOGIN_TIMEOUT 15", "CONNECT"};
     if (c.settings) {
       expected.push_back("EXEC SET XACT_ABORT ON");

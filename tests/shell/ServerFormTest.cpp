@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <unistd.h>
 
 #include "platform/Clock.h"
 #include "platform/Environment.h"
@@ -150,6 +151,59 @@ TEST_F(Program, ArgumentsAreKeptUntrimmed) {
   EXPECT_EQ(form.State(), ServerState::Idle);  // " AUTO" is not "AUTO"
   EXPECT_EQ(f.ctx.con_DefCO, "01");
   EXPECT_EQ(f.ctx.con_DefBranch, "001");
+}
+
+// A second server for a pair that is served already: refused before any
+// database is touched, with the pair and the lock named; the first goes on and
+// a server for another branch starts beside it.
+TEST_F(Program, SecondServerForThePairClosesBeforeItTouchesADatabase) {
+  StartAndTick();
+  struct Second {
+    explicit Second(const std::string& runtimeDir) {
+      ctx.Ui = &ui;
+      ctx.RuntimeDir = runtimeDir;
+      view.form = &form;
+    }
+    qtest::RecordingUi ui;
+    qshell::SvrContext ctx;
+    FakeTimer timer;
+    FakeView view;
+    ServerForm form{ctx, timer, view};
+  };
+  for (const Strings& pair : {Strings{"01", "001"}, Strings{"01", "001 "}}) {
+    Second second(f.ctx.RuntimeDir);
+    EXPECT_EQ(second.form.FormShow({"quenlor-hq", pair[0], pair[1], "AUTO"}, f.dir.File("quenlor-hq")),
+              StartupResult::Closed);
+    ASSERT_EQ(second.ui.errors.size(), 1u);
+    EXPECT_EQ(second.ui.errors[0].errorNo, "QHO000-020");
+    EXPECT_EQ(second.ui.errors[0].message, "Head Office Server ALREADY RUNNING for Company: 01/" + pair[1] +
+                                               "\rLock File : " + f.ctx.RuntimeDir + "/quenlor-hq-01-001.lock" +
+                                               "\rHeld by Process : " + std::to_string(getpid()));
+    EXPECT_TRUE(second.view.closed);
+    EXPECT_FALSE(second.ctx.vData.QuenlorCommon.Connected());
+    EXPECT_TRUE(second.ctx.CommonHost.empty());  // not even the configuration was read
+  }
+  EXPECT_EQ(form.State(), ServerState::Running);
+
+  Common(
+      "CREATE TEMP TABLE t AS SELECT * FROM vcServices; UPDATE t SET RecID = NULL, DefBranch = '002';"
+      "INSERT INTO vcServices SELECT * FROM t");
+  Second other(f.ctx.RuntimeDir);
+  other.form.FormShow({"quenlor-hq", "01", "002"}, f.dir.File("quenlor-hq"));
+  for (const auto& e : other.ui.errors) EXPECT_NE(e.errorNo, "QHO000-020") << e.message;
+  EXPECT_TRUE(other.ui.errors.empty()) << other.ui.errors[0].errorNo << " " << other.ui.errors[0].message;
+
+  // The embedded engine needs no application lock: no lock session was opened.
+  EXPECT_FALSE(f.ctx.vData.QuenlorLock.Connected());
+}
+
+TEST_F(Program, LockFileThatCannotBeMadeCloses) {
+  f.ctx.RuntimeDir = f.dir.File("nowhere");
+  EXPECT_EQ(Show({"01", "001", "AUTO"}), StartupResult::Closed);
+  EXPECT_EQ(ErrorNumbers(), Strings{"QHO000-020"});
+  EXPECT_EQ(ui.errors[0].message, "Lock File NOT AVAILABLE for Company: 01/001\rLock File : " + f.dir.File("nowhere") +
+                                      "/quenlor-hq-01-001.lock\rNo such file or directory");
+  EXPECT_FALSE(f.ctx.vData.QuenlorCommon.Connected());
 }
 
 TEST_F(Program, MissingConfigurationFolderOrFileCloses) {
@@ -554,7 +608,8 @@ TEST_F(Program, CloseClosesEveryConnection) {
   form.btnCloseClick();
   EXPECT_TRUE(view.closed);
   auto& d = f.ctx.vData;
-  for (auto* c : {&d.Quenlor, &d.Branch, &d.HQVPN, &d.BrVPN, &d.QuenlorCommon}) EXPECT_FALSE(c->Connected());
+  for (auto* c : {&d.Quenlor, &d.Branch, &d.HQVPN, &d.BrVPN, &d.QuenlorCommon, &d.QuenlorLock})
+    EXPECT_FALSE(c->Connected());
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ void UseTempHq(qshell::SvrContext& ctx, const TempDir& dir, RecordingUi& ui) {
   ctx.ExeDir = dir.Path().string() + "/";
   ctx.CurrentDir = ctx.ExeDir;
   ctx.ConfigDir = ctx.ExeDir;
+  ctx.RuntimeDir = dir.Path().string();
   ctx.vData.SetBaseDir(ctx.ConfigDir);
   ctx.SvrUser = "HQSVR";
   ctx.MacID = "1A2B3C4D";

@@ -1,0 +1,37 @@
+#include "shell/ServerLock.h"
+
+#include "db/DbError.h"
+#include "platform/Formats.h"
+
+namespace qshell {
+
+using qplat::Q;
+
+std::string sl_AppLockSQL(const std::string& resource) {
+  return "DECLARE @LockResult INT ; EXEC @LockResult = sp_getapplock @Resource = " + Q(resource) +
+         ", @LockMode = 'Exclusive', @LockOwner = 'Session', @LockTimeout = 0 ; SELECT @LockResult AS LockResult";
+}
+
+std::string sl_AppLockModeSQL(const std::string& resource) {
+  return "SELECT APPLOCK_MODE('public', " + Q(resource) + ", 'Session') AS LockMode";
+}
+
+AppLockState sl_HoldAppLock(qdb::DbConnection& c, const std::string& resource) {
+  if (!c.Connected()) c.Connect();
+  if (!c.RawDriver()->IsSqlServer()) {
+    c.Disconnect();
+    return AppLockState::NotSqlServer;
+  }
+  try {
+    const auto rs = c.Query(sl_AppLockModeSQL(resource));
+    if (!rs.Eof() && qplat::SameText(qplat::Trim(rs.FieldByName("LockMode").AsString()), "Exclusive"))
+      return AppLockState::Held;
+  } catch (const qdb::DbConnectionError&) {
+    // The session was lost, and its lock with it; the query re-established it.
+  }
+  const auto rs = c.Query(sl_AppLockSQL(resource));
+  if (!rs.Eof() && rs.FieldByName("LockResult").AsInteger() >= 0) return AppLockState::Held;
+  return AppLockState::Refused;
+}
+
+}  // namespace qshell
