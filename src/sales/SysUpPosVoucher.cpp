@@ -47,9 +47,16 @@ bool ReadSource(SvrContext& ctx, qdb::ResultSet& out, const std::string& table, 
 }
 
 bool sud_ReadSourceRec(SvrContext& ctx, VoucherUpload& up) {
-  return ReadSource(ctx, up.voucher, "POSVOUCHERS", "SELECT * FROM POSVouchers WITH (NOLOCK) " + VoucherKey(ctx),
-                    "NO POSVouchers Record Found") &&
-         ReadSource(ctx, up.sale, "DEBTxan", SaleSelect(ctx), "NO DEBTxan Record Found");
+  if (!ReadSource(ctx, up.voucher, "POSVOUCHERS", "SELECT * FROM POSVouchers WITH (NOLOCK) " + VoucherKey(ctx),
+                  "NO POSVouchers Record Found") ||
+      !ReadSource(ctx, up.sale, "DEBTxan", SaleSelect(ctx), "NO DEBTxan Record Found"))
+    return false;
+  up.ap = up.sale["AP"].AsInteger();
+  return true;
+}
+
+bool sud_RecalcBalance(SvrContext& ctx, const VoucherUpload& up) {
+  return SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, ctx.CurTrig.Account, up.ap);
 }
 
 // Updates HQ's row of the voucher, or inserts it.
@@ -79,7 +86,6 @@ SaleAtHq SaleAlreadyAtHq(SvrContext& ctx) {
 bool sud_Create_DEBTxan(SvrContext& ctx, VoucherUpload& up) {
   const qdb::ResultSet& r = up.sale;
   up.sale.First();
-  up.ap = r["AP"].AsInteger();
   qrec::TDebTxan t;
   t.Prepare();
   t.CO = r["CO"].AsString();
@@ -130,6 +136,11 @@ bool sud_UploadPosVoucher(SvrContext& ctx) {
   switch (SaleAlreadyAtHq(ctx)) {
     case SaleAtHq::ReadFailed: return false;
     case SaleAtHq::Yes:
+      // The sale may have committed on a run that stopped before its
+      // recalculation; rewriting the balance from the transactions is harmless.
+      if (!sud_RecalcBalance(ctx, up))
+        qshell::sg_Log(ctx, "[SysUpPosVoucher - sud_UploadPosVoucher] Aged balance recalculation failed for " +
+                                ctx.CurTrig.Account);
       if (!voucherWritten) return voucherFailed();
       qshell::sg_TriggerDone(ctx, "DEBTxan records already exist!");
       return false;
@@ -138,7 +149,7 @@ bool sud_UploadPosVoucher(SvrContext& ctx) {
   if (!sud_Create_DEBTxan(ctx, up)) return false;
   const bool saleWritten = qshell::sg_ExecSQL(ctx);
   const std::string saleError = ctx.LastBatchError;
-  const bool recalculated = SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, ctx.CurTrig.Account, up.ap);
+  const bool recalculated = sud_RecalcBalance(ctx, up);
   if (!saleWritten)
     return qshell::sg_TriggerFailed(ctx, "[SysUpPosVoucher - sud_UploadPosVoucher] Error Writing DEBTxan", saleError);
   if (!voucherWritten) return voucherFailed();

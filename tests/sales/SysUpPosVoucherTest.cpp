@@ -40,7 +40,7 @@ TEST(PosVoucher, WritesTheVoucherItsSaleAndTheAgedBalanceOnce) {
   EXPECT_EQ(f.HqScalar("SELECT AP || '|' || quote(DCurr) || '|' || quote(BCurr) FROM DEBBalance "
                        "WHERE Account = 'ACC1'"),
             "100|100.0|100.0");
-  qtest::ExpectRedeliveryChangesNothing(f, first);
+  qtest::ExpectRedeliveryChangesNothing(f, first, {"DEBBalance.RecID"});
   EXPECT_EQ(f.Message(first), "DEBTxan records already exist!");
 
   // Again, as an update: the voucher row is rewritten, the sale is not posted twice.
@@ -53,6 +53,18 @@ TEST(PosVoucher, WritesTheVoucherItsSaleAndTheAgedBalanceOnce) {
   EXPECT_EQ(f.HqScalar("SELECT Status || '|' || PaidDate FROM POSVouchers"), "P|2024/03/08");
   EXPECT_EQ(f.HqCount("DEBTxan"), 1);
   EXPECT_EQ(f.HqCount("DEBBalance"), 1);
+}
+
+// The process died after the sale committed, before the balance was written.
+TEST(PosVoucher, ARerunAfterACrashBeforeTheRecalculationRebuildsTheBalance) {
+  ServerFixture f;
+  SeedVoucher(f);
+  const auto id = f.AddTrigger("POSVCA", Voucher());
+  f.RunCycle();
+  ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+  qtest::ExpectRerunRebuildsBalances(f, id, "DEBBalance");
+  EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.Message(id), "DEBTxan records already exist!");
 }
 
 TEST(PosVoucher, FailuresEndFive) {

@@ -99,7 +99,7 @@ Snapshot Take(const std::string& path, const std::set<std::string>& skipTables,
       std::string row;
       for (int i = 0; i < rs.FieldCount(); ++i) {
         const std::string name = rs.FieldAt(i).Name();
-        if (ignoredColumns.count(name)) continue;
+        if (ignoredColumns.count(name) || ignoredColumns.count(table + "." + name)) continue;
         row += (row.empty() ? "" : "|") + name + "=" + rs.FieldAt(i).AsString();
       }
       rows.push_back(std::move(row));
@@ -127,6 +127,23 @@ void Compare(const std::string& db, const Snapshot& before, const Snapshot& afte
 }
 
 }  // namespace
+
+void ExpectRerunRebuildsBalances(ServerFixture& f, int64_t trigger, const std::string& balanceTable,
+                                 std::set<std::string> ignoredColumns) {
+  // The rebuilt rows are new rows: only their RecID may differ.
+  ignoredColumns.insert(balanceTable + ".RecID");
+  const Snapshot hq = Take(f.hqPath, {}, ignoredColumns);
+  const Snapshot branch = Take(f.branchPath, {"SvrTrig"}, ignoredColumns);
+  const auto balances = hq.find(balanceTable);
+  ASSERT_TRUE(balances != hq.end() && !balances->second.empty()) << "the first run left no " << balanceTable << " rows";
+  const std::string key = " WHERE RecID = " + std::to_string(trigger);
+  Exec(f.hqPath, "DELETE FROM [" + balanceTable + "]");
+  Exec(f.branchPath, "UPDATE SvrTrig SET Status = '0'" + key);
+  f.RunCycle();
+  EXPECT_NE(Scalar(f.branchPath, "SELECT Status FROM SvrTrig" + key), "0") << "not processed again";
+  Compare("HQ", hq, Take(f.hqPath, {}, ignoredColumns));
+  Compare("Branch", branch, Take(f.branchPath, {"SvrTrig"}, ignoredColumns));
+}
 
 void ExpectRedeliveryChangesNothing(ServerFixture& f, int64_t trigger, const std::set<std::string>& ignoredColumns,
                                     const std::string& branchPath) {

@@ -76,7 +76,9 @@ class ServerFixture {
 // is the caller's to check (a processor may refuse a document it already
 // posted). ignoredColumns are left
 // out of the comparison in every table (e.g. "RecID" where a processor
-// replaces rows whole). Rows compare as sets, in any order.
+// replaces rows whole), or in one table when written "Table.Column" (e.g.
+// "DEBBalance.RecID": the aged-balance recalculation rewrites its first
+// period's row). Rows compare as sets, in any order.
 //
 //   const auto id = f.AddTrigger("POSCQA", {...});
 //   f.RunCycle();
@@ -85,6 +87,14 @@ class ServerFixture {
 // branchPath names the trigger's branch database when it is not f's own.
 void ExpectRedeliveryChangesNothing(ServerFixture& f, int64_t trigger, const std::set<std::string>& ignoredColumns = {},
                                     const std::string& branchPath = "");
+// A posting that committed while its aged-balance recalculation never ran (the
+// process died between the two, before the write-back): after the trigger's
+// first run, deletes every row of balanceTable at HQ ("DEBBalance",
+// "CRDBalances"), puts the trigger back to "0" and runs one cycle. Expects
+// every table as after the first run: nothing doubled, and the balance rows
+// rebuilt as they were (their RecID aside). The outcome is the caller's to check.
+void ExpectRerunRebuildsBalances(ServerFixture& f, int64_t trigger, const std::string& balanceTable,
+                                 std::set<std::string> ignoredColumns = {});
 // The same for a trigger of branchDb whose pass over that branch runCycle makes
 // (a second served branch runs its own cycle).
 void ExpectRedeliveryChangesNothingAt(ServerFixture& f, int64_t trigger, const std::set<std::string>& ignoredColumns,
