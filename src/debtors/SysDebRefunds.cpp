@@ -104,9 +104,14 @@ bool debrfn_Read_SourceData(SvrContext& ctx, Refund& rf) {
   return true;
 }
 
+void debrfn_Recalculate(SvrContext& ctx, const Refund& rf) {
+  if (!SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, rf.debtor, rf.ap))
+    qshell::sg_Log(ctx, "[SysDebRefunds - debrfn_PostRefund] Aged balance recalculation failed for " + rf.debtor);
+}
+
 // False when HQ holds the refund already (the trigger then ends "9") or the
 // look-up failed.
-bool IsNotPosted(SvrContext& ctx, const Refund& rf) {
+bool IsNotPosted(SvrContext& ctx, Refund& rf) {
   const qrec::DebRefundKey key{ctx.CurTrig.CO,     ctx.SHDEB,        rf.debtor,
                                ctx.CurTrig.Branch, DebTxTp(ctx, rf), rf.payout["DocNo"].AsString()};
   std::string error;
@@ -118,6 +123,10 @@ bool IsNotPosted(SvrContext& ctx, const Refund& rf) {
     case qrec::RefundPosted::No:
       return true;
     case qrec::RefundPosted::Yes:
+      // The refund may have committed on a run that stopped before its
+      // recalculation: the balances still follow it.
+      rf.ap = qshell::sld_GetAPForDate(ctx, rf.payDate);
+      debrfn_Recalculate(ctx, rf);
       qshell::sg_TriggerDone(ctx, "DebTxan Already Exists - Document Already Processed Successfully");
       return false;
     case qrec::RefundPosted::ReadFailed:
@@ -317,8 +326,7 @@ bool debrfn_PostRefund(SvrContext& ctx, Refund& rf) {
     return qshell::sg_TriggerFailed(ctx, "[debrfn_Process] Error Creating SVRTrig Records");
   if (!qshell::pk_ExecBatch(ctx, "Failed to Commit SQL Updates")) return false;
   // The refund stands whatever the recalculation reports; a failure is logged.
-  if (!SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, rf.debtor, rf.ap))
-    qshell::sg_Log(ctx, "[SysDebRefunds - debrfn_PostRefund] Aged balance recalculation failed for " + rf.debtor);
+  debrfn_Recalculate(ctx, rf);
   return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
 }
 

@@ -185,11 +185,19 @@ bool WritePayment(SvrContext& ctx, Payment& p) {
   return true;
 }
 
+void slbp_Recalculate(SvrContext& ctx, const Payment& p) {
+  if (!SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, p.Account, p.AP))
+    qshell::sg_Log(ctx, "[SysLaybyePayment - slbp_Process] Aged balance recalculation failed for " + p.Account);
+}
+
 bool Run(SvrContext& ctx, Payment& p) {
   if (!slbp_Read_SourceData(ctx, p)) return false;
   const int processed = slbp_IsProcessed(ctx);
   if (processed < 0) return false;
   if (processed == 1) {
+    // The payment may have committed on a run that stopped before its
+    // recalculation: the balances still follow it.
+    slbp_Recalculate(ctx, p);
     qshell::sg_TriggerDone(ctx, "Laybye Payment Already Processed");
     qshell::sg_Log(ctx, ctx.CurTrig.ReturnMsg);
     return true;
@@ -198,7 +206,7 @@ bool Run(SvrContext& ctx, Payment& p) {
     qshell::sg_ClearSQL(ctx);
     return false;
   }
-  SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, p.Account, p.AP);
+  slbp_Recalculate(ctx, p);
   qshell::sg_TriggerDone(ctx, "Transaction Successfull");
   return true;
 }

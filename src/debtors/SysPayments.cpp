@@ -277,6 +277,9 @@ bool PostReceipt(SvrContext& ctx, Receipt& rc) {
       if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, rc.allBranches, ctx.CurTrig.Branch))
         return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
       qshell::sg_ExecSQL(ctx);
+      // A run that stopped between the receipt's commit and its recalculation
+      // ends here too: the balances still follow the receipt.
+      Recalculate(ctx, rc);
       return qshell::sg_TriggerDone(ctx, "DebTxan Already Exists - Document Already Processed Successfully");
   }
   if (ctx.ParamTables.par_CO[20] == "Y" && !spm_PostGL(ctx, rc)) return false;

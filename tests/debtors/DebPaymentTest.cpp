@@ -85,8 +85,8 @@ struct PaymentFixture : ServerFixture {
        "Amount, DrCr, Balance) VALUES ('01','001','D'," +
        Q(account) + ",'001','2024/03/01',100,'I','INV1','POSASL',200,'D',200),('01','001','D'," + Q(account) +
        ",'001','2024/02/10',99,'I','INV2','POSASL',50,'D',50);"
-       "INSERT INTO DEBBalance (CO, Branch, Account, AP, DCurr, D030) VALUES ('01','001'," +
-       Q(account) + ",100,200,50)");
+       "INSERT INTO DEBBalance (CO, Branch, Account, AP, DebtorType, DCurr, D030) VALUES ('01','001'," +
+       Q(account) + ",100,'D',200,50)");
   }
 
   double Hf(const std::string& sql) const { return qplat::StrToFloatDef(HqScalar(sql), 0); }
@@ -167,6 +167,22 @@ TEST(DebPayment, ABranchAccountPostsUnderItsMainAccountOnce) {
   EXPECT_EQ(f.Message(again), "DebTxan Already Exists - Document Already Processed Successfully");
   EXPECT_EQ(f.HqCount("DEBTxan"), 1);
   EXPECT_EQ(f.HqCount("GLGAccTxans"), 2);
+}
+
+// The process died after the receipt committed, before the balances were
+// rewritten: the re-run rebuilds them, of the main account too.
+TEST(DebPayment, ARerunAfterACrashBeforeTheRecalculationRebuildsTheBalances) {
+  for (const char* account : {"D100", "D200"}) {
+    SCOPED_TRACE(account);
+    PaymentFixture f;
+    f.OpenInvoices(account);
+    const auto id = f.Receipt({"DEBPMT", "R9", account});
+    f.RunCycle();
+    ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+    qtest::ExpectRerunRebuildsBalances(f, id, "DEBBalance", {"RecID"});
+    EXPECT_EQ(f.Status(id), "9");
+    EXPECT_EQ(f.Message(id), "DebTxan Already Exists - Document Already Processed Successfully");
+  }
 }
 
 struct LedgerCase {

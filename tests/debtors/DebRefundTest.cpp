@@ -96,7 +96,20 @@ TEST_P(RefundSource, TwoLinePostingDebitsTheRefundAccountAndCreditsTheBranchCash
   EXPECT_EQ(f.HqScalar("SELECT DCurr FROM DEBBalance WHERE Account = 'D100' AND AP = 100"), "250");
   EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'DEBRFN' AND DocNo = '5001' AND Branch IN ('002','003')"), 2);
   EXPECT_EQ(f.HqCount("SvrTrig"), 2);
-  qtest::ExpectRedeliveryChangesNothing(f, id);
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"DEBBalance.RecID"});
+}
+
+// The process died after the refund committed, before the balances were
+// rewritten; the pay-out of an earlier period is aged from its own period.
+TEST_P(RefundSource, ARerunAfterACrashBeforeTheRecalculationRebuildsTheBalances) {
+  const SourceCase& c = GetParam();
+  RefundFixture f;
+  const auto id = f.Payout("5007", c.text1, "2024/02/20");
+  f.RunCycle();
+  ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+  qtest::ExpectRerunRebuildsBalances(f, id, "DEBBalance");
+  EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.Message(id), "DebTxan Already Exists - Document Already Processed Successfully");
 }
 
 INSTANTIATE_TEST_SUITE_P(Debtors, RefundSource,

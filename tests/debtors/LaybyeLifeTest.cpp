@@ -30,7 +30,7 @@ struct LifeFixture : LaybyeFixture {
     const auto id = AddTrigger(txTp, fields);
     RunCycle();
     const std::string outcome = Status(id) + " " + Message(id);
-    if (outcome == "9 Transaction Successfull") qtest::ExpectRedeliveryChangesNothing(*this, id);
+    if (outcome == "9 Transaction Successfull") qtest::ExpectRedeliveryChangesNothing(*this, id, {"DEBBalance.RecID"});
     return outcome;
   }
 };

@@ -22,7 +22,7 @@ TEST(LaybyePayment, CopiesPostsAndCreditsTheDebtorAndTheLaybye) {
   f.RunCycle();
   EXPECT_EQ(f.Status(id), "9");
   EXPECT_EQ(f.Message(id), "Transaction Successfull");
-  qtest::ExpectRedeliveryChangesNothing(f, id);
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"DEBBalance.RecID"});
   EXPECT_EQ(f.HqScalar("SELECT Branch || '|' || SourceBranch || '|' || Name || '|' || TotalIncl || '|' || CCYSale || "
                        "'|' || RegNo FROM DOCHeader"),
             "001|001|  O'Brien  |123456.78|N|");
@@ -49,6 +49,19 @@ TEST(LaybyePayment, CopiesPostsAndCreditsTheDebtorAndTheLaybye) {
   EXPECT_EQ(f.Message(id), "Laybye Payment Already Processed");
   EXPECT_EQ(f.HqRows(), before);
   EXPECT_EQ(f.HqScalar("SELECT Number FROM SysNumbers WHERE ModCode = 'GLG'"), "71");
+}
+
+// The process died after the payment committed, before the balance was written.
+TEST(LaybyePayment, ARerunAfterACrashBeforeTheRecalculationRebuildsTheBalance) {
+  LaybyeFixture f;
+  f.ctx.ParamTables.par_CO[20] = "Y";
+  f.PaymentDocument("P1", 250, "2024/02/20", 99);
+  const auto id = f.AddTrigger("POSLPM", PaymentTrigger());
+  f.RunCycle();
+  ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+  qtest::ExpectRerunRebuildsBalances(f, id, "DEBBalance");
+  EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.Message(id), "Laybye Payment Already Processed");
 }
 
 TEST(LaybyePayment, WithoutTheLedgerParameterNothingIsPostedAndTheTraceIsZero) {
