@@ -366,6 +366,9 @@ bool Process(SvrContext& ctx, const Twin& twin) {
           return true;
         }
       }
+      // The payment may have committed on a run that stopped before its
+      // recalculation: the balances still follow it.
+      Recalculate(ctx, p);
       qshell::sg_TriggerDone(ctx, "Payout Already Uploaded & Processed on: " + p.stamps[0] + "/" + p.stamps[1]);
       return true;
     }

@@ -226,6 +226,13 @@ std::string sudCLI_GetMainAccount(SvrContext& ctx) {
   return account;
 }
 
+void sudCLI_Recalculate(SvrContext& ctx, const PostedClaim& pc) {
+  SysCRDBalance_ReCalc::CrdBalInputRec input;
+  input.Account = sudCLI_GetMainAccount(ctx);
+  input.StartAP = qshell::sld_GetAPForDate(ctx, pc.postDate);
+  SysCRDBalance_ReCalc::Calc_OI_Aged_Balance(ctx, input);
+}
+
 }  // namespace
 
 bool sudCLI_Process(SvrContext& ctx) {
@@ -233,15 +240,15 @@ bool sudCLI_Process(SvrContext& ctx) {
   if (!sudCLI_ReadSourceClaim(ctx, pc)) return false;
   if (!sudCLI_CheckExisting(ctx, pc)) return true;
   if (NothingMissing(pc)) {
+    // The claim may have committed on a run that stopped before its
+    // recalculation: the balances still follow it.
+    sudCLI_Recalculate(ctx, pc);
     qshell::sg_TriggerDone(ctx, "Claim Details Already Exists For Claim No: " + ctx.CurTrig.Account + " - " +
                                     ctx.CurTrig.DocNo);
     return true;
   }
   if (!sudCLI_WriteClaim(ctx, pc)) return true;
-  SysCRDBalance_ReCalc::CrdBalInputRec input;
-  input.Account = sudCLI_GetMainAccount(ctx);
-  input.StartAP = qshell::sld_GetAPForDate(ctx, pc.postDate);
-  SysCRDBalance_ReCalc::Calc_OI_Aged_Balance(ctx, input);
+  sudCLI_Recalculate(ctx, pc);
   return true;
 }
 

@@ -94,7 +94,7 @@ TEST(SupplierPayout, CashOfficePaymentAllocatedToItsGrvInvoice) {
             f.HqScalar("SELECT GLTrace FROM GLGAccTxans WHERE GLAccNo = 8400"));
   EXPECT_GT(f.HqCount("CRDBalances", "Account = 'SUP1'"), 0);
   EXPECT_EQ(f.HqScalar("SELECT DocNo || ':' || GRVNo || ':' || CCYCode FROM POSCOFPayOuts"), "SP1:7001:ZAR");
-  qtest::ExpectRedeliveryChangesNothing(f, id);
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"CRDBalances.RecID"});
 
   // Sent again: nothing new.
   const auto again = f.Trigger(false, "SP1");
@@ -105,6 +105,24 @@ TEST(SupplierPayout, CashOfficePaymentAllocatedToItsGrvInvoice) {
   EXPECT_EQ(f.HqCount("CrdTxanDetails"), 2);
   EXPECT_EQ(f.HqCount("POSCOFPayOuts"), 1);
   EXPECT_EQ(f.HqCount("GLGAccTxans"), 2);
+}
+
+// The process died after the payment committed, before the balances were
+// written: from the cash office with its GRV's invoice, and from a till alone.
+TEST(SupplierPayout, ARerunAfterACrashBeforeTheRecalculationRebuildsTheBalances) {
+  for (const bool till : {false, true}) {
+    SCOPED_TRACE(till ? "till" : "cash office");
+    Payouts f;
+    f.Invoice("SUP1", 60);
+    f.Payout(till, "SP9", 100, till ? 0 : 7001);
+    const auto id = f.Trigger(till, "SP9");
+    f.RunCycle();
+    ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+    qtest::ExpectRerunRebuildsBalances(f, id, "CRDBalances");
+    EXPECT_EQ(f.Status(id), "9");
+    EXPECT_EQ(f.Message(id), std::string("Payout Already Uploaded & Processed on: 2024/03/06/") +
+                                 (till ? "15:00:01" : "15:00:00"));
+  }
 }
 
 TEST(SupplierPayout, AllocationCases) {

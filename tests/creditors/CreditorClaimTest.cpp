@@ -179,7 +179,7 @@ TEST_F(PostedClaim, CopiesTheSixSetsAndRecalculatesTheMainAccount) {
   // The main account's balances from the period of the header's PostDate.
   EXPECT_EQ(f.HqCount("CRDBalances", "Account = 'SUPMAIN' AND AP = 99"), 1);
   EXPECT_EQ(f.HqCount("CRDBalances", "Account = 'SUP1'"), 0);
-  qtest::ExpectRedeliveryChangesNothing(f, id);
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"CRDBalances.RecID"});
 
   // Sent again: nothing new.
   const auto again = f.AddTrigger("CRDCLI", ClaimTrigger());
@@ -187,6 +187,16 @@ TEST_F(PostedClaim, CopiesTheSixSetsAndRecalculatesTheMainAccount) {
   EXPECT_EQ(f.Status(again), "9");
   EXPECT_EQ(f.Message(again), "Claim Details Already Exists For Claim No: SUP1 - 77");
   EXPECT_EQ(Counts(), "1/2/1/1/1/2");
+}
+
+// The process died after the claim committed, before the balances were written.
+TEST_F(PostedClaim, ARerunAfterACrashBeforeTheRecalculationRebuildsTheBalances) {
+  const auto id = f.AddTrigger("CRDCLI", ClaimTrigger());
+  f.RunCycle();
+  ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+  qtest::ExpectRerunRebuildsBalances(f, id, "CRDBalances");
+  EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.Message(id), "Claim Details Already Exists For Claim No: SUP1 - 77");
 }
 
 TEST_F(PostedClaim, AfterAClaimUploadOnlyTheMissingSetsAreAdded) {
