@@ -855,6 +855,9 @@ bool sap_AutoPost(SvrContext& ctx) {
   bool posted = false;
   if (!sap_Read_CRDTxans(p, posted)) return false;
   if (posted) {
+    // A run that stopped between the posting's commit and its recalculation
+    // may have left the balances behind.
+    qrec::RecalcGrvCreditors(ctx, {ctx.CO, ctx.SHCRD, ctx.CurTrig.Branch, p.docType, p.grvNo});
     const std::string msg = "CRDTxans Record Already Found For Document No: " + std::to_string(p.grvNo);
     qshell::sg_Log(ctx, msg);
     return qshell::sg_TriggerDone(ctx, msg);

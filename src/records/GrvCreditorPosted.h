@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/SvrContext.h"
+
 namespace qrec {
 
 struct GrvPostedKey {
@@ -21,5 +23,13 @@ struct GrvPostedKey {
 
 // "SELECT [RecID] FROM CRDTxans ..." of the key's creditor rows.
 std::string GrvPostedQuery(const GrvPostedKey& key);
+
+// The aged balances of every creditor the key's rows stand under, each from
+// the earliest period posted to: what the posting recalculates after its
+// commit. A voucher found posted on a later run may come from a run that
+// stopped between the two; the recalculation rewrites from the transactions,
+// so running it again changes nothing else. False when the rows cannot be
+// read or a recalculation fails; either is logged.
+bool RecalcGrvCreditors(qshell::SvrContext& ctx, const GrvPostedKey& key);
 
 }  // namespace qrec

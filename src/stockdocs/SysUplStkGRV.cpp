@@ -244,6 +244,10 @@ bool sud_Validation(SvrContext& ctx, GrvUpload& up) {
       if (pending) {
         qshell::sg_Log(ctx, std::string(kUnit) + "sud_Validation] Authorised, no creditor posting found");
         ctx.GRVPostingPending = true;
+      } else {
+        // A run that stopped between the posting's commit and its
+        // recalculation ends here: the balances still follow the posting.
+        qrec::RecalcGrvCreditors(ctx, {ctx.CO, ctx.SHCRD, ctx.CurTrig.Branch, ctx.CurTrig.TxTp, up.hdrGRVNo});
       }
       return qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_Validation]- Document Already Uploaded");
     }

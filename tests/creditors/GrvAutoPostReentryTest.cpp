@@ -102,7 +102,7 @@ TEST(GrvAutoPostReentry, AFailedPostingCompletesOnTheTriggersNextRun) {
   EXPECT_EQ(f.HqCount("CRDBalances", "Account = 'SUP1' AND Branch = '000' AND AP = 99 AND DCurr = 1150"), 1);
 
   // Its write-back lost in turn: refused, nothing posted or received twice.
-  qtest::ExpectRedeliveryChangesNothing(f, id);
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"CRDBalances.RecID"});
   EXPECT_EQ(f.Status(id), "5");
   EXPECT_EQ(f.Message(id), kRefused);
 }
@@ -130,7 +130,12 @@ TEST(GrvAutoPostReentry, APostedVoucherIsNeverPostedTwice) {
     f.RunCycle();
     ASSERT_EQ(f.Status(id), "9") << f.Message(id);
     EXPECT_EQ(f.Creditor(), c.creditor);
-    qtest::ExpectRedeliveryChangesNothing(f, id);
+    qtest::ExpectRedeliveryChangesNothing(f, id, {"CRDBalances.RecID"});
+    EXPECT_EQ(f.Status(id), "5");
+    EXPECT_EQ(f.Message(id), kRefused);
+    // The process died before the balances were written, too: the refusal
+    // stands and the balances are rebuilt.
+    qtest::ExpectRerunRebuildsBalances(f, id, "CRDBalances");
     EXPECT_EQ(f.Status(id), "5");
     EXPECT_EQ(f.Message(id), kRefused);
   }

@@ -188,16 +188,21 @@ TEST(GrvAutoPost, FailuresPostNothing) {
   }
 }
 
+// The posting committed on a run that stopped before its recalculation: the
+// balances of the account it stands under follow it all the same.
 TEST(GrvAutoPost, AlreadyPostedVoucherWritesNothing) {
   AutoPostFixture f;
-  f.Hq("INSERT INTO CRDTxans (CO, Branch, Account, SourceBranch, TxTp, DocNo, GRVNo, TxNo) VALUES "
-       "('01','000','MAIN1','001','CRDINV','55',55,400)");
+  f.Hq("INSERT INTO CRDTxans (CO, Branch, Account, SourceBranch, TxTp, DocNo, GRVNo, TxNo, AP, Amount, DrCr, "
+       "Balance) VALUES ('01','000','MAIN1','001','CRDINV','55',55,400,100,1150,'C',1150)");
   const auto id = f.Send();
   f.RunCycle();
   EXPECT_EQ(f.Status(id), "9");
   EXPECT_EQ(f.Message(id), "CRDTxans Record Already Found For Document No: 55");
   EXPECT_EQ(f.HqCount("CRDTxans"), 1);
   EXPECT_EQ(f.HqCount("GLGAccTxans"), 0);
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(Account || '|' || Branch || '|' || AP || '|' || DCurr || '|' || BCurr) "
+                       "FROM CRDBalances"),
+            "MAIN1|000|100|1150.0|1150.0");
 }
 
 namespace {
@@ -317,7 +322,7 @@ TEST(GrvSettlement, ClaimsRebatesDiscountAndTonnagePostWithTheInvoice) {
   // Sent again after its write-back was lost: nothing doubles. (The upload
   // copies the branch's GRV log over HQ's before it refuses the voucher, which
   // blanks the posting stamps: that is the upload's, not the posting's.)
-  qtest::ExpectRedeliveryChangesNothing(f, id, {"PostDate", "PostTime", "PostUser", "PostMacID"});
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"PostDate", "PostTime", "PostUser", "PostMacID", "CRDBalances.RecID"});
 }
 
 TEST(GrvSettlement, Cases) {
