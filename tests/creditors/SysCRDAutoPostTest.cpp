@@ -314,10 +314,9 @@ TEST(GrvSettlement, ClaimsRebatesDiscountAndTonnagePostWithTheInvoice) {
   // The balances are recalculated with every row in place: nothing left owing but the balance.
   EXPECT_EQ(f.HqCount("CRDBalances", "Account = 'SUP1' AND Branch = '000'"), 1);
 
-  // Sent again after its write-back was lost: nothing doubles. (The upload
-  // copies the branch's GRV log over HQ's before it refuses the voucher, which
-  // blanks the posting stamps: that is the upload's, not the posting's.)
-  qtest::ExpectRedeliveryChangesNothing(f, id, {"PostDate", "PostTime", "PostUser", "PostMacID"});
+  // Sent again after its write-back was lost: nothing doubles or changes, the
+  // GRV log's posting stamps included.
+  qtest::ExpectRedeliveryChangesNothing(f, id);
 }
 
 TEST(GrvSettlement, Cases) {
