@@ -15,6 +15,7 @@
 #include "records/vtDocDetails.h"
 #include "records/vtDocHeader.h"
 #include "records/vtDocPayments.h"
+#include "records/vtGlgAccTxans.h"
 #include "records/vtGlgPosting.h"
 #include "records/vtStkTxan.h"
 #include "records/vtSvrTrig.h"
@@ -53,6 +54,8 @@ struct SalesUploadState {
   std::string PostingAccount, DebtorType, InterCompany, ICCompanyCode, ICBranchCode, ICCrdAccount;
   std::string PostDate, PostTime;
   int64_t GLTrace = 0;
+  // The already-posted test found the document's debtor or ledger rows.
+  bool AlreadyPosted = false;
   // Branch rows of the document.
   qdb::ResultSet header, lines, payments, sizes, serials, bins, lineDisp, signatures;
   // HQ copy of the header, read for the posting.
@@ -459,13 +462,32 @@ struct Upload {
                                    Q(t.CO) + "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [Account] IN (" +
                                    accounts + ")" + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " +
                                    Q(t.DocNo));
+      if (rs.Eof() && IsAccountType()) rs = ctx.vData.Quenlor.Query(sud_LedgerRowsOfDocument());
     } catch (const qdb::DbConnectionError&) {
       throw;
     } catch (const qdb::DbError& e) {
       return Fail(std::string("[SysPOSCSH : sud_IsDocumentProcessed] - Error Reading DEBTXAN") + "\r" + e.what());
     }
-    if (!rs.Eof()) return Fail(P() + "... FOUND - DEBProcess SET TO NO");
+    if (!rs.Eof()) {
+      st.AlreadyPosted = true;
+      return Fail(P() + "... FOUND - DEBProcess SET TO NO");
+    }
     return true;
+  }
+
+  // An account sale on the default cash account writes no debtor row, only
+  // its ledger posting, so the ledger rows mark it as posted too: keyed as the
+  // posting writes them (company, source branch, type, document number,
+  // posting account). Document numbers are issued per branch, so another
+  // branch's sale of the same number on the shared cash account is not this
+  // one. The document number and account match as the ledger holds them, cut
+  // to its widths.
+  std::string sud_LedgerRowsOfDocument() const {
+    using qrec::TGlgAccTxans;
+    return std::string("SELECT [RecID] FROM GLGAccTxans WITH (NOLOCK)") + " WHERE [CO] = " + Q(ctx.CO) +
+           "   AND [SourceBranch] = " + Q(ctx.BRANCH) + "   AND [TxTp] = " + Q(ctx.CurTrig.TxTp) +
+           "   AND [DocNo] = " + TGlgAccTxans::QAs("DocNo", st.DocNo) +
+           "   AND [Account] = " + TGlgAccTxans::QAs("Account", st.PostingAccount);
   }
 
   bool sud_PostGL() {
@@ -583,11 +605,26 @@ struct Upload {
     return true;
   }
 
+  // The balances follow the posting whatever the recalculation reports; it
+  // only fails loudly in the log.
+  void sud_RecalcAgedBalances() {
+    if (!SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, st.Account, st.AP))
+      sg_Log(ctx, P() + " : Aged balance recalculation failed for " + st.Account);
+    if (st.PostingAccount != st.Account &&
+        !SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, st.PostingAccount, st.AP))
+      sg_Log(ctx, P() + " : Aged balance recalculation failed for " + st.PostingAccount);
+  }
+
   bool sud_ProcessDocument() {
     st.GLTrace = 0;
     sg_Log(ctx, P() + " sud_ProcessDocument... START");
     if (!sud_ReadDocument()) return false;
-    if (!sud_IsDocumentProcessed()) return false;
+    if (!sud_IsDocumentProcessed()) {
+      // A run stopped between the posting's commit and the recalculation
+      // comes again and ends here: the balances still follow the posting.
+      if (st.AlreadyPosted && IsAccountType()) sud_RecalcAgedBalances();
+      return false;
+    }
     st.PostDate = qshell::sg_Date(ctx);
     st.PostTime = qshell::sg_Time();
     qshell::sg_ClearSQL(ctx);
@@ -600,15 +637,7 @@ struct Upload {
       return Fail("Error Creating SVRTrigger Records", false);
     if (accountType && st.InterCompany == "Y" && !sud_Write_InterCompany_Trigger()) return false;
     if (!RunBatch("sud_ProcessDocument")) return false;
-    if (accountType) {
-      // The balances follow the posting whatever the recalculation reports;
-      // it only fails loudly in the log.
-      if (!SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, st.Account, st.AP))
-        sg_Log(ctx, P() + " : Aged balance recalculation failed for " + st.Account);
-      if (st.PostingAccount != st.Account &&
-          !SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, st.PostingAccount, st.AP))
-        sg_Log(ctx, P() + " : Aged balance recalculation failed for " + st.PostingAccount);
-    }
+    if (accountType) sud_RecalcAgedBalances();
     sg_Log(ctx, P() + " sud_ProcessDocument... DONE");
     return qshell::sg_TriggerDone(ctx, "Transactions Successfull");
   }

@@ -3,6 +3,7 @@
 // so each test builds its own.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,10 +75,26 @@ struct ParamTablesRec {
   std::string ParamLoadCO, ParamLoadBranch;
 };
 
-// The SVRControl row being processed.
+// The SVRControl row being processed. DBServer with DBName names the branch
+// database whose SvrTrig the pass reads (the key of its kept outcomes).
 struct ControlRowRec {
   std::string CO, Branch, DBName;
   int64_t RecID = 0;
+  std::string DBServer;
+};
+
+// The outcome of a trigger whose write-back to the branch failed after HQ had
+// committed its work. Kept by the process and written at the next pass over
+// that branch database instead of processing the trigger again, which would
+// turn a success into a failure (an upload finding its own posting ends "5").
+struct KeptOutcome {
+  int64_t RecID = 0;
+  // The trigger row as read: the outcome goes only onto the row it belongs
+  // to, never onto another trigger that re-uses the number.
+  std::string CO, Branch, TxTp, DocNo, Account, StockCode, LinkCode, CreateDate, CreateTime, CreateUser,
+      CreateMacID;
+  // What the write-back would have written.
+  std::string Status, ReturnMsg, ProcessDate, ProcessTime, ProcessUser;
 };
 
 // Inputs the dispatcher fills for the stock and creditor processors.
@@ -165,6 +182,10 @@ struct SvrContext : TriggerState {
 
   CurTrigRec CurTrig;
   ControlRowRec ControlRow;
+  // Outcomes not yet written back, per branch database (sc_BranchKey), oldest
+  // first. They live as long as the process: a restart finds the triggers
+  // pending and the processors' own re-delivery guards take over.
+  std::map<std::string, std::vector<KeptOutcome>> KeptOutcomes;
 
   // Configuration file
   std::string CommonHost, CommonUser, CommonPswd, CommonDBName, CommonProvider;

@@ -62,6 +62,7 @@ void sc_ProcessBranches(SvrContext& ctx) {
     ctx.ControlRow.Branch = rs["Branch"].AsString();
     ctx.ControlRow.DBName = dbName;
     ctx.ControlRow.RecID = rs["RecID"].AsInteger();
+    ctx.ControlRow.DBServer = server;
     sg_Log(ctx, "Connecting to...: [" + server + "] - " + dbName);
     const std::string cs =
         sg_ConnectString(server, dbName, rs["DBUser"].AsString(), rs["DBPass"].AsString(), ctx.RemDBConnector, false);
@@ -175,9 +176,125 @@ void LoadTrigger(SvrContext& ctx, const qdb::ResultSet& rs) {
   t.APIResponse = get("APIResponse");
 }
 
+// The write-back statement of one outcome.
+std::string WriteBackSQL(const std::string& status, const std::string& processDate, const std::string& processTime,
+                         const std::string& processUser, const std::string& macId, const std::string& returnMsg,
+                         int64_t recId) {
+  return std::string("UPDATE SvrTrig SET ") + " Status = " + Q(status) + "," + " ProcessDate = " + Q(processDate) +
+         "," + " ProcessTime = " + Q(processTime) + "," + " ProcessUser = " + Q(processUser) + "," +
+         " ProcessMacID = " + Q(macId) + "," + " ReturnMSG = " + Q(qplat::CutText(returnMsg, 200)) +
+         " WHERE RecID = " + Q(std::to_string(recId));
+}
+
+// The trigger row as read, before a processor touches CurTrig.
+KeptOutcome TriggerIdentity(const qdb::ResultSet& rs, int64_t recId) {
+  auto get = [&](const char* name) { return rs.FieldByName(name).AsString(); };
+  KeptOutcome k;
+  k.RecID = recId;
+  k.CO = get("CO");
+  k.Branch = get("Branch");
+  k.TxTp = get("TxTp");
+  k.DocNo = get("DocNo");
+  k.Account = get("Account");
+  k.StockCode = get("StockCode");
+  k.LinkCode = get("LinkCode");
+  k.CreateDate = get("CreateDate");
+  k.CreateTime = get("CreateTime");
+  k.CreateUser = get("CreateUser");
+  k.CreateMacID = get("CreateMacID");
+  return k;
+}
+
+bool SameTrigger(const KeptOutcome& k, const qdb::ResultSet& rs) {
+  const KeptOutcome now = TriggerIdentity(rs, k.RecID);
+  return now.CO == k.CO && now.Branch == k.Branch && now.TxTp == k.TxTp && now.DocNo == k.DocNo &&
+         now.Account == k.Account && now.StockCode == k.StockCode && now.LinkCode == k.LinkCode &&
+         now.CreateDate == k.CreateDate && now.CreateTime == k.CreateTime && now.CreateUser == k.CreateUser &&
+         now.CreateMacID == k.CreateMacID;
+}
+
+std::string KeptTag(const KeptOutcome& k) {
+  return "RecID " + std::to_string(k.RecID) + " (" + k.TxTp + " " + k.DocNo + ")";
+}
+
+// The outcome in CurTrig, whose write-back just failed, is kept for the next
+// pass over this branch database.
+void KeepOutcome(SvrContext& ctx, KeptOutcome k) {
+  const auto& t = ctx.CurTrig;
+  k.Status = t.Status;
+  k.ReturnMsg = t.ReturnMsg;
+  k.ProcessDate = t.ProcessDate;
+  k.ProcessTime = t.ProcessTime;
+  k.ProcessUser = t.ProcessUser;
+  sg_Log(ctx, "Outcome kept, written back at the next tick : " + KeptTag(k) + " : Status " + k.Status);
+  ctx.KeptOutcomes[sc_BranchKey(ctx)].push_back(std::move(k));
+}
+
+// Writes the outcomes kept from earlier passes over the connected branch
+// database, oldest first. A row that is gone, belongs to another trigger now,
+// or is no longer pending (the write-back reached it after all) drops its
+// outcome. An outcome the branch refuses again stays kept, and its trigger
+// waits (IsKept); false when the connection failed: the branch then waits for
+// the next tick, so nothing is processed while outcomes are still owed.
+bool WriteKeptOutcomes(SvrContext& ctx) {
+  const auto it = ctx.KeptOutcomes.find(sc_BranchKey(ctx));
+  if (it == ctx.KeptOutcomes.end()) return true;
+  auto& kept = it->second;
+  for (auto k = kept.begin(); k != kept.end();) {
+    qdb::ResultSet rs;
+    try {
+      rs = ctx.vData.Branch.Query(std::string("SELECT * FROM [SvrTrig] WITH (NOLOCK)") +
+                                  " WHERE [RecID] = " + Q(std::to_string(k->RecID)));
+    } catch (const qdb::DbError& e) {
+      sg_Log(ctx, "Error Reading Branch SvrTrig : kept outcome " + KeptTag(*k) + " not written : " + e.what());
+      return false;
+    }
+    if (rs.Eof() || !SameTrigger(*k, rs)) {
+      sg_Log(ctx, "Kept outcome dropped : " + KeptTag(*k) + " : the branch no longer holds that trigger");
+    } else if (rs["Status"].AsString() != "0") {
+      sg_Log(ctx, "Kept outcome dropped : " + KeptTag(*k) + " : the branch holds it with Status " +
+                      rs["Status"].AsString());
+    } else {
+      sg_AddSQL(ctx, WriteBackSQL(k->Status, k->ProcessDate, k->ProcessTime, k->ProcessUser, ctx.MacID,
+                                  k->ReturnMsg, k->RecID),
+                "NEW");
+      bool written = false;
+      try {
+        written = sg_ExecBranchSQL(ctx);
+      } catch (const qdb::DbConnectionError& e) {
+        sg_Log(ctx, "Error Writing Kept Outcome : " + KeptTag(*k) + " : " + e.what() +
+                        " : the branch waits for the next tick");
+        return false;
+      }
+      if (!written) {
+        // This row only: the others are written, and the trigger waits.
+        sg_Log(ctx, "Error Writing Kept Outcome : " + KeptTag(*k) + " : " + ctx.LastBatchError);
+        ++k;
+        continue;
+      }
+      sg_Log(ctx, "Kept outcome written : " + KeptTag(*k) + " : Status " + k->Status);
+    }
+    k = kept.erase(k);
+  }
+  if (kept.empty()) ctx.KeptOutcomes.erase(it);
+  return true;
+}
+
+// A pending row whose outcome is still kept (its trigger's work is at HQ).
+bool IsKept(const SvrContext& ctx, int64_t recId) {
+  const auto it = ctx.KeptOutcomes.find(sc_BranchKey(ctx));
+  if (it == ctx.KeptOutcomes.end()) return false;
+  for (const auto& k : it->second)
+    if (k.RecID == recId) return true;
+  return false;
+}
+
 }  // namespace
 
+std::string sc_BranchKey(const SvrContext& ctx) { return ctx.ControlRow.DBServer + "|" + ctx.ControlRow.DBName; }
+
 void sc_ProcessTriggers(SvrContext& ctx) {
+  if (!WriteKeptOutcomes(ctx)) return;
   qdb::ResultSet rs;
   try {
     rs = ctx.vData.Branch.Query(std::string("SELECT TOP(100) * FROM [SvrTrig] WITH (NOLOCK)") + " WHERE [CO] = " +
@@ -198,11 +315,13 @@ void sc_ProcessTriggers(SvrContext& ctx) {
     ++n;
     const std::string txTp = rs["TxTp"].AsString();
     const int64_t recId = rs["RecID"].AsInteger();
+    if (IsKept(ctx, recId)) continue;
     try {
       sg_Log(ctx, "[" + ctx.ControlRow.DBName + "] : " + std::to_string(n) + "/" + std::to_string(count) +
                       " : TxanType : " + txTp);
       sc_ClearTrigger(ctx);
       LoadTrigger(ctx, rs);
+      KeptOutcome identity = TriggerIdentity(rs, recId);
       const TriggerInHand inHand(ctx);
       ctx.SvrDate = sg_Date(ctx);
       ctx.CurAP = sld_GetAPForDate(ctx, ctx.SvrDate);
@@ -232,8 +351,19 @@ void sc_ProcessTriggers(SvrContext& ctx) {
       // Every outcome is logged once, here, whichever processor set it.
       sg_Log(ctx, "Trigger " + txTp + " " + ctx.CurTrig.DocNo + " : Status " + ctx.CurTrig.Status + " : " +
                       ctx.CurTrig.ReturnMsg);
-      if (!sc_UpdateTrigger(ctx, recId))
+      // HQ holds the trigger's work by now: an outcome the branch did not
+      // take is kept, never lost to a second run.
+      bool written = false;
+      try {
+        written = sc_UpdateTrigger(ctx, recId);
+      } catch (const qdb::DbConnectionError&) {
+        KeepOutcome(ctx, std::move(identity));
+        throw;
+      }
+      if (!written) {
         sg_Log(ctx, "Error Writing Trigger Status : RecID " + std::to_string(recId) + " : " + ctx.LastBatchError);
+        KeepOutcome(ctx, std::move(identity));
+      }
     } catch (const qdb::DbConnectionError& e) {
       // The connection itself failed: this trigger stays "0" and the branch
       // waits for the next tick.
@@ -250,12 +380,8 @@ bool sc_UpdateTrigger(SvrContext& ctx, int64_t recId) {
   t.ProcessDate = sg_Date(ctx);
   t.ProcessTime = sg_Time();
   t.ProcessUser = ctx.SvrUser;
-  const std::string sql = std::string("UPDATE SvrTrig SET ") + " Status = " + Q(t.Status) + "," +
-                          " ProcessDate = " + Q(t.ProcessDate) + "," + " ProcessTime = " + Q(t.ProcessTime) + "," +
-                          " ProcessUser = " + Q(t.ProcessUser) + "," + " ProcessMacID = " + Q(ctx.MacID) + "," +
-                          " ReturnMSG = " + Q(qplat::CutText(t.ReturnMsg, 200)) +
-                          " WHERE RecID = " + Q(std::to_string(recId));
-  sg_AddSQL(ctx, sql, "NEW");
+  sg_AddSQL(ctx, WriteBackSQL(t.Status, t.ProcessDate, t.ProcessTime, t.ProcessUser, ctx.MacID, t.ReturnMsg, recId),
+            "NEW");
   return sg_ExecBranchSQL(ctx);
 }
 

@@ -17,6 +17,8 @@ bool sc_GetSharedBranches(SvrContext& ctx);
 // Reads, dispatches and writes back up to 100 pending triggers of the connected branch.
 void sc_ProcessTriggers(SvrContext& ctx);
 void sc_ClearTrigger(SvrContext& ctx);
+// The key of the connected branch database's kept outcomes (SvrContext::KeptOutcomes).
+std::string sc_BranchKey(const SvrContext& ctx);
 bool sc_UpdateTrigger(SvrContext& ctx, int64_t recId);
 
 }  // namespace qshell

@@ -203,6 +203,70 @@ TEST(PosSale, MainAccountPostsUnderItAndARerunPostsNothing) {
   EXPECT_EQ(f.HqCount("GLGAccTxans"), 3);
 }
 
+TEST(PosSale, AccountSaleOnTheCashAccountPostsItsLedgerOnce) {
+  PosFixture f;
+  // Another branch's sale of the same number on the shared cash account, and
+  // a return of this number, are other documents: they do not stop this one.
+  f.Hq("INSERT INTO GLGAccTxans (CO, GLAccNo, GLTrace, AP, TranDate, TxTp, Amount, DrCr, SourceBranch, Account, "
+       "DocNo) VALUES ('01',1000,7,100,'2024/03/07','POSASL',115,'D','002','CASH','3101'),"
+       "('01',1000,8,100,'2024/03/07','POSART',115,'C','001','CASH','3101')");
+  const auto id = f.Sale("POSASL", "3101", "CASH", {{"A1", "", "S", 1, 115}});
+  f.RunCycle();
+  ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(f.HqCount("DEBTxan"), 0);
+  EXPECT_EQ(f.HqCount("GLGAccTxans", "DocNo = '3101' AND Account = 'CASH' AND SourceBranch = '001' AND "
+                                     "TxTp = 'POSASL' AND GLTrace = 42"),
+            3);
+  // Run again, its write-back lost: no debtor row to find, the ledger rows
+  // mark it as posted; no second posting, no trace number taken.
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
+  EXPECT_EQ(f.Status(id), "5");
+  EXPECT_NE(f.Message(id).find("... FOUND - DEBProcess SET TO NO"), std::string::npos) << f.Message(id);
+}
+
+TEST(PosSale, ARerunAfterACrashBeforeTheRecalculationStillSetsTheBalances) {
+  for (const std::string account : {"D100", "D200", "CASH"}) {
+    SCOPED_TRACE(account);
+    PosFixture f;
+    const auto id = f.Sale("POSASL", "3201", account, {{"A1", "", "S", 1, 115}});
+    f.RunCycle();
+    ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+    const std::string balances =
+        "SELECT Account, AP, DCurr, BCurr, DTODate, DTOUser FROM DEBBalance ORDER BY Account, AP";
+    const auto after = f.HqRows(balances);
+    ASSERT_FALSE(after.empty());
+    // The process died after the posting committed, before the balances were
+    // rewritten (and before the write-back): the trigger comes again.
+    f.Hq("DELETE FROM DEBBalance");
+    f.Branch("UPDATE SvrTrig SET Status = '0'");
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "5");
+    EXPECT_NE(f.Message(id).find("... FOUND - DEBProcess SET TO NO"), std::string::npos) << f.Message(id);
+    EXPECT_EQ(f.HqRows(balances), after);
+    EXPECT_EQ(f.HqCount("GLGAccTxans"), 3);
+  }
+}
+
+TEST(PosSale, AnOutcomeTheBranchRefusedIsWrittenAtTheNextTickNotPostedAgain) {
+  PosFixture f;
+  qtest::ExecRaw(f.branchPath,
+                 "CREATE TRIGGER RefuseWriteBack BEFORE UPDATE ON SvrTrig "
+                 "BEGIN SELECT RAISE(ABORT, 'write-back refused'); END;");
+  const auto id = f.Sale("POSASL", "3301", "D100", {{"A1", "", "S", 1, 115}});
+  f.RunCycle();
+  ASSERT_EQ(f.Status(id), "0");
+  EXPECT_EQ(f.HqCount("DEBTxan", "DocNo = '3301'"), 1);
+  EXPECT_EQ(f.HqCount("GLGAccTxans", "DocNo = '3301'"), 3);
+  EXPECT_EQ(f.HqCount("SvrTrig", "DocNo = '3301'"), 2);
+  qtest::ExecRaw(f.branchPath, "DROP TRIGGER RefuseWriteBack");
+  // The next tick writes the kept outcome: no row of HQ or the branch changes
+  // (not even a rewritten document's RecID), and the sale stays a success.
+  qtest::ExpectRedeliveryChangesNothing(f, id);
+  EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.Message(id), "Transactions Successfull");
+  EXPECT_EQ(f.ui.CountLogged("sud_ProcessSales...START"), 1);
+}
+
 TEST(PosSale, InterCompanyDebtorGetsOneGsmgrvWithThePosting) {
   PosFixture f;
   const auto id = f.Sale("POSART", "6001", "IC1", {{"A1", "", "S", 1, 115}}, 0, 0, "C");

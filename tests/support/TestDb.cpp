@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
+
+#include <sqlite3.h>
 
 #include "db/ConnectString.h"
 #include "platform/Formats.h"
@@ -44,6 +47,21 @@ std::unique_ptr<qdb::DbConnection> OpenDb(const std::string& path) {
 void Exec(const std::string& path, const std::string& sql) {
   auto c = OpenDb(path);
   c->ExecuteBatch(sql);
+}
+
+void ExecRaw(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    const std::string msg = db ? sqlite3_errmsg(db) : "cannot open";
+    sqlite3_close(db);
+    throw std::runtime_error(msg + " (" + path + ")");
+  }
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+  const std::string msg = err ? err : "";
+  sqlite3_free(err);
+  sqlite3_close(db);
+  if (rc != SQLITE_OK) throw std::runtime_error(msg + " [statement: " + sql + "]");
 }
 
 std::string Scalar(const std::string& path, const std::string& sql) {

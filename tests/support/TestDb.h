@@ -26,6 +26,9 @@ std::unique_ptr<qdb::DbConnection> OpenDb(const std::string& path);
 
 // Runs statements on a file directly (seeding rows); raises on error.
 void Exec(const std::string& path, const std::string& sql);
+// Runs the text straight through SQLite, past the server's compatibility step
+// (which would split a CREATE TRIGGER body at its ";"); raises on error.
+void ExecRaw(const std::string& path, const std::string& sql);
 // First column of the first row as text ("" when no row).
 std::string Scalar(const std::string& path, const std::string& sql);
 // Every row of the query, every column as text (NULL as "").
