@@ -440,20 +440,23 @@ TEST(PosSale, ALongDocumentNumberIsReplacedByTheCutItsRowsCarry) {
 // Two numbers that cut alike would share those rows: the later document is
 // refused before anything of either is touched.
 TEST(PosSale, ANumberWhoseCutMeetsAnotherDocumentsIsRefused) {
-  const std::string first = "POS-001-T1-000000000042";
+  const std::string plain = "POS-001-T1-000000000042";
+  const std::string wild = "POS_1%[T1]!-0000000042";  // LIKE's special characters, taken literally
   const struct {
-    std::string second;
+    std::string first, second;
     bool refused;
   } cases[] = {
-      {"POS-001-T1-000000000043", true},  // differs after the 15th character
-      {"POS-001-T1-0000", true},          // is the other's cut itself
-      {"pos-001-t1-0000000009 ", true},   // compared as keys are: case and trailing blanks aside
-      {"POS-001-T2-000000000042", false},  // differs within the 15
+      {plain, "POS-001-T1-000000000043", true},   // differs after the 15th character
+      {plain, "POS-001-T1-0000", true},           // is the other's cut itself
+      {plain, "pos-001-t1-0000000009 ", true},    // compared as keys are: case and trailing blanks aside
+      {plain, "POS-001-T2-000000000042", false},  // differs within the 15
+      {wild, "POS_1%[T1]!-0000000043", true},
+      {wild, "POSX1Y[T1]!-0000000042", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.second);
     PosFixture f;
-    const auto a = f.Sale("POSCSH", first, "CASH", {{"A1", "", "S", 1, 115}});
+    const auto a = f.Sale("POSCSH", c.first, "CASH", {{"A1", "", "S", 1, 115}});
     f.RunCycle();
     ASSERT_EQ(f.Status(a), "9") << f.Message(a);
     const auto b = f.Sale("POSCSH", c.second, "CASH", {{"B2", "", "S", 1, 230}});
@@ -466,7 +469,7 @@ TEST(PosSale, ANumberWhoseCutMeetsAnotherDocumentsIsRefused) {
     EXPECT_EQ(f.Status(b), "5");
     EXPECT_EQ(f.Message(b), "[SysUploadSales - sud_ValidateSalesData] - Doc.No " + c.second +
                                 " not written: cut to the 15 characters of DOCDetails.DocNo it is the same as Doc.No " +
-                                first + " at HQ");
+                                c.first + " at HQ");
     EXPECT_EQ(f.HqCount("DOCHeader"), 1);
     EXPECT_EQ(f.HqCount("DOCDetails", "StockCode = 'A1'"), 1);
     EXPECT_EQ(f.HqCount("DOCDetails"), 1);
