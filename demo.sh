@@ -11,6 +11,8 @@ source ./scripts/setup.sh
 ensure_packages
 
 BUILD_DIR=${BUILD_DIR:-build}
+# Absolute from here on: the servers run from their own folders.
+case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$PWD/$BUILD_DIR" ;; esac
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target quenlor-hq quenlor-demo-setup quenlor-demo-shop qtext
 
@@ -45,7 +47,7 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: running headless, the logs follow (Ctrl-C stops both servers)."
 fi
 
-SERVER="$PWD/$BUILD_DIR/quenlor-hq"
+SERVER="$BUILD_DIR/quenlor-hq"
 BRANCHES=(001 002)
 
 # Each server runs in a process group of its own, so a Ctrl-C at the terminal
@@ -94,7 +96,7 @@ sleep 0.5  # the log filters print the servers' last lines
 # The sqlite3 tool reads the databases' text columns with the server's
 # collation loaded from the extension the build made.
 ROOT=$PWD
-QTEXT="$ROOT/$BUILD_DIR/libqtext"
+QTEXT="$BUILD_DIR/libqtext"
 cd "$RUN"
 failed=0
 for i in "${!BRANCHES[@]}"; do

@@ -351,7 +351,10 @@ bool sap_GetGRVDiscCharges(Posting& p) {
 // The claims raised against the voucher, kept for posting after the last
 // supplier row. Only claims with a positive amount excluding VAT count as
 // paid on the invoice. A claim that rounds to nothing is left out altogether:
-// no row can be posted for it, and it must not count as paid.
+// no row can be posted for it, and it must not count as paid. A claim already
+// settled ("C") is left out too: voucher numbers are each branch's own, so
+// another branch's voucher of the same number and creditor finds it as well,
+// and would settle it a second time.
 bool sap_GetGRVClaims(Posting& p) {
   auto& ctx = p.ctx;
   p.claimExcl = p.claimIncl = 0;
@@ -361,7 +364,7 @@ bool sap_GetGRVClaims(Posting& p) {
                " FROM CRDClaimHdr T0 WITH (NOLOCK)" + " INNER JOIN CRDClaimRsn T1 WITH (NOLOCK)" +
                " ON T0.[CO] = T1.[CO]" + " AND T0.[ClaimCode] = T1.[ClaimCode] " + " WHERE T0.[CO] = " + Q(ctx.CO) +
                " AND T0.[Branch] = " + Q(ctx.SHCRD) + " AND T0.[Account] = " + Q(ctx.CurTrig.Account) +
-               " AND T0.[GRVNo] = " + QI(p.grvNo));
+               " AND T0.[GRVNo] = " + QI(p.grvNo) + " AND (T0.[Status] IS NULL OR T0.[Status] <> " + Q("C") + ")");
   if (!read.ok) return p.Fail("[SysCRDAutoPost - sap_GetGRVClaims] Error Reading CRDClaimHdr\r" + read.error);
   for (auto& r = read.rows; !r.Eof(); r.Next()) {
     Claim c;

@@ -2,6 +2,7 @@
 
 #include "creditors/CrdClaimCopy.h"
 #include "db/DbError.h"
+#include "platform/Formats.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
@@ -13,6 +14,9 @@ namespace {
 
 struct ClaimUpload {
   qdb::ResultSet header, lines;
+  // HQ's copy was settled by a voucher's creditor posting ("C"): a claim sent
+  // again must not reopen it, or another voucher would settle it a second time.
+  bool settledAtHq = false;
 };
 
 bool sud_ReadSourceClm(SvrContext& ctx, ClaimUpload& up) {
@@ -52,11 +56,11 @@ void sud_DeleteTargetData(SvrContext& ctx) {
   qshell::sg_AddSQL(ctx, "DELETE FROM CRDClaimDetl " + key);
 }
 
-bool sud_Validation(SvrContext& ctx) {
+bool sud_Validation(SvrContext& ctx, ClaimUpload& up) {
   qshell::sg_ClearSQL(ctx);
   qdb::ResultSet rs;
   try {
-    rs = ctx.vData.Quenlor.Query("SELECT [RecID] FROM CRDClaimHdr WITH (NOLOCK) " + CrdClaimCopy::KeyCondition(ctx));
+    rs = ctx.vData.Quenlor.Query("SELECT [RecID], [Status] FROM CRDClaimHdr WITH (NOLOCK) " + CrdClaimCopy::KeyCondition(ctx));
   } catch (const qdb::DbConnectionError&) {
     throw;
   } catch (const qdb::DbError& e) {
@@ -65,13 +69,18 @@ bool sud_Validation(SvrContext& ctx) {
     qshell::sg_TriggerFailed(ctx, what, e.what());
     return false;
   }
+  for (; !rs.Eof(); rs.Next())
+    if (qplat::Trim(rs["Status"].AsString()) == "C") up.settledAtHq = true;
+  rs.First();
   if (!rs.Eof()) sud_DeleteTargetData(ctx);
   return true;
 }
 
 bool sud_WriteTargetData(SvrContext& ctx, ClaimUpload& up) {
   up.header.First();
-  qshell::sg_AddSQL(ctx, qrec::CopyInsert("CRDClaimHdr", CrdClaimCopy::HeaderColumns(), up.header));
+  qrec::CopyOverrides keep;
+  if (up.settledAtHq) keep.emplace("Status", "C");
+  qshell::sg_AddSQL(ctx, qrec::CopyInsert("CRDClaimHdr", CrdClaimCopy::HeaderColumns(), up.header, keep));
   for (up.lines.First(); !up.lines.Eof(); up.lines.Next())
     qshell::sg_AddSQL(ctx, qrec::CopyInsert("CRDClaimDetl", CrdClaimCopy::LineColumns(), up.lines));
   if (!qshell::sg_ExecSQL(ctx)) {
@@ -86,7 +95,7 @@ bool sud_WriteTargetData(SvrContext& ctx, ClaimUpload& up) {
 bool sud_UploadClaim(SvrContext& ctx) {
   ClaimUpload up;
   if (!sud_ReadSourceClm(ctx, up)) return false;
-  if (!sud_Validation(ctx)) return false;
+  if (!sud_Validation(ctx, up)) return false;
   if (!sud_WriteTargetData(ctx, up)) return false;
   qshell::sg_TriggerDone(ctx, "Transaction Successfull");
   return true;

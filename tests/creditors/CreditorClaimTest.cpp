@@ -58,6 +58,26 @@ TEST(CreditorClaim, ReplacesHeaderAndLines) {
   }
 }
 
+// A voucher's creditor posting settles the claim at HQ ("C"); the claim sent
+// again takes the branch's changes but stays settled, or another voucher of the
+// same number would settle it a second time.
+TEST(CreditorClaim, ASettledClaimSentAgainStaysSettled) {
+  ServerFixture f;
+  SeedClaim(f);
+  const auto first = f.AddTrigger("CRDCLM", ClaimTrigger());
+  f.RunCycle();
+  ASSERT_EQ(f.Status(first), "9");
+  EXPECT_EQ(f.HqScalar("SELECT Status FROM CRDClaimHdr"), "");
+  f.Hq("UPDATE CRDClaimHdr SET Status = 'C'");
+  f.Branch("UPDATE CRDClaimHdr SET Notes = 'recounted'");
+  const auto again = f.AddTrigger("CRDCLM", ClaimTrigger());
+  f.RunCycle();
+  EXPECT_EQ(f.Status(again), "9");
+  EXPECT_EQ(f.HqScalar("SELECT Status || '|' || Notes FROM CRDClaimHdr"), "C|recounted");
+  EXPECT_EQ(f.HqCount("CRDClaimHdr"), 1);
+  EXPECT_EQ(f.HqCount("CRDClaimDetl"), 2);
+}
+
 TEST(CreditorClaim, MissingHeaderAndFailedWrite) {
   ServerFixture f;
   const auto none = f.AddTrigger("CRDCLM", ClaimTrigger());

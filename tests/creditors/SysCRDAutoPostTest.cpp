@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "support/SecondBranch.h"
 #include "support/ServerFixture.h"
 
 using qtest::ServerFixture;
@@ -314,10 +315,9 @@ TEST(GrvSettlement, ClaimsRebatesDiscountAndTonnagePostWithTheInvoice) {
   // The balances are recalculated with every row in place: nothing left owing but the balance.
   EXPECT_EQ(f.HqCount("CRDBalances", "Account = 'SUP1' AND Branch = '000'"), 1);
 
-  // Sent again after its write-back was lost: nothing doubles. (The upload
-  // copies the branch's GRV log over HQ's before it refuses the voucher, which
-  // blanks the posting stamps: that is the upload's, not the posting's.)
-  qtest::ExpectRedeliveryChangesNothing(f, id, {"PostDate", "PostTime", "PostUser", "PostMacID"});
+  // Sent again after its write-back was lost: nothing doubles or changes, the
+  // GRV log's posting stamps included.
+  qtest::ExpectRedeliveryChangesNothing(f, id);
 }
 
 TEST(GrvSettlement, Cases) {
@@ -449,6 +449,39 @@ TEST(GrvSettlement, Cases) {
     EXPECT_EQ(f.InvoicePaid(), c.paid);
     if (c.check) c.check(f);
   }
+}
+
+// Voucher numbers are each branch's own: branch 002's voucher 55 for the same
+// creditor comes after branch 001's has settled the claim raised against it.
+// A claim already settled is not settled a second time.
+TEST(GrvSettlement, AClaimSettledOnceIsNotSettledAgainByAnotherBranchsVoucher) {
+  SettlementFixture f;
+  qtest::SecondBranch b(f, "002");
+  f.Hq("UPDATE SysBrShare SET SHCRD = '000';"
+       "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, Units, CostDecimal) VALUES ('01','002','ITEM1','',1,2)");
+  const std::string key = "'01','002','SUP1','STKGRV',55";
+  b.Exec("INSERT INTO STKGRVHead (CO, Branch, Account, TxTp, GRVNo, GRVDate, DocNo, DocDate, PostDate, DocTotalIncl, "
+         "DocTotalExcl, DocTax, WH) VALUES (" + key + ",'2024/03/07','INV88','2024/01/15','2024/03/07',230,200,30,'W1');"
+         "INSERT INTO STKGRVDetl (CO, Branch, Account, TxTp, GRVNo, LineNo, StockCode, StockType, Units, RecvQty, "
+         "RecvPrice, RecvTotal, RecvTaxCode) VALUES (" + key + ",1,'ITEM1','S',1,2,100,200,'S');"
+         "INSERT INTO STKGRVDAvgCosts (CO, Branch, Account, TxTp, GRVNo, StockCode) VALUES (" + key + ",'ITEM1');"
+         "INSERT INTO STKGRVHSupp (CO, Branch, Account, TxTp, GRVNo, Supplier, DocNo, DocTotalIncl, DocTotalExcl, "
+         "DocTax, Transporter) VALUES (" + key + ",'SUP1','INV88',230,200,30,'N');"
+         "INSERT INTO STKGLog (CO, Branch, Account, TxTp, GRVNo, GRVType) VALUES (" + key + ",'G')");
+  const auto first = f.Send();
+  f.RunCycle();
+  ASSERT_EQ(f.Status(first), "9") << f.Message(first);
+  ASSERT_EQ(f.ClaimStatus(), "C");
+  const auto second = b.AddTrigger("STKGRV", {{"Account", "SUP1"}, {"DocNo", "55"}});
+  b.RunCycle();
+  ASSERT_EQ(b.Status(second), "9") << b.Message(second);
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(SourceBranch || '|' || TxTp || '|' || Amount, ' ') FROM CRDTxans "
+                       "WHERE TxTp IN ('CRDINV','CRDCLM') ORDER BY RecID"),
+            "001|CRDINV|1207.5 001|CRDCLM|46.0 002|CRDINV|230.0");
+  EXPECT_EQ(f.HqCount("CrdTxanDetails", "TxTp = 'CRDCLM'"), 1);
+  // Branch 002's invoice is paid by its own rebates only: 2 % of 200, and the
+  // invoice-time 1 % of what is left after the settlement and monthly lines.
+  EXPECT_EQ(f.HqScalar("SELECT PaidAmount FROM CRDTxans WHERE TxTp = 'CRDINV' AND SourceBranch = '002'"), "6.74");
 }
 
 // Whatever fails, the voucher is not posted: no invoice, claim, rebate,
