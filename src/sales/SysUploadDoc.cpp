@@ -34,7 +34,7 @@ struct DocUpload {
 
 // Header, lines and payments are keyed by the branch that captured the
 // document; the other sub-rows by the debtor-sharing branch. The number is
-// given as the table holds it (see DeletionNumber).
+// the trigger's, or given as the table holds it.
 std::string DocumentKey(const SvrContext& ctx, bool accountFirst, const std::string& docNo) {
   const auto& t = ctx.CurTrig;
   const std::string head = " WHERE [CO] = " + Q(t.CO) + " AND [SourceBranch] = " + Q(t.Branch);
@@ -105,9 +105,8 @@ bool sud_ReadSourceDoc(SvrContext& ctx, DocUpload& up) {
 
 // Queues the removal of HQ's earlier copy, with every kind of sub-row. It
 // commits with the rewrite or not at all: a rewrite that fails keeps the
-// earlier copy.
-// Rows written through a record class that cuts the number are found by
-// that cut.
+// earlier copy. Rows written through a record class that cuts the number
+// are found by that cut.
 void sud_DeleteTargetData(SvrContext& ctx) {
   const std::string& docNo = ctx.CurTrig.DocNo;
   qshell::sg_AddSQL(ctx, "DELETE FROM DOCHeader " + DocumentKey(ctx, true));
