@@ -9,6 +9,7 @@
 #include "records/vtDebBalance.h"
 #include "records/vtDebTxan.h"
 #include "records/vtDebTxanDetail.h"
+#include "records/vtDocDetails.h"
 #include "records/vtGlgPosting.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
@@ -33,12 +34,13 @@ struct Receipt {
 };
 
 // The document's rows at HQ under the company and the debtor-sharing branch.
-std::string DocWhere(const SvrContext& ctx, bool withAccount) {
+std::string DocWhere(const SvrContext& ctx, bool withAccount, const std::string& docNo) {
   const auto& t = ctx.CurTrig;
   return " WHERE CO = " + Q(ctx.CO) + " AND Branch = " + Q(ctx.SHDEB) +
          (withAccount ? " AND Account = " + Q(t.Account) : std::string()) + " AND TxTp = " + Q(t.TxTp) +
-         " AND DocNo = " + Q(t.DocNo);
+         " AND DocNo = " + Q(docNo);
 }
+std::string DocWhere(const SvrContext& ctx, bool withAccount) { return DocWhere(ctx, withAccount, ctx.CurTrig.DocNo); }
 
 bool ReadFailed(SvrContext& ctx, const std::string& table, const qdb::DbError& e) {
   const std::string msg = "SQL Error on Table: " + table + "\r" + e.what();
@@ -86,7 +88,10 @@ bool spm_ReadDoc(SvrContext& ctx, Receipt& rc) {
   rc.name = master["Name"].AsString();
   rc.postingAccount = Trim(rc.mainAccount).empty() ? h["Account"].AsString() : rc.mainAccount;
   try {
-    rc.details = ctx.vData.Quenlor.Query("SELECT * FROM DOCDetails WITH (NOLOCK) " + DocWhere(ctx, false));
+    // The upload wrote the lines through their record, which keeps the
+    // first 15 characters of a longer number.
+    rc.details = ctx.vData.Quenlor.Query("SELECT * FROM DOCDetails WITH (NOLOCK) " +
+                                         DocWhere(ctx, false, qrec::TDocDetails::CutAs("DocNo", t.DocNo)));
   } catch (const qdb::DbConnectionError&) {
     throw;
   } catch (const qdb::DbError& e) {
@@ -165,7 +170,9 @@ bool spm_PostGL(SvrContext& ctx, Receipt& rc) {
   return true;
 }
 
-bool spm_UpdateAllocation(SvrContext& ctx, const qdb::ResultSet& line) {
+// The allocation names the receipt by its whole number, as its debtor
+// transaction does; the line holds it cut when it is longer than 15.
+bool spm_UpdateAllocation(SvrContext& ctx, const qdb::ResultSet& line, const std::string& receiptNo) {
   qrec::TDebTxanDetail a;
   a.Prepare();
   a.CO = ctx.CO;
@@ -173,7 +180,7 @@ bool spm_UpdateAllocation(SvrContext& ctx, const qdb::ResultSet& line) {
   a.Account = line["Account"].AsString();
   a.TranDate = line["TranDate"].AsString();
   a.DocDate = line["Text1"].AsString();
-  a.SourceDocNo = line["DocNo"].AsString();
+  a.SourceDocNo = receiptNo;
   a.SourceTxTp = line["TxTp"].AsString();
   a.TxTp = line["BaseType"].AsString();
   a.DocNo = line["BaseRef"].AsString();
@@ -196,7 +203,7 @@ bool spm_UpdateAllocations(SvrContext& ctx, Receipt& rc) {
   if (rc.accountType != "OI" || rc.header["UnAllocated"].AsString() == "Y") return true;
   for (rc.details.First(); !rc.details.Eof(); rc.details.Next()) {
     if (rc.details["BaseRef"].AsString().compare(0, 3, "UA/") == 0) continue;
-    if (!spm_UpdateAllocation(ctx, rc.details)) return false;
+    if (!spm_UpdateAllocation(ctx, rc.details, rc.header["DocNo"].AsString())) return false;
   }
   return true;
 }

@@ -11,6 +11,7 @@
 #include "records/vtDocHeader.h"
 #include "records/vtDocPayments.h"
 #include "records/vtSvrTrig.h"
+#include "records/DocNoCut.h"
 #include "records/DocRowWrite.h"
 #include "records/RowCopy.h"
 #include "shell/ProcessorKit.h"
@@ -32,20 +33,30 @@ struct DocUpload {
 };
 
 // Header, lines and payments are keyed by the branch that captured the
-// document; the other sub-rows by the debtor-sharing branch.
-std::string DocumentKey(const SvrContext& ctx, bool accountFirst) {
+// document; the other sub-rows by the debtor-sharing branch. The number is
+// the trigger's, or given as the table holds it.
+std::string DocumentKey(const SvrContext& ctx, bool accountFirst, const std::string& docNo) {
   const auto& t = ctx.CurTrig;
   const std::string head = " WHERE [CO] = " + Q(t.CO) + " AND [SourceBranch] = " + Q(t.Branch);
   if (accountFirst) return head + " AND [Account] = " + Q(t.Account) + " AND [TxTp] = " + Q(t.TxTp) +
-                           " AND [DocNo] = " + Q(t.DocNo);
-  return head + " AND [TxTp] = " + Q(t.TxTp) + " AND [DocNo] = " + Q(t.DocNo) + " AND [Account] = " + Q(t.Account);
+                           " AND [DocNo] = " + Q(docNo);
+  return head + " AND [TxTp] = " + Q(t.TxTp) + " AND [DocNo] = " + Q(docNo) + " AND [Account] = " + Q(t.Account);
+}
+std::string DocumentKey(const SvrContext& ctx, bool accountFirst) {
+  return DocumentKey(ctx, accountFirst, ctx.CurTrig.DocNo);
 }
 
-std::string SubRowKey(const SvrContext& ctx) {
+std::string SubRowKey(const SvrContext& ctx, const std::string& docNo) {
   const auto& t = ctx.CurTrig;
   return " WHERE [CO] = " + Q(t.CO) + " AND [Branch] = " + Q(ctx.SHDEB) + " AND [TxTp] = " + Q(t.TxTp) +
-         " AND [DocNo] = " + Q(t.DocNo);
+         " AND [DocNo] = " + Q(docNo);
 }
+std::string SubRowKey(const SvrContext& ctx) { return SubRowKey(ctx, ctx.CurTrig.DocNo); }
+
+// The lines and signatures go through their record classes, which keep 15
+// characters of the number; the header, the payments and the plain sub-row
+// copies keep it whole.
+int CutRowsDocNoWidth() { return qrec::NarrowestDocNo<qrec::TDocDetails, qrec::TDOCSignatures>(); }
 
 bool sud_ReadSourceDoc(SvrContext& ctx, DocUpload& up) {
   const std::string prefix = "[SysUploadDoc - sud_ReadSourceDoc]";
@@ -94,17 +105,42 @@ bool sud_ReadSourceDoc(SvrContext& ctx, DocUpload& up) {
 
 // Queues the removal of HQ's earlier copy, with every kind of sub-row. It
 // commits with the rewrite or not at all: a rewrite that fails keeps the
-// earlier copy.
+// earlier copy. Rows written through a record class that cuts the number
+// are found by that cut.
 void sud_DeleteTargetData(SvrContext& ctx) {
+  const std::string& docNo = ctx.CurTrig.DocNo;
   qshell::sg_AddSQL(ctx, "DELETE FROM DOCHeader " + DocumentKey(ctx, true));
-  qshell::sg_AddSQL(ctx, "DELETE FROM DOCDetails" + DocumentKey(ctx, false));
+  qshell::sg_AddSQL(ctx, "DELETE FROM DOCDetails" +
+                             DocumentKey(ctx, false, qrec::TDocDetails::CutAs("DocNo", docNo)));
   qshell::sg_AddSQL(ctx, "DELETE FROM DOCPayments " + DocumentKey(ctx, false));
-  for (const char* table : {"DOCSizes ", "DOCSerials ", "DOCBins ", "DOCDetLineDisp", "DOCSignatures "})
+  for (const char* table : {"DOCSizes ", "DOCSerials ", "DOCBins ", "DOCDetLineDisp"})
     qshell::sg_AddSQL(ctx, std::string("DELETE FROM ") + table + SubRowKey(ctx));
+  qshell::sg_AddSQL(ctx, "DELETE FROM DOCSignatures " + SubRowKey(ctx, qrec::TDOCSignatures::CutAs("DocNo", docNo)));
+}
+
+// A number whose cut lines would meet another document's is refused before
+// anything is written.
+bool sud_CheckCutNumber(SvrContext& ctx) {
+  const auto& t = ctx.CurTrig;
+  const int width = CutRowsDocNoWidth();
+  const std::string candidates = qrec::DocNoCutCandidates(
+      "DOCHeader", " WHERE [CO] = " + Q(t.CO) + "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp),
+      t.DocNo, width);
+  if (candidates.empty()) return true;
+  auto read = qshell::pk_ReadHQ(ctx, candidates);
+  if (!read.ok) {
+    qshell::sg_Log(ctx, std::string("[SysUploadDoc - sud_Validation] Error Reading DOCHeader") + "\r" + read.error);
+    return qshell::sg_TriggerFailed(ctx, "[SysUploadDoc - sud_Validation] SQL Error reading DOCHeader");
+  }
+  const std::string other = qrec::DocNoSharingCut(read.rows, t.DocNo, width);
+  if (other.empty()) return true;
+  return qshell::sg_TriggerFailed(
+      ctx, "[SysUploadDoc - sud_Validation] - " + qrec::DocNoCutClash(t.DocNo, other, width, "DOCDetails.DocNo"));
 }
 
 bool sud_Validation(SvrContext& ctx, DocUpload& up) {
   const auto& t = ctx.CurTrig;
+  if (!sud_CheckCutNumber(ctx)) return false;
   const auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID], [TranDate], [SourceBranch] ") +
                                                "  FROM [DOCHeader] WITH (NOLOCK) " + " WHERE [CO] = " + Q(t.CO) +
                                                "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [TxTp] = " +

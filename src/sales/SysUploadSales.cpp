@@ -19,6 +19,7 @@
 #include "records/vtGlgPosting.h"
 #include "records/vtStkTxan.h"
 #include "records/vtSvrTrig.h"
+#include "records/DocNoCut.h"
 #include "records/DocRowWrite.h"
 #include "records/RowCopy.h"
 #include "records/SysWriteSvrTrig.h"
@@ -135,10 +136,33 @@ struct Upload {
     return true;
   }
 
+  // The narrowest DocNo the document's rows carry: lines and sub-rows keep
+  // 15 characters, stock transactions 20.
+  static int RowsDocNoWidth() {
+    using namespace qrec;
+    return NarrowestDocNo<TDocDetails, TDOCSizes, TDOCSerials, TDOCBins, TDOCDetLineDisp, TDOCSignatures,
+                          TStkTxan>();
+  }
+
   bool sud_ValidateSalesData() {
     const auto& t = ctx.CurTrig;
     qdb::ResultSet rs;
     try {
+      // A number whose cut rows would meet another document's is refused
+      // before anything is deleted or written.
+      const int width = RowsDocNoWidth();
+      const std::string candidates =
+          qrec::DocNoCutCandidates("DOCHeader",
+                                   " WHERE [CO] = " + Q(t.CO) + "   AND [SourceBranch] = " + Q(t.Branch) +
+                                       "   AND [TxTp] = " + Q(t.TxTp),
+                                   t.DocNo, width);
+      if (!candidates.empty()) {
+        rs = ctx.vData.Quenlor.Query(candidates);
+        const std::string other = qrec::DocNoSharingCut(rs, t.DocNo, width);
+        if (!other.empty())
+          return Fail("[SysUploadSales - sud_ValidateSalesData] - " +
+                      qrec::DocNoCutClash(t.DocNo, other, width, "DOCDetails.DocNo"));
+      }
       rs = ctx.vData.Quenlor.Query(std::string("SELECT [RecID], [TranDate], [SourceBranch]") +
                                    "  FROM [DOCHeader] WITH (NOLOCK) " + " WHERE [CO] = " + Q(t.CO) +
                                    "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) +
@@ -154,31 +178,34 @@ struct Upload {
 
   // The document's HQ stock transactions go even when HQ holds no header: a
   // run that failed after the mirror left them there, and copying them again
-  // would count the movement twice.
+  // would count the movement twice. Each table's rows are found by the number
+  // as its record class stored it: cut to the table's width.
   bool sud_DeleteTargetData(bool hasCopy) {
+    using namespace qrec;
     const auto& t = ctx.CurTrig;
     const std::string keyDoc = " WHERE [CO] = " + Q(t.CO) + "   AND [SourceBranch] = " + Q(t.Branch) +
-                               "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " + Q(t.DocNo) +
-                               "   AND [Account] = " + Q(t.Account);
+                               "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = ";
+    const std::string keyAccount = "   AND [Account] = " + Q(t.Account);
     const std::string keySub = " WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " + Q(ctx.SHDEB) +
-                               "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " + Q(t.DocNo);
+                               "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = ";
     qshell::sg_ClearSQL(ctx);
     if (hasCopy) {
       sg_AddSQL(ctx, "DELETE FROM DOCHeader WHERE [CO] = " + Q(t.CO) + "   AND [SourceBranch] = " + Q(t.Branch) +
                          "   AND [Account] = " + Q(t.Account) + "   AND [TxTp] = " + Q(t.TxTp) +
-                         "   AND [DocNo] = " + Q(t.DocNo));
-      sg_AddSQL(ctx, "DELETE FROM DOCDetails" + keyDoc);
-      sg_AddSQL(ctx, "DELETE FROM DOCPayments" + keyDoc);
-      sg_AddSQL(ctx, "DELETE FROM DOCSizes" + keySub);
-      sg_AddSQL(ctx, "DELETE FROM DOCSerials" + keySub);
-      sg_AddSQL(ctx, "DELETE FROM DOCBins" + keySub);
-      sg_AddSQL(ctx, "DELETE FROM DOCDetLineDisp" + keySub);
+                         "   AND [DocNo] = " + TDocHeader::QAs("DocNo", t.DocNo));
+      sg_AddSQL(ctx, "DELETE FROM DOCDetails" + keyDoc + TDocDetails::QAs("DocNo", t.DocNo) + keyAccount);
+      sg_AddSQL(ctx, "DELETE FROM DOCPayments" + keyDoc + TDocPayments::QAs("DocNo", t.DocNo) + keyAccount);
+      sg_AddSQL(ctx, "DELETE FROM DOCSizes" + keySub + TDOCSizes::QAs("DocNo", t.DocNo));
+      sg_AddSQL(ctx, "DELETE FROM DOCSerials" + keySub + TDOCSerials::QAs("DocNo", t.DocNo));
+      sg_AddSQL(ctx, "DELETE FROM DOCBins" + keySub + TDOCBins::QAs("DocNo", t.DocNo));
+      sg_AddSQL(ctx, "DELETE FROM DOCDetLineDisp" + keySub + TDOCDetLineDisp::QAs("DocNo", t.DocNo));
       // By the key the signatures are read with, so the copy is really replaced.
       sg_AddSQL(ctx, "DELETE FROM DOCSignatures WHERE [CO] = " + Q(t.CO) + "   AND [SourceBranch] = " +
-                         Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " + Q(t.DocNo));
+                         Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " +
+                         TDOCSignatures::QAs("DocNo", t.DocNo));
     }
     sg_AddSQL(ctx, "DELETE FROM STKTxan WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " + Q(t.Branch) +
-                       "   AND [DocNo] = " + Q(t.DocNo) + "   AND [TxTp] = " + Q(t.TxTp));
+                       "   AND [DocNo] = " + TStkTxan::QAs("DocNo", t.DocNo) + "   AND [TxTp] = " + Q(t.TxTp));
     return RunBatch("sud_DeleteTargetData");
   }
 

@@ -346,3 +346,20 @@ TEST(DebPayment, ACashAccountThatIsNotAWholeNumberEndsFailed) {
 }
 
 }  // namespace
+
+// The document upload keeps 15 characters of a longer number in the lines,
+// as their record does: the allocations are found by that cut.
+TEST(DebPayment, AReceiptWithALongNumberAllocatesItsLines) {
+  PaymentFixture f;
+  f.OpenInvoices("D100");
+  const std::string docNo = "RCPT-001-000000000007";
+  const auto id = f.Receipt({"DEBPMT", docNo, "D100"});
+  f.RunCycle();
+  ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(f.HqCount("DOCDetails", "DocNo = " + Q(docNo.substr(0, 15))), 3);
+  EXPECT_EQ(f.HqCount("DebTxanDetail", "SourceDocNo = " + Q(docNo) + " AND DocNo = 'INV1' AND Amount = 200"), 1);
+  EXPECT_EQ(f.HqCount("DebTxanDetail"), 4);
+  for (const char* b : {"DCurr", "D030", "D060"})
+    EXPECT_DOUBLE_EQ(f.Hf(std::string("SELECT ") + b + " FROM DEBBalance WHERE Account = 'D100' AND AP = 100"), 0) << b;
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
+}

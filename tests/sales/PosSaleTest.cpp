@@ -407,3 +407,72 @@ TEST(PosSale, StockMirrorOfADocumentCommitsWholeOrNotAtAll) {
   EXPECT_EQ(f.HqCount("STKKitSales"), 1);
   EXPECT_FALSE(f.ctx.vData.Quenlor.InTransaction());
 }
+
+// A number longer than the lines' and sub-rows' DocNo (15) and the stock
+// transactions' (20): those rows carry it cut, and the replacement of the HQ
+// copy must find them by that cut, or every redelivery adds them again.
+TEST(PosSale, ALongDocumentNumberIsReplacedByTheCutItsRowsCarry) {
+  const std::string docNo = "POS-001-T1-000000000042";  // 23 characters
+  const std::string cut15 = docNo.substr(0, 15), cut20 = docNo.substr(0, 20);
+  const struct {
+    std::string txTp, account;
+  } cases[] = {{"POSCSH", "CASH"}, {"POSASL", "D100"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.txTp);
+    PosFixture f;
+    const auto id = f.Sale(c.txTp, docNo, c.account, {{"A1", "", "S", 2, 115}, {"B2", "", "S", 1, 230}});
+    f.Branch("INSERT INTO DOCSizes (CO, Branch, TxTp, DocNo, Account, LineNo, StockCode, SizeCode, Quantity) "
+             "VALUES ('01','001'," + Q(c.txTp) + "," + Q(docNo) + "," + Q(c.account) + ",1,'A1','XL',2);"
+             "INSERT INTO DOCSignatures (CO, Branch, TxTp, DocNo, Account, SourceBranch, SignImage) "
+             "VALUES ('01','001'," + Q(c.txTp) + "," + Q(docNo) + "," + Q(c.account) + ",'001','img')");
+    f.RunCycle();
+    ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+    EXPECT_EQ(f.HqCount("DOCHeader", "DocNo = " + Q(docNo)), 1);
+    EXPECT_EQ(f.HqCount("DOCPayments", "DocNo = " + Q(docNo)), 1);
+    EXPECT_EQ(f.HqCount("DOCDetails", "DocNo = " + Q(cut15)), 2);
+    EXPECT_EQ(f.HqCount("DOCSizes", "DocNo = " + Q(cut15)), 1);
+    EXPECT_EQ(f.HqCount("DOCSignatures", "DocNo = " + Q(cut15)), 1);
+    EXPECT_EQ(f.HqCount("STKTxan", "DocNo = " + Q(cut20)), 2);
+    qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
+  }
+}
+
+// Two numbers that cut alike would share those rows: the later document is
+// refused before anything of either is touched.
+TEST(PosSale, ANumberWhoseCutMeetsAnotherDocumentsIsRefused) {
+  const std::string plain = "POS-001-T1-000000000042";
+  const std::string wild = "POS_1%[T1]!-0000000042";  // LIKE's special characters, taken literally
+  const struct {
+    std::string first, second;
+    bool refused;
+  } cases[] = {
+      {plain, "POS-001-T1-000000000043", true},   // differs after the 15th character
+      {plain, "POS-001-T1-0000", true},           // is the other's cut itself
+      {plain, "pos-001-t1-0000000009 ", true},    // compared as keys are: case and trailing blanks aside
+      {plain, "POS-001-T2-000000000042", false},  // differs within the 15
+      {wild, "POS_1%[T1]!-0000000043", true},
+      {wild, "POSX1Y[T1]!-0000000042", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    PosFixture f;
+    const auto a = f.Sale("POSCSH", c.first, "CASH", {{"A1", "", "S", 1, 115}});
+    f.RunCycle();
+    ASSERT_EQ(f.Status(a), "9") << f.Message(a);
+    const auto b = f.Sale("POSCSH", c.second, "CASH", {{"B2", "", "S", 1, 230}});
+    f.RunCycle();
+    if (!c.refused) {
+      EXPECT_EQ(f.Status(b), "9") << f.Message(b);
+      EXPECT_EQ(f.HqCount("DOCDetails"), 2);
+      continue;
+    }
+    EXPECT_EQ(f.Status(b), "5");
+    EXPECT_EQ(f.Message(b), "[SysUploadSales - sud_ValidateSalesData] - Doc.No " + c.second +
+                                " not written: cut to the 15 characters of DOCDetails.DocNo it is the same as Doc.No " +
+                                c.first + " at HQ");
+    EXPECT_EQ(f.HqCount("DOCHeader"), 1);
+    EXPECT_EQ(f.HqCount("DOCDetails", "StockCode = 'A1'"), 1);
+    EXPECT_EQ(f.HqCount("DOCDetails"), 1);
+    EXPECT_EQ(f.HqCount("STKTxan"), 1);
+  }
+}

@@ -12,8 +12,8 @@ namespace {
 // Receipt R1 of debtor ACC1 captured at branch 001 (debtor-sharing branch 001),
 // with two lines, one payment and one row of every sub-row kind; plus a size
 // row of another sharing branch that must not travel.
-void SeedReceipt(ServerFixture& f, double amount = 250) {
-  f.Branch(
+void SeedReceipt(ServerFixture& f, double amount = 250, const std::string& docNo = "R1") {
+  std::string sql =
       "INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, SourceBranch, Name, TotalIncl, "
       "DetailLines, Status) VALUES ('01','001','DEBPMT','T1','R1','ACC1','2024/03/06','001','O''Brien & Co',250,7,'P');"
       "INSERT INTO DOCDetails (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, SourceBranch, LineNo, StockCode, "
@@ -31,7 +31,10 @@ void SeedReceipt(ServerFixture& f, double amount = 250) {
       "INSERT INTO DOCDetLineDisp (CO, Branch, TxTp, DocNo, StockCode, DispatchID, NoOfBox, Notes, SQMBox) VALUES "
       "('01','001','DEBPMT','R1','INV8',4,'3 boxes',12,1.44);"
       "INSERT INTO DOCSignatures (CO, Branch, TxTp, DocNo, Account, SourceBranch, SignImage) VALUES "
-      "('01','001','DEBPMT','R1','ACC1','001','iVBORw0KGgo=')");
+      "('01','001','DEBPMT','R1','ACC1','001','iVBORw0KGgo=')";
+  for (size_t at = sql.find("'R1'"); at != std::string::npos; at = sql.find("'R1'", at + 1))
+    sql.replace(at, 4, qplat::Q(docNo));
+  f.Branch(sql);
 }
 
 std::map<std::string, std::string> Receipt() { return {{"DocNo", "R1"}, {"Account", "ACC1"}}; }
@@ -288,4 +291,52 @@ TEST(DocumentUpload, AFailedGroupCheckEndsFiveWithTheDocumentInPlace) {
   EXPECT_EQ(f.ui.errors[0].message.rfind("SQL Error on Table: SysCompany :-\r", 0), 0u);
   EXPECT_EQ(f.HqCount("DOCHeader"), 1);
   EXPECT_EQ(payment.calls, 0);
+}
+
+// The lines and the signature keep 15 characters of a longer number: a
+// second upload replaces them by that cut, and a number whose cut meets
+// another receipt's is refused before anything is written.
+TEST(DocumentUpload, ALongNumberIsReplacedByItsCutOrRefusedWhenItMeetsAnother) {
+  const std::string first = "RCPT-001-000000000007";  // 21 characters
+  const struct {
+    std::string second;  // empty: the first one again, its write-back lost
+    bool refused;
+  } cases[] = {{"", false},
+               {"RCPT-001-000000000008", true},
+               {"RCPT-001-000000", true},
+               {"RCPT-002-000000000007", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    ServerFixture f;
+    PaymentStandIn payment(f);
+    SeedReceipt(f, 250, first);
+    f.Branch("DELETE FROM DOCSizes WHERE Branch = '009'");
+    const auto id = f.AddTrigger("DEBPMT", {{"DocNo", first}, {"Account", "ACC1"}});
+    f.RunCycle();
+    ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+    EXPECT_EQ(HqDocument(f), kWholeDocument);
+    EXPECT_EQ(f.HqCount("DOCDetails", "DocNo = " + qplat::Q(first.substr(0, 15))), 2);
+    EXPECT_EQ(f.HqCount("DOCSignatures", "DocNo = " + qplat::Q(first.substr(0, 15))), 1);
+    if (c.second.empty()) {
+      qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
+      EXPECT_EQ(payment.calls, 2);
+      continue;
+    }
+    SeedReceipt(f, 250, c.second);
+    f.Branch("DELETE FROM DOCSizes WHERE Branch = '009'");
+    const auto second = f.AddTrigger("DEBPMT", {{"DocNo", c.second}, {"Account", "ACC1"}});
+    f.RunCycle();
+    if (!c.refused) {
+      EXPECT_EQ(f.Status(second), "9") << f.Message(second);
+      EXPECT_EQ(f.HqCount("DOCHeader"), 2);
+      EXPECT_EQ(f.HqCount("DOCDetails"), 4);
+      continue;
+    }
+    EXPECT_EQ(f.Status(second), "5");
+    EXPECT_EQ(f.Message(second), "[SysUploadDoc - sud_Validation] - Doc.No " + c.second +
+                                     " not written: cut to the 15 characters of DOCDetails.DocNo it is the same as "
+                                     "Doc.No " + first + " at HQ");
+    EXPECT_EQ(payment.calls, 1);
+    EXPECT_EQ(HqDocument(f), kWholeDocument);
+  }
 }
