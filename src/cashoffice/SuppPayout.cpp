@@ -17,34 +17,7 @@ namespace SuppPayout {
 using qplat::Q;
 using qplat::QF;
 using qplat::QI;
-using qrec::CopyKind;
 using qshell::SvrContext;
-
-const qrec::CopyColumns& CashOfficePayoutColumns() {
-  static const qrec::CopyColumns cols = {
-      {"CO", CopyKind::Text},        {"Branch", CopyKind::Text},     {"COFTillNo", CopyKind::Text},
-      {"DocNo", CopyKind::Text},     {"TxTp", CopyKind::Text},       {"PayoutCode", CopyKind::Text},
-      {"PayDate", CopyKind::Text},   {"PayTime", CopyKind::Text},    {"Payee", CopyKind::Text},
-      {"Details", CopyKind::Text},   {"Reference", CopyKind::Text},  {"Supervisor", CopyKind::Text},
-      {"Amount", CopyKind::Float},   {"VATAmount", CopyKind::Float}, {"GLAcNo", CopyKind::Text},
-      {"SAPGLAcNo", CopyKind::Text}, {"DTODate", CopyKind::Text},    {"DTOTime", CopyKind::Text},
-      {"DTOUser", CopyKind::Text},   {"DTOMacID", CopyKind::Text},   {"CCYCode", CopyKind::Text},
-      {"GRVNo", CopyKind::Integer}};
-  return cols;
-}
-
-const qrec::CopyColumns& TillPayoutColumns() {
-  static const qrec::CopyColumns cols = {
-      {"CO", CopyKind::Text},         {"Branch", CopyKind::Text},    {"TillNo", CopyKind::Text},
-      {"CashupNo", CopyKind::Integer}, {"DocNo", CopyKind::Text},    {"TxTp", CopyKind::Text},
-      {"PayoutCode", CopyKind::Text}, {"PayDate", CopyKind::Text},   {"Paytime", CopyKind::Text},
-      {"Payee", CopyKind::Text},      {"Details", CopyKind::Text},   {"Reference", CopyKind::Text},
-      {"Supervisor", CopyKind::Text}, {"Amount", CopyKind::Float},   {"VATAmount", CopyKind::Float},
-      {"GLAcNo", CopyKind::Text},     {"SAPGLAcNo", CopyKind::Text}, {"GRVNo", CopyKind::Integer},
-      {"DTODate", CopyKind::Text},    {"DTOTime", CopyKind::Text},   {"DTOUser", CopyKind::Text},
-      {"DTOMacID", CopyKind::Text}};
-  return cols;
-}
 
 namespace {
 

@@ -20,10 +20,6 @@ struct Twin {
   std::string readError, checkError;   // the return messages of a failed branch read and HQ check
 };
 
-// The pay-out columns HQ keeps, in the order the supplier payment writes them.
-const qrec::CopyColumns& CashOfficePayoutColumns();
-const qrec::CopyColumns& TillPayoutColumns();
-
 bool Process(qshell::SvrContext& ctx, const Twin& twin);
 
 }  // namespace SuppPayout

@@ -1,6 +1,7 @@
 #include "cashoffice/SysPOSCOFSuppPayout.h"
 
 #include "cashoffice/SuppPayout.h"
+#include "records/TableColumns.h"
 #include "shell/ProcessorKit.h"
 
 namespace SysPOSCOFSuppPayout {
@@ -14,7 +15,7 @@ const SuppPayout::Twin& Twin() {
                                      "PURCH",
                                      "SELECT [RecID] FROM POSCOFPayOuts WITH (NOLOCK) ",
                                      "COF",
-                                     &SuppPayout::CashOfficePayoutColumns(),
+                                     &qrec::POSCOFPayOutsColumns(),
                                      "[SysPOSCOFSuppPayout - poscof_ReadSourceDoc]-SQL Error Reading Source POSCOFPayOuts",
                                      "[SysPOSCOFSuppPayout - poscsp_IsProcessed]-SQL Error Reading POSCOFPayOuts POSPayOuts"};
   return twin;

@@ -1,6 +1,7 @@
 #include "cashoffice/SysPOSTILSuppPayout.h"
 
 #include "cashoffice/SuppPayout.h"
+#include "records/TableColumns.h"
 #include "shell/ProcessorKit.h"
 
 namespace SysPOSTILSuppPayout {
@@ -14,7 +15,7 @@ const SuppPayout::Twin& Twin() {
                                      "CRDPMC",
                                      "SELECT * FROM POSPayOuts WITH (NOLOCK) ",
                                      "TIL",
-                                     &SuppPayout::TillPayoutColumns(),
+                                     &qrec::POSPayOutsColumns(),
                                      "[SysPOSTILSuppPayout - poscof_ReadSourceDoc]-SQL Error Reading Source POSPayOuts",
                                      "[SysPOSTILSuppPayout - postsp_IsProcessed]-SQL Error Reading Target POSPayOuts"};
   return twin;

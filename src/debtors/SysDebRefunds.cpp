@@ -11,6 +11,7 @@
 #include "records/SysDEBBalance_ReCalc.h"
 #include "records/SysGLG.h"
 #include "records/SysWriteSvrTrig.h"
+#include "records/TableColumns.h"
 #include "records/vtDebTxan.h"
 #include "records/vtGlgAccTxans.h"
 #include "records/vtGlgPosting.h"
@@ -23,34 +24,18 @@ namespace SysDebRefunds {
 
 using qplat::Q;
 using qplat::Trim;
-using qrec::CopyKind;
 using qshell::SvrContext;
 
 namespace {
 
-// The till's pay-out as HQ keeps it, in the order it is written.
+// The pay-outs as HQ keeps them, less the goods-received voucher the
+// supplier payment fills.
 const qrec::CopyColumns& TillPayoutColumns() {
-  static const qrec::CopyColumns cols = {
-      {"CO", CopyKind::Text},          {"Branch", CopyKind::Text},    {"TillNo", CopyKind::Text},
-      {"CashupNo", CopyKind::Integer}, {"DocNo", CopyKind::Text},     {"TxTp", CopyKind::Text},
-      {"PayoutCode", CopyKind::Text},  {"PayDate", CopyKind::Text},   {"Paytime", CopyKind::Text},
-      {"Payee", CopyKind::Text},       {"Details", CopyKind::Text},   {"Reference", CopyKind::Text},
-      {"Supervisor", CopyKind::Text},  {"Amount", CopyKind::Float},   {"VATAmount", CopyKind::Float},
-      {"GLAcNo", CopyKind::Text},      {"SAPGLAcNo", CopyKind::Text}, {"DTODate", CopyKind::Text},
-      {"DTOTime", CopyKind::Text},     {"DTOUser", CopyKind::Text},   {"DTOMacID", CopyKind::Text}};
+  static const qrec::CopyColumns cols = qrec::ColumnsWithout(qrec::POSPayOutsColumns(), {"GRVNo"});
   return cols;
 }
-
-// The cash office's pay-out as HQ keeps it, in the order it is written.
 const qrec::CopyColumns& CashOfficePayoutColumns() {
-  static const qrec::CopyColumns cols = {
-      {"CO", CopyKind::Text},        {"Branch", CopyKind::Text},     {"COFTillNo", CopyKind::Text},
-      {"DocNo", CopyKind::Text},     {"TxTp", CopyKind::Text},       {"PayoutCode", CopyKind::Text},
-      {"PayDate", CopyKind::Text},   {"PayTime", CopyKind::Text},    {"Payee", CopyKind::Text},
-      {"Details", CopyKind::Text},   {"Reference", CopyKind::Text},  {"Supervisor", CopyKind::Text},
-      {"Amount", CopyKind::Float},   {"VATAmount", CopyKind::Float}, {"GLAcNo", CopyKind::Text},
-      {"SAPGLAcNo", CopyKind::Text}, {"DTODate", CopyKind::Text},    {"DTOTime", CopyKind::Text},
-      {"DTOUser", CopyKind::Text},   {"DTOMacID", CopyKind::Text},   {"CCYCode", CopyKind::Text}};
+  static const qrec::CopyColumns cols = qrec::ColumnsWithout(qrec::POSCOFPayOutsColumns(), {"GRVNo"});
   return cols;
 }
 

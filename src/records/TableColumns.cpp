@@ -255,4 +255,22 @@ const CopyColumns& DEBBRDispHdrColumns() {
   return cols;
 }
 
+const CopyColumns& POSPayOutsColumns() {
+  static const CopyColumns cols = {
+      {"CO", T},         {"Branch", T},     {"TillNo", T},    {"CashupNo", I},  {"DocNo", T},    {"TxTp", T},
+      {"PayoutCode", T}, {"PayDate", T},    {"Paytime", T},   {"Payee", T},     {"Details", T},  {"Reference", T},
+      {"Supervisor", T}, {"Amount", F},     {"VATAmount", F}, {"GLAcNo", T},    {"SAPGLAcNo", T}, {"GRVNo", I},
+      {"DTODate", T},    {"DTOTime", T},    {"DTOUser", T},   {"DTOMacID", T}};
+  return cols;
+}
+
+const CopyColumns& POSCOFPayOutsColumns() {
+  static const CopyColumns cols = {
+      {"CO", T},        {"Branch", T},    {"COFTillNo", T}, {"DocNo", T},      {"TxTp", T},     {"PayoutCode", T},
+      {"PayDate", T},   {"PayTime", T},   {"Payee", T},     {"Details", T},    {"Reference", T}, {"Supervisor", T},
+      {"Amount", F},    {"VATAmount", F}, {"GLAcNo", T},    {"SAPGLAcNo", T},  {"DTODate", T},  {"DTOTime", T},
+      {"DTOUser", T},   {"DTOMacID", T},  {"CCYCode", T},   {"GRVNo", I}};
+  return cols;
+}
+
 }  // namespace qrec

@@ -45,5 +45,10 @@ const CopyColumns& STKKitSalesColumns();
 // The dispatch note's line and header as HQ files a branch's request.
 const CopyColumns& DEBBRDispDetColumns();
 const CopyColumns& DEBBRDispHdrColumns();
+// The pay-outs HQ keeps, in the order they are written: a till's (22
+// columns, GRVNo before the stamps) and the cash office's (22, GRVNo last).
+// The debtor refund copies them without GRVNo.
+const CopyColumns& POSPayOutsColumns();
+const CopyColumns& POSCOFPayOutsColumns();
 
 }  // namespace qrec
