@@ -160,6 +160,33 @@ std::string Upsert(const std::string& table, const std::string& where, const Cop
          ColumnNames(inserted) + " ) VALUES ( " + RowValues(inserted, row, overrides) + ")";
 }
 
+void PrepareDocumentDebtorRow(const qshell::SvrContext& ctx, const qdb::ResultSet& doc, qrec::TDebTxan& d) {
+  d.Prepare();
+  d.CO = ctx.CO;
+  d.Branch = ctx.SHDEB;
+  d.DebtorType = "D";
+  d.Account = doc["Account"].AsString();
+  d.SubAccount = d.Account;
+  d.SourceBranch = doc["SourceBranch"].AsString();
+  d.TranDate = doc["TranDate"].AsString();
+  d.AP = static_cast<int32_t>(doc["AP"].AsInteger());
+  d.DocNo = doc["DocNo"].AsString();
+  d.Reference = doc["Reference"].AsString();
+  d.DocType = "R";
+  d.Amount = doc["TotalIncl"].AsFloat();
+  d.Balance = doc["Balance"].AsFloat();
+  d.DCurr = d.Amount;
+  d.PaymentDate = d.TranDate;
+  d.PaidAmount = doc["Deposit"].AsFloat();
+  d.PaymentRef = d.DocNo;
+  d.BaseDocNo = doc["BaseRef"].AsString();
+  d.BaseDocDate = d.TranDate;
+  d.DTODate = doc["DTODate"].AsString();
+  d.DTOTime = doc["DTOTime"].AsString();
+  d.DTOUser = doc["DTOUser"].AsString();
+  d.DTOMacID = doc["DTOMacID"].AsString();
+}
+
 bool AddLedgerRow(qshell::SvrContext& ctx, qrec::TPosLBTxan& record, const LedgerRow& row, std::string& error,
                   const std::string& prgName, const std::string& routine) {
   if (!MakeLedgerRow(ctx, record, row, error, prgName, routine)) return false;

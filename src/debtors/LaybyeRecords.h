@@ -5,6 +5,7 @@
 #include <string>
 
 #include "db/ResultSet.h"
+#include "records/vtDebTxan.h"
 #include "records/vtPosLBTxan.h"
 #include "records/RowCopy.h"
 #include "shell/SvrContext.h"
@@ -58,6 +59,14 @@ bool AddLedgerRow(qshell::SvrContext& ctx, qrec::TPosLBTxan& record, const Ledge
 // The same without appending: on true the statement is record.ReturnSQL().
 bool MakeLedgerRow(qshell::SvrContext& ctx, qrec::TPosLBTxan& record, const LedgerRow& row, std::string& error,
                    const std::string& prgName, const std::string& routine);
+
+// Prepares `d` as the debtor receipt of a laybye document (its current row):
+// the context company under SHDEB, the document's account (also the
+// sub-account), source branch, date, period, number, reference, balance,
+// deposit, base reference and stamps, its TotalIncl as amount, paid on its
+// own date under its own number. The caller gives the type, details, sign,
+// base document type and trace.
+void PrepareDocumentDebtorRow(const qshell::SvrContext& ctx, const qdb::ResultSet& doc, qrec::TDebTxan& d);
 
 // The laybye debtor account (company parameter 42) in HQ's DEBMaster under
 // the context company and SHDEB: 1 found, 0 not, -1 unreadable (dialog

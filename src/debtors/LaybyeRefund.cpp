@@ -97,35 +97,12 @@ bool AddRefundDocument(SvrContext& ctx, const qdb::ResultSet& doc, std::string& 
 bool AddRefundDebtorRows(SvrContext& ctx, const qdb::ResultSet& doc, const DebtorRows& rows, std::string& error,
                          const std::string& prgName) {
   qrec::TDebTxan d;
-  d.Prepare();
-  d.CO = ctx.CO;
-  d.Branch = ctx.SHDEB;
-  d.DebtorType = "D";
-  d.Account = doc["Account"].AsString();
-  d.SubAccount = d.Account;
-  d.SourceBranch = doc["SourceBranch"].AsString();
-  d.TranDate = doc["TranDate"].AsString();
-  d.AP = static_cast<int32_t>(doc["AP"].AsInteger());
-  d.DocNo = doc["DocNo"].AsString();
-  d.Reference = doc["Reference"].AsString();
-  d.DocType = "R";
+  LaybyeRecords::PrepareDocumentDebtorRow(ctx, doc, d);
   d.TxTp = "DEBPMR";
   d.Details = rows.Details;
-  d.Amount = doc["TotalIncl"].AsFloat();
   d.DrCr = "D";
-  d.Balance = doc["Balance"].AsFloat();
-  d.DCurr = d.Amount;
-  d.PaymentDate = d.TranDate;
-  d.PaidAmount = doc["Deposit"].AsFloat();
-  d.PaymentRef = d.DocNo;
   d.BaseDocType = "POSLBS";
-  d.BaseDocNo = doc["BaseRef"].AsString();
-  d.BaseDocDate = d.TranDate;
   d.Gltrace = rows.GLTrace;
-  d.DTODate = doc["DTODate"].AsString();
-  d.DTOTime = doc["DTOTime"].AsString();
-  d.DTOUser = doc["DTOUser"].AsString();
-  d.DTOMacID = doc["DTOMacID"].AsString();
   std::string result = d.GenerateSQL();
   if (result != "0") {
     qshell::sg_ShowError(ctx, "100344", "Error Writing DEBTXAN\r" + result, prgName, "AddRefundDebtorRows");

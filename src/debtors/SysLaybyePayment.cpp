@@ -115,37 +115,13 @@ bool PostLedger(SvrContext& ctx, Payment& p) {
 }
 
 bool slbp_Write_DEBTxan(SvrContext& ctx, Payment& p) {
-  const auto& h = p.header;
   qrec::TDebTxan d;
-  d.Prepare();
-  d.CO = ctx.CO;
-  d.Branch = ctx.SHDEB;
-  d.DebtorType = "D";
-  d.Account = h["Account"].AsString();
-  d.SubAccount = d.Account;
-  d.SourceBranch = h["SourceBranch"].AsString();
-  d.TranDate = h["TranDate"].AsString();
-  d.AP = p.AP;
-  d.DocNo = h["DocNo"].AsString();
-  d.Reference = h["Reference"].AsString();
-  d.Details = h["Details"].AsString();
-  d.DocType = "R";
+  LaybyeRecords::PrepareDocumentDebtorRow(ctx, p.header, d);
+  d.Details = p.header["Details"].AsString();
   d.TxTp = "DEBPMT";
-  d.Amount = p.TotalIncl;
   d.DrCr = "C";
-  d.Balance = h["Balance"].AsFloat();
-  d.DCurr = p.TotalIncl;
-  d.PaymentDate = d.TranDate;
-  d.PaidAmount = h["Deposit"].AsFloat();
-  d.PaymentRef = d.DocNo;
   d.BaseDocType = "POSLPM";
-  d.BaseDocNo = h["BaseRef"].AsString();
-  d.BaseDocDate = d.TranDate;
   d.Gltrace = p.GLTrace;
-  d.DTODate = h["DTODate"].AsString();
-  d.DTOTime = h["DTOTime"].AsString();
-  d.DTOUser = h["DTOUser"].AsString();
-  d.DTOMacID = h["DTOMacID"].AsString();
   const std::string result = d.GenerateSQL();
   if (result != "0") {
     qshell::sg_ShowError(ctx, "100344", "Error Writing DEBTXAN\r" + result, kUnit, "slbp_Write_DEBTxan");
