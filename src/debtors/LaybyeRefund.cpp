@@ -125,4 +125,30 @@ bool AddRefundDebtorRows(SvrContext& ctx, const qdb::ResultSet& doc, const Debto
   return true;
 }
 
+bool AddRefundLedgerRows(SvrContext& ctx, const RefundLedger& ledger, const std::string& prgName,
+                         const std::string& routine) {
+  qrec::TPosLBTxan record(ctx.vData.Quenlor);
+  LaybyeRecords::LedgerRow row;
+  row.LBCustNo = ledger.LBCustNo;
+  row.LBNo = ledger.LBNo;
+  row.Reference = ledger.Reference;
+  std::string error;
+  auto add = [&](const LedgerEntry& entry, double amount) {
+    row.TxTp = entry.TxTp;
+    row.Details = entry.Details;
+    row.DrCr = entry.DrCr;
+    row.Amount = amount;
+    row.DialogCode = entry.DialogCode;
+    row.DialogText = entry.DialogText;
+    if (LaybyeRecords::AddLedgerRow(ctx, record, row, error, prgName, routine)) return true;
+    qshell::sg_TriggerFailed(ctx, entry.DialogText + ctx.CurTrig.DocNo, error);
+    return false;
+  };
+  if (!add(ledger.RefundRow, ledger.RefundAmount)) return false;
+  if (ledger.Levy > 0 && !add(ledger.LevyRow, ledger.Levy)) return false;
+  return add({"POSLBC", "LAYBYE CREDIT NOTE", "C", ledger.CreditNoteDialogCode,
+              "Error Writing POSLBTXAN [LB Credit Note]: "},
+             ledger.OpenBalance);
+}
+
 }  // namespace LaybyeRefund

@@ -1,6 +1,7 @@
 #pragma once
-// The two steps the laybye refunds and the payment reversal share: the copy
-// of the branch's document to HQ and the debtor rows that debit it.
+// The steps the laybye refunds and the payment reversal share: the copy of
+// the branch's document to HQ, the debtor rows that debit it and the
+// refunds' ledger rows.
 #include <cstdint>
 #include <string>
 
@@ -41,5 +42,22 @@ struct DebtorRows {
 };
 bool AddRefundDebtorRows(qshell::SvrContext& ctx, const qdb::ResultSet& doc, const DebtorRows& rows,
                          std::string& error, const std::string& prgName);
+
+// The refund's ledger rows, one record for the three: the refund for what
+// the refund document pays out, the levy when Levy > 0, and the laybye credit
+// note ("POSLBC" "LAYBYE CREDIT NOTE" "C") for the open balance. A row the
+// record refuses shows its dialog and ends the trigger "5" with the row's
+// text and the trigger's document number.
+struct LedgerEntry {
+  std::string TxTp, Details, DrCr, DialogCode, DialogText;
+};
+struct RefundLedger {
+  std::string LBCustNo, LBNo, Reference;
+  double RefundAmount = 0, Levy = 0, OpenBalance = 0;
+  LedgerEntry RefundRow, LevyRow;
+  std::string CreditNoteDialogCode;
+};
+bool AddRefundLedgerRows(qshell::SvrContext& ctx, const RefundLedger& ledger, const std::string& prgName,
+                         const std::string& routine);
 
 }  // namespace LaybyeRefund

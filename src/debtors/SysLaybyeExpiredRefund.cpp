@@ -50,34 +50,19 @@ int IsProcessed(SvrContext& ctx, ExpiredRefund& r) {
 }
 
 bool LedgerRows(SvrContext& ctx, ExpiredRefund& r) {
-  qrec::TPosLBTxan record(ctx.vData.Quenlor);
-  LaybyeRecords::LedgerRow row;
-  row.LBCustNo = r.LBCustNo;
-  row.LBNo = r.LBNo;
-  row.Reference = r.LBCustNo;
-  std::string error;
-  auto add = [&](const char* txTp, const char* details, const char* drCr, double amount, const char* code,
-                 const char* text) {
-    row.TxTp = txTp;
-    row.Details = details;
-    row.DrCr = drCr;
-    row.Amount = amount;
-    row.DialogCode = code;
-    row.DialogText = text;
-    if (LaybyeRecords::AddLedgerRow(ctx, record, row, error, kUnit, "slber_Process")) return true;
-    qshell::sg_TriggerFailed(ctx, std::string(text) + ctx.CurTrig.DocNo, error);
-    return false;
-  };
+  LaybyeRefund::RefundLedger ledger;
+  ledger.LBCustNo = r.LBCustNo;
+  ledger.LBNo = r.LBNo;
+  ledger.Reference = r.LBCustNo;
   // The refund row carries what the refund document pays out; the levy row
   // keeps the refund row's sign.
-  if (!add("POSLER", "LAYBYE EXPIRE REFUND", "D", r.doc["TotalIncl"].AsFloat(), "100372",
-           "Error Writing POSLBTXAN [Exp.Refund] : "))
-    return false;
-  if (r.Levy > 0 &&
-      !add("POSLER", "REFUND LEVY CHARGED", "D", r.Levy, "100372", "Error Writing POSLBTXAN [Exp.Refund Levy] : "))
-    return false;
-  return add("POSLBC", "LAYBYE CREDIT NOTE", "C", r.OpenBalance, "100373",
-             "Error Writing POSLBTXAN [LB Credit Note]: ");
+  ledger.RefundAmount = r.doc["TotalIncl"].AsFloat();
+  ledger.Levy = r.Levy;
+  ledger.OpenBalance = r.OpenBalance;
+  ledger.RefundRow = {"POSLER", "LAYBYE EXPIRE REFUND", "D", "100372", "Error Writing POSLBTXAN [Exp.Refund] : "};
+  ledger.LevyRow = {"POSLER", "REFUND LEVY CHARGED", "D", "100372", "Error Writing POSLBTXAN [Exp.Refund Levy] : "};
+  ledger.CreditNoteDialogCode = "100373";
+  return LaybyeRefund::AddRefundLedgerRows(ctx, ledger, kUnit, "slber_Process");
 }
 
 bool WriteRefund(SvrContext& ctx, ExpiredRefund& r) {

@@ -56,32 +56,17 @@ bool ReadSource(SvrContext& ctx, Refund& r) {
 }
 
 bool LedgerRows(SvrContext& ctx, Refund& r) {
-  qrec::TPosLBTxan record(ctx.vData.Quenlor);
-  LaybyeRecords::LedgerRow row;
-  row.LBCustNo = r.LBCustNo;
-  row.LBNo = r.LBNo;
-  std::string error;
-  auto add = [&](const char* txTp, const char* details, const char* drCr, double amount, const char* code,
-                 const char* text) {
-    row.TxTp = txTp;
-    row.Details = details;
-    row.DrCr = drCr;
-    row.Amount = amount;
-    row.DialogCode = code;
-    row.DialogText = text;
-    if (LaybyeRecords::AddLedgerRow(ctx, record, row, error, kUnit, "slbr_Process")) return true;
-    qshell::sg_TriggerFailed(ctx, std::string(text) + r.DocNo, error);
-    return false;
-  };
+  LaybyeRefund::RefundLedger ledger;
+  ledger.LBCustNo = r.LBCustNo;
+  ledger.LBNo = r.LBNo;
   // The refund row carries what the refund document pays out.
-  if (!add("POSLBR", "FULL LAYBYE REFUND", "D", r.doc["TotalIncl"].AsFloat(), "LBR-005",
-           "Error Writing POSLBTXAN [Refund] : "))
-    return false;
-  if (r.Levy > 0 &&
-      !add("POSLBR", "REFUND LEVY CHARGED", "C", r.Levy, "LBR-006", "Error Writing POSLBTXAN [Refund Levy] : "))
-    return false;
-  return add("POSLBC", "LAYBYE CREDIT NOTE", "C", r.OpenBalance, "LBR-007",
-             "Error Writing POSLBTXAN [LB Credit Note]: ");
+  ledger.RefundAmount = r.doc["TotalIncl"].AsFloat();
+  ledger.Levy = r.Levy;
+  ledger.OpenBalance = r.OpenBalance;
+  ledger.RefundRow = {"POSLBR", "FULL LAYBYE REFUND", "D", "LBR-005", "Error Writing POSLBTXAN [Refund] : "};
+  ledger.LevyRow = {"POSLBR", "REFUND LEVY CHARGED", "C", "LBR-006", "Error Writing POSLBTXAN [Refund Levy] : "};
+  ledger.CreditNoteDialogCode = "LBR-007";
+  return LaybyeRefund::AddRefundLedgerRows(ctx, ledger, kUnit, "slbr_Process");
 }
 
 bool WriteRefund(SvrContext& ctx, Refund& r) {
