@@ -47,6 +47,37 @@ bool GetDispatchItem(qshell::SvrContext& ctx, const std::string& masterBranch, c
   return true;
 }
 
+double DispatchOnhand(qshell::SvrContext& ctx, const std::string& unit, const std::string& branch,
+                      const std::string& wh, const std::string& item, const std::string& invoiceNo) {
+  try {
+    const auto rs = ctx.vData.Quenlor.Query(std::string("SELECT * FROM STKBalance WITH (NOLOCK) ") +
+                                            " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(branch) +
+                                            " AND [WH] = " + Q(wh) + " AND [StockCode] = " + Q(item));
+    if (rs.Eof()) {
+      qshell::sg_TriggerFailed(ctx, "STKBalance NOT FOUND : " + invoiceNo);
+      return 0;
+    }
+    return rs["OnHand"].AsFloat();
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::pk_TableError(ctx, "STKBalance", e.what(), unit, "sysd_GetSourceData", "SQL Error Reading STKBalance");
+    return 0;
+  }
+}
+
+std::string DispatchStkBalanceUpdate(qshell::SvrContext& ctx, const std::string& branch, const std::string& item,
+                                     const std::optional<std::string>& linkCode, const std::string& wh,
+                                     const std::string& invoiceNo, double quantity) {
+  const std::string qty = QF(quantity);
+  return std::string("UPDATE STKBalance SET ") + " [Onhand] = [Onhand] - " + qty + "," +
+         " [Dispatch] = [Dispatch] + " + qty + "," + " [LastInvoiceNo] = " + Q(invoiceNo) + "," +
+         " [LastQuantity] = " + qty + "," + " [DTODate] = " + Q(qshell::sg_Date(ctx)) + "," + " [DTOTime] = " +
+         Q(qshell::sg_Time()) + "," + " [DTOUser] = " + Q(ctx.SvrUser) + "," + " [DTOMacID] = " + Q(ctx.MacID) +
+         " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(branch) + " AND [StockCode] = " + Q(item) +
+         (linkCode ? " AND [LinkCode] = " + Q(*linkCode) : std::string()) + " AND [WH] = " + Q(wh);
+}
+
 std::string DispatchStkTxanInsert(qshell::SvrContext& ctx, const DispatchStkTxan& t) {
   const auto& i = t.item;
   const std::string values[] = {Q(t.co),

@@ -1,8 +1,9 @@
 #pragma once
 // What the dispatch request and the dispatch reject share: the item values of
-// an invoice line with its HQ item master, and the stock transaction row
-// both book at HQ.
+// an invoice line with its HQ item master, the on hand and the stock
+// transaction row both book at HQ, and the balance change.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "shell/SvrContext.h"
@@ -22,6 +23,20 @@ struct DispatchItem {
 // of masterBranch. False when there is none or the read fails (logged).
 bool GetDispatchItem(qshell::SvrContext& ctx, const std::string& masterBranch, const std::string& sourceBranch,
                      const std::string& item, double quantity, DispatchItem& out);
+
+// HQ's on hand of the item in the branch's warehouse, before the change. A
+// missing balance row ends the trigger "5" with "STKBalance NOT FOUND :
+// <invoiceNo>", a failed read with the "999999" dialog naming `unit` and
+// "SQL Error Reading STKBalance"; both give 0.
+double DispatchOnhand(qshell::SvrContext& ctx, const std::string& unit, const std::string& branch,
+                      const std::string& wh, const std::string& item, const std::string& invoiceNo);
+
+// The branch's balance of the item in its warehouse: on hand down and
+// awaiting dispatch up by the quantity; a missing balance row is not
+// created. A link code, when given, narrows the row further.
+std::string DispatchStkBalanceUpdate(qshell::SvrContext& ctx, const std::string& branch, const std::string& item,
+                                     const std::optional<std::string>& linkCode, const std::string& wh,
+                                     const std::string& invoiceNo, double quantity);
 
 // One STKTxan row as the dispatch processors write it.
 struct DispatchStkTxan {

@@ -12,7 +12,6 @@
 namespace SysDispatch {
 
 using qplat::Q;
-using qplat::QF;
 using qrec::CopyKind;
 using qshell::SvrContext;
 
@@ -143,26 +142,6 @@ bool Get_Stock_Info(SvrContext& ctx, DispatchRequest& rq) {
   return true;
 }
 
-// HQ on hand of the requesting branch's item and warehouse, before the change.
-double sysd_Get_Onhand(SvrContext& ctx, DispatchRequest& rq) {
-  try {
-    const auto rs = ctx.vData.Quenlor.Query(std::string("SELECT * FROM STKBalance WITH (NOLOCK) ") +
-                                            " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " +
-                                            Q(rq.requestingBranch) + " AND [WH] = " + Q(rq.wh) +
-                                            " AND [StockCode] = " + Q(rq.item));
-    if (rs.Eof()) {
-      NotFound(ctx, "STKBalance", rq);
-      return 0;
-    }
-    return rs["OnHand"].AsFloat();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    ReadFailed(ctx, "STKBalance", e);
-    return 0;
-  }
-}
-
 void sysd_Insert_STKTxan(SvrContext& ctx, DispatchRequest& rq) {
   qsales::DispatchStkTxan t;
   t.co = ctx.CO;
@@ -175,7 +154,8 @@ void sysd_Insert_STKTxan(SvrContext& ctx, DispatchRequest& rq) {
   t.refNo = rq.dispatchNo;
   t.qty = rq.quantity;
   t.details = "Dispatch request from Branch: " + rq.requestingBranch;
-  t.onhand = sysd_Get_Onhand(ctx, rq);
+  // HQ on hand of the requesting branch's item and warehouse, before the change.
+  t.onhand = qsales::DispatchOnhand(ctx, "SysDispatch", rq.requestingBranch, rq.wh, rq.item, rq.invoiceNo);
   t.wh = rq.wh;
   t.version = ctx.PrgVersion;
   t.item = rq.stock;
@@ -185,14 +165,8 @@ void sysd_Insert_STKTxan(SvrContext& ctx, DispatchRequest& rq) {
 // On hand goes down and awaiting dispatch up by the line's quantity; a
 // missing balance row is not created.
 void sysd_Update_STKBalance(SvrContext& ctx, DispatchRequest& rq) {
-  const std::string qty = QF(rq.quantity);
-  qshell::sg_AddSQL(ctx, std::string("UPDATE STKBalance SET ") + " [Onhand] = [Onhand] - " + qty + "," +
-                             " [Dispatch] = [Dispatch] + " + qty + "," + " [LastInvoiceNo] = " + Q(rq.invoiceNo) +
-                             "," + " [LastQuantity] = " + qty + "," + " [DTODate] = " + Q(qshell::sg_Date(ctx)) +
-                             "," + " [DTOTime] = " + Q(qshell::sg_Time()) + "," + " [DTOUser] = " + Q(ctx.SvrUser) +
-                             "," + " [DTOMacID] = " + Q(ctx.MacID) + " WHERE [CO] = " + Q(ctx.CurTrig.CO) +
-                             " AND [Branch] = " + Q(rq.requestingBranch) + " AND [StockCode] = " + Q(rq.item) +
-                             " AND [WH] = " + Q(rq.wh));
+  qshell::sg_AddSQL(ctx, qsales::DispatchStkBalanceUpdate(ctx, rq.requestingBranch, rq.item, std::nullopt, rq.wh,
+                                                          rq.invoiceNo, rq.quantity));
 }
 
 bool sysd_Write_Trigger(SvrContext& ctx, DispatchRequest& rq) {

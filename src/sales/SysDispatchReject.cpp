@@ -9,7 +9,6 @@
 namespace SysDispatchReject {
 
 using qplat::Q;
-using qplat::QF;
 using qrec::CopyKind;
 using qshell::SvrContext;
 
@@ -145,26 +144,6 @@ void sysdr_Update_DispInv(SvrContext& ctx, DispatchReject& rj) {
                              " AND [DocNo] = " + Q(rj.invoiceNo));
 }
 
-// HQ on hand of the invoicing branch's item and warehouse, before the change.
-double sysdr_Get_Onhand(SvrContext& ctx, DispatchReject& rj) {
-  const std::string& branch = rj.brDispStatus == "R" ? rj.invoicingBranch : rj.dispatchingBranch;
-  try {
-    const auto rs = ctx.vData.Quenlor.Query(std::string("SELECT * FROM STKBalance WITH (NOLOCK) ") +
-                                            " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(branch) +
-                                            " AND [WH] = " + Q(rj.wh) + " AND [StockCode] = " + Q(rj.item));
-    if (rs.Eof()) {
-      NotFound(ctx, "STKBalance", rj);
-      return 0;
-    }
-    return rs["OnHand"].AsFloat();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    ReadFailed(ctx, "STKBalance", "sysd_GetSourceData", e);
-    return 0;
-  }
-}
-
 void sysdr_Insert_STKTxan(SvrContext& ctx, DispatchReject& rj) {
   qsales::DispatchStkTxan t;
   t.co = ctx.CO;
@@ -177,7 +156,10 @@ void sysdr_Insert_STKTxan(SvrContext& ctx, DispatchReject& rj) {
   t.refNo = qplat::IntToStr(rj.dispatchNo);
   t.qty = rj.quantity;
   t.details = "Dispatch rejected at: " + rj.dispatchingBranch;
-  t.onhand = sysdr_Get_Onhand(ctx, rj);
+  // HQ on hand of the item and warehouse of the branch the reject books, before the change.
+  t.onhand = qsales::DispatchOnhand(ctx, "SysDispatchReject",
+                                    rj.brDispStatus == "R" ? rj.invoicingBranch : rj.dispatchingBranch, rj.wh, rj.item,
+                                    rj.invoiceNo);
   t.wh = rj.wh;
   t.version = ctx.PrgVersion;
   t.item = rj.stock;
@@ -186,14 +168,8 @@ void sysdr_Insert_STKTxan(SvrContext& ctx, DispatchReject& rj) {
 
 // The signs are those of the request: on hand down, awaiting dispatch up.
 void sysdr_Update_STKBalance(SvrContext& ctx, DispatchReject& rj) {
-  const std::string qty = QF(rj.quantity);
-  qshell::sg_AddSQL(ctx, std::string("UPDATE STKBalance SET ") + " [Onhand] = [Onhand] - " + qty + "," +
-                             " [Dispatch] = [Dispatch] + " + qty + "," + " [LastInvoiceNo] = " + Q(rj.invoiceNo) +
-                             "," + " [LastQuantity] = " + qty + "," + " [DTODate] = " + Q(qshell::sg_Date(ctx)) +
-                             "," + " [DTOTime] = " + Q(qshell::sg_Time()) + "," + " [DTOUser] = " + Q(ctx.SvrUser) +
-                             "," + " [DTOMacID] = " + Q(ctx.MacID) + " WHERE [CO] = " + Q(ctx.CurTrig.CO) +
-                             " AND [Branch] = " + Q(rj.invoicingBranch) + " AND [StockCode] = " + Q(rj.item) +
-                             " AND [LinkCode] = " + Q(rj.linkCode) + " AND [WH] = " + Q(rj.wh));
+  qshell::sg_AddSQL(ctx, qsales::DispatchStkBalanceUpdate(ctx, rj.invoicingBranch, rj.item, rj.linkCode, rj.wh,
+                                                          rj.invoiceNo, rj.quantity));
 }
 
 bool sysdr_Write_Trigger(SvrContext& ctx, DispatchReject& rj) {
