@@ -3,6 +3,7 @@
 #include "platform/Formats.h"
 #include "shell/SvrContext.h"
 #include "shell/SysGen.h"
+#include "shopsync/WooMetaData.h"
 
 namespace WooCustomers {
 
@@ -12,19 +13,7 @@ using ShopJson::ReadText;
 
 namespace {
 
-void ReadMetaData(const JNode& e, TMetaData& m) {
-  ShopJson::ReadInteger(e, "id", m.ID);
-  ReadText(e, "key", m.Key);
-  m.Value.clear();
-  if (const JNode* value = e.Find("value")) {
-    if (value->IsArray()) {
-      m.Value = ShopJson::CompactEscaped(*value);
-    } else if (value->kind == JNode::Kind::String || value->kind == JNode::Kind::Integer ||
-               value->kind == JNode::Kind::Float) {
-      m.Value = value->text;
-    }
-  }
-}
+constexpr auto ReadMetaData = WooMetaData::ReadEntry<TMetaData>;
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 

@@ -3,6 +3,7 @@
 #include "platform/Formats.h"
 #include "shell/SvrContext.h"
 #include "shell/SysGen.h"
+#include "shopsync/WooMetaData.h"
 
 namespace WooOrders {
 
@@ -18,20 +19,8 @@ namespace {
 // Reading
 
 // Order, line-item, shipping-line and fee-line meta data keep an array value as
-// its compact JSON text; objects, flags and null leave the value empty.
-void ReadMetaData(const JNode& e, TWooMetaData& m) {
-  ReadInteger(e, "id", m.ID);
-  ReadText(e, "key", m.Key);
-  m.Value.clear();
-  if (const JNode* value = e.Find("value")) {
-    if (value->IsArray()) {
-      m.Value = ShopJson::CompactEscaped(*value);
-    } else if (value->kind == JNode::Kind::String || value->kind == JNode::Kind::Integer ||
-               value->kind == JNode::Kind::Float) {
-      m.Value = value->text;
-    }
-  }
-}
+// its compact JSON text.
+constexpr auto ReadMetaData = WooMetaData::ReadEntry<TWooMetaData>;
 
 // Tax-entry and coupon meta data read their value by the plain text rule.
 void ReadPlainMetaData(const JNode& e, TWooMetaData& m) {
