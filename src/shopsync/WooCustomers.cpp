@@ -98,28 +98,21 @@ void TWooCustomer::InsertSQL(qshell::SvrContext& ctx) const {
   qshell::sg_AddSQL(ctx, Upsert("WooCustomers", condition, customer, customer));
 
   // An address row keeps the names it was given; a new one takes the customer's.
-  if (!BillingDetails.Address1.empty()) {
-    const auto& b = BillingDetails;
-    const Pairs rest = {{"Company", Q(b.Company)},   {"Address1", Q(b.Address1)}, {"Address2", Q(b.Address2)},
-                        {"City", Q(b.City)},         {"State", Q(b.State)},       {"PostCode", Q(b.Postcode)},
-                        {"Country", Q(b.Country)},   {"Email", Q(b.Email)},       {"Phone", Q(b.Phone)}};
-    Pairs updated = {{"FirstName", Q(b.FirstName)}, {"LastName", Q(b.LastName)}};
+  auto address = [&](const char* table, const auto& a, const Pairs& more) {
+    if (a.Address1.empty()) return;
+    Pairs rest = {{"Company", Q(a.Company)}, {"Address1", Q(a.Address1)}, {"Address2", Q(a.Address2)},
+                  {"City", Q(a.City)},       {"State", Q(a.State)},       {"PostCode", Q(a.Postcode)},
+                  {"Country", Q(a.Country)}};
+    rest.insert(rest.end(), more.begin(), more.end());
+    Pairs updated = {{"FirstName", Q(a.FirstName)}, {"LastName", Q(a.LastName)}};
     Pairs inserted = {{"AppID", qApp}, {"CustomerId", qId}, {"FirstName", Q(FirstName)}, {"LastName", Q(LastName)}};
     updated.insert(updated.end(), rest.begin(), rest.end());
     inserted.insert(inserted.end(), rest.begin(), rest.end());
-    qshell::sg_AddSQL(ctx, Upsert("WooBillingAddress", condition, updated, inserted));
-  }
-  if (!ShippingDetails.Address1.empty()) {
-    const auto& s = ShippingDetails;
-    const Pairs rest = {{"Company", Q(s.Company)}, {"Address1", Q(s.Address1)}, {"Address2", Q(s.Address2)},
-                        {"City", Q(s.City)},       {"State", Q(s.State)},       {"PostCode", Q(s.Postcode)},
-                        {"Country", Q(s.Country)}};
-    Pairs updated = {{"FirstName", Q(s.FirstName)}, {"LastName", Q(s.LastName)}};
-    Pairs inserted = {{"AppID", qApp}, {"CustomerId", qId}, {"FirstName", Q(FirstName)}, {"LastName", Q(LastName)}};
-    updated.insert(updated.end(), rest.begin(), rest.end());
-    inserted.insert(inserted.end(), rest.begin(), rest.end());
-    qshell::sg_AddSQL(ctx, Upsert("WooShippingAddress", condition, updated, inserted));
-  }
+    qshell::sg_AddSQL(ctx, Upsert(table, condition, updated, inserted));
+  };
+  address("WooBillingAddress", BillingDetails,
+          {{"Email", Q(BillingDetails.Email)}, {"Phone", Q(BillingDetails.Phone)}});
+  address("WooShippingAddress", ShippingDetails, {});
   for (const auto& m : MetaData) {
     qshell::sg_AddSQL(ctx, Upsert("WooCustomerMetaData", condition + "   AND [MetaID] = " + std::to_string(m.ID),
                                   {{"MetaKey", Q(m.Key)}, {"MetaValue", Q(m.Value)}},
