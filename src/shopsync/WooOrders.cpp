@@ -110,6 +110,21 @@ std::string Amount(const std::string& text) {
 }
 
 std::string Int(int64_t value) { return qplat::QI(value); }
+
+// An order's address columns, named after their address ("BillingCity").
+template <class Address>
+void AddAddress(Pairs& pairs, const std::string& prefix, const Address& a) {
+  pairs.insert(pairs.end(), {{prefix + "FirstName", Q(a.FirstName)},
+                             {prefix + "LastName", Q(a.LastName)},
+                             {prefix + "Company", Q(a.Company)},
+                             {prefix + "Address1", Q(a.Address1)},
+                             {prefix + "Address2", Q(a.Address2)},
+                             {prefix + "City", Q(a.City)},
+                             {prefix + "State", Q(a.State)},
+                             {prefix + "Postcode", Q(a.Postcode)},
+                             {prefix + "Country", Q(a.Country)}});
+}
+
 std::string Compound(bool value) { return value ? "-1" : "0"; }
 
 // The thirteen tables of an order.
@@ -245,60 +260,41 @@ bool TWooOrder::InsertSQL(qshell::SvrContext& ctx) const {
   // the order's rows are replaced, in the caller's one transaction.
   for (const char* table : kOrderTables) w.Delete(table);
 
-  const auto& b = BillingDetails;
-  const auto& s = ShippingDetails;
-  w.Upsert("WooOrders", {},
-           {{"ParentID", Int(ParentID)},
-            {"OrderNo", Q(Number)},
-            {"OrderKey", Q(OrderKey)},
-            {"CreatedVia", Q(CreatedVia)},
-            {"Version", Q(Version)},
-            {"Status", Q(Status)},
-            {"Currency", Q(Currency)},
-            {"DateCreated", Q(DateCreated)},
-            {"DateCreatedGMT", Q(DateCreatedGMT)},
-            {"DateModified", Q(DateModified)},
-            {"DateModifiedGMT", Q(DateModifiedGMT)},
-            {"DiscountTotal", Amount(DiscountTotal)},
-            {"DiscountTax", Amount(DiscountTax)},
-            {"ShippingTotal", Amount(ShippingTotal)},
-            {"ShippingTax", Amount(ShippingTax)},
-            {"CartTax", Amount(CartTax)},
-            {"Total", Amount(Total)},
-            {"TotalTax", Amount(TotalTax)},
-            {"PricesIncludeTax", Q(PricesIncludeTax ? "1" : "0")},
-            {"CustomerID", Int(CustomerID)},
-            {"CustomerIPAddress", Q(CustomerIPAddress)},
-            {"CustomerUserAgent", Q(CustomerUserAgent)},
-            {"CustomerNote", Q(CustomerNote)},
-            {"PaymentMethod", Q(PaymentMethod)},
-            {"PaymentMethodTitle", Q(PaymentMethodTitle)},
-            {"TransactionID", Q(TransactionID)},
-            {"DatePaid", Q(DatePaid)},
-            {"DatePaidGMT", Q(DatePaidGMT)},
-            {"DateCompleted", Q(DateCompleted)},
-            {"DateCompletedGMT", Q(DateCompletedGMT)},
-            {"CartHash", Q(CartHash)},
-            {"BillingFirstName", Q(b.FirstName)},
-            {"BillingLastName", Q(b.LastName)},
-            {"BillingCompany", Q(b.Company)},
-            {"BillingAddress1", Q(b.Address1)},
-            {"BillingAddress2", Q(b.Address2)},
-            {"BillingCity", Q(b.City)},
-            {"BillingState", Q(b.State)},
-            {"BillingPostcode", Q(b.Postcode)},
-            {"BillingCountry", Q(b.Country)},
-            {"BillingEmail", Q(b.Email)},
-            {"BillingPhone", Q(b.Phone)},
-            {"ShippingFirstName", Q(s.FirstName)},
-            {"ShippingLastName", Q(s.LastName)},
-            {"ShippingCompany", Q(s.Company)},
-            {"ShippingAddress1", Q(s.Address1)},
-            {"ShippingAddress2", Q(s.Address2)},
-            {"ShippingCity", Q(s.City)},
-            {"ShippingState", Q(s.State)},
-            {"ShippingPostcode", Q(s.Postcode)},
-            {"ShippingCountry", Q(s.Country)}});
+  Pairs order = {{"ParentID", Int(ParentID)},
+                 {"OrderNo", Q(Number)},
+                 {"OrderKey", Q(OrderKey)},
+                 {"CreatedVia", Q(CreatedVia)},
+                 {"Version", Q(Version)},
+                 {"Status", Q(Status)},
+                 {"Currency", Q(Currency)},
+                 {"DateCreated", Q(DateCreated)},
+                 {"DateCreatedGMT", Q(DateCreatedGMT)},
+                 {"DateModified", Q(DateModified)},
+                 {"DateModifiedGMT", Q(DateModifiedGMT)},
+                 {"DiscountTotal", Amount(DiscountTotal)},
+                 {"DiscountTax", Amount(DiscountTax)},
+                 {"ShippingTotal", Amount(ShippingTotal)},
+                 {"ShippingTax", Amount(ShippingTax)},
+                 {"CartTax", Amount(CartTax)},
+                 {"Total", Amount(Total)},
+                 {"TotalTax", Amount(TotalTax)},
+                 {"PricesIncludeTax", Q(PricesIncludeTax ? "1" : "0")},
+                 {"CustomerID", Int(CustomerID)},
+                 {"CustomerIPAddress", Q(CustomerIPAddress)},
+                 {"CustomerUserAgent", Q(CustomerUserAgent)},
+                 {"CustomerNote", Q(CustomerNote)},
+                 {"PaymentMethod", Q(PaymentMethod)},
+                 {"PaymentMethodTitle", Q(PaymentMethodTitle)},
+                 {"TransactionID", Q(TransactionID)},
+                 {"DatePaid", Q(DatePaid)},
+                 {"DatePaidGMT", Q(DatePaidGMT)},
+                 {"DateCompleted", Q(DateCompleted)},
+                 {"DateCompletedGMT", Q(DateCompletedGMT)},
+                 {"CartHash", Q(CartHash)}};
+  AddAddress(order, "Billing", BillingDetails);
+  order.insert(order.end(), {{"BillingEmail", Q(BillingDetails.Email)}, {"BillingPhone", Q(BillingDetails.Phone)}});
+  AddAddress(order, "Shipping", ShippingDetails);
+  w.Upsert("WooOrders", {}, order);
 
   for (const auto& m : MetaData) w.Meta("WooOrderMetaData", {{"ID", Int(m.ID)}}, m);
 
