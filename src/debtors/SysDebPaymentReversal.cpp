@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "debtors/DebAgedAmounts.h"
+#include "debtors/DebHqRead.h"
 #include "platform/Formats.h"
 #include "records/SysWriteSvrTrig.h"
 #include "records/vtDebBalance.h"
@@ -34,29 +35,17 @@ std::string DocWhere(const SvrContext& ctx, bool withAccount) {
 
 bool spr_ReadDoc(SvrContext& ctx, Reversal& rv) {
   const auto& t = ctx.CurTrig;
-  try {
-    if (ctx.vData.Quenlor
-            .Query(std::string("SELECT [AccountType] FROM DEBMaster WITH (NOLOCK) ") + " WHERE [CO] = " + Q(ctx.CO) +
-                   " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(t.Account))
-            .Eof())
-      return qshell::sg_TriggerFailed(ctx,
-                                      "[SysPayments - spr_ReadDoc] : Account Not Found on DEBMASTER : " + t.Account);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    const std::string msg = std::string("SQL Error on Table: DEBMASTER") + "\r" + e.what();
-    qshell::sg_Log(ctx, msg);
-    return qshell::sg_TriggerFailed(ctx, msg);
-  }
-  try {
-    rv.header = ctx.vData.Quenlor.Query("SELECT * FROM DOCHeader WITH (NOLOCK) " + DocWhere(ctx, true));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    const std::string msg = std::string("SQL Error on Table: DOCHEADER") + "\r" + e.what();
-    qshell::sg_Log(ctx, msg);
-    return qshell::sg_TriggerFailed(ctx, msg);
-  }
+  qdb::ResultSet master;
+  if (!qdebtors::ReadHqTable(ctx, "DEBMASTER",
+                             std::string("SELECT [AccountType] FROM DEBMaster WITH (NOLOCK) ") + " WHERE [CO] = " +
+                                 Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(t.Account),
+                             master))
+    return false;
+  if (master.Eof())
+    return qshell::sg_TriggerFailed(ctx, "[SysPayments - spr_ReadDoc] : Account Not Found on DEBMASTER : " + t.Account);
+  if (!qdebtors::ReadHqTable(ctx, "DOCHEADER", "SELECT * FROM DOCHeader WITH (NOLOCK) " + DocWhere(ctx, true),
+                             rv.header))
+    return false;
   if (rv.header.Eof()) {
     qshell::sg_Log(ctx, "DOCUMENT NUMBER NOT FOUND ON LOCAL DATABASE - spr_ReadDoc");
     return qshell::sg_TriggerFailed(ctx, "[SysPayments(spr_ReadDoc): DOCUMENT NUMBER NOT FOUND ON LOCAL DATABASE");
@@ -74,16 +63,9 @@ bool spr_ReadDoc(SvrContext& ctx, Reversal& rv) {
     return qshell::sg_TriggerFailed(
         ctx, std::string("[SysPayments - spr_ReadDoc] : SQL Error on Table: DOCDETAILS") + e.what());
   }
-  try {
-    ctx.vData.Quenlor.Query("SELECT * FROM DOCPayments WITH (NOLOCK) " + DocWhere(ctx, false));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    const std::string msg = std::string("SQL Error on Table: DOCPAYMENTS") + "\r" + e.what();
-    qshell::sg_Log(ctx, msg);
-    return qshell::sg_TriggerFailed(ctx, msg);
-  }
-  return true;
+  qdb::ResultSet payments;
+  return qdebtors::ReadHqTable(ctx, "DOCPAYMENTS", "SELECT * FROM DOCPayments WITH (NOLOCK) " + DocWhere(ctx, false),
+                               payments);
 }
 
 // True when the reversal may be posted. Compared on the date the reversal is

@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "debtors/DebAgedAmounts.h"
+#include "debtors/DebHqRead.h"
 #include "platform/Formats.h"
 #include "records/SysDEBBalance_ReCalc.h"
 #include "records/SysGLG.h"
@@ -42,21 +43,11 @@ std::string DocWhere(const SvrContext& ctx, bool withAccount, const std::string&
 }
 std::string DocWhere(const SvrContext& ctx, bool withAccount) { return DocWhere(ctx, withAccount, ctx.CurTrig.DocNo); }
 
-bool ReadFailed(SvrContext& ctx, const std::string& table, const qdb::DbError& e) {
-  const std::string msg = "SQL Error on Table: " + table + "\r" + e.what();
-  qshell::sg_Log(ctx, msg);
-  return qshell::sg_TriggerFailed(ctx, msg);
-}
-
 bool spm_ReadDoc(SvrContext& ctx, Receipt& rc) {
   const auto& t = ctx.CurTrig;
-  try {
-    rc.header = ctx.vData.Quenlor.Query("SELECT * FROM DOCHeader WITH (NOLOCK) " + DocWhere(ctx, true));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    return ReadFailed(ctx, "DOCHEADER", e);
-  }
+  if (!qdebtors::ReadHqTable(ctx, "DOCHEADER", "SELECT * FROM DOCHeader WITH (NOLOCK) " + DocWhere(ctx, true),
+                             rc.header))
+    return false;
   if (rc.header.Eof()) {
     const std::string msg =
         "Doc.NOT FOUND on HQ Database : [" + ctx.CO + "/" + ctx.SHDEB + "] " + t.TxTp + " - " + t.DocNo;
@@ -73,38 +64,25 @@ bool spm_ReadDoc(SvrContext& ctx, Receipt& rc) {
   if (h["BaseType"].AsString() == "BANK" && qshell::sg_GetBank(ctx, ctx.ParamTables.par_CO[69]))
     rc.bankAccNo = ctx.LookupRegs.Int[0];
   qdb::ResultSet master;
-  try {
-    master = ctx.vData.Quenlor.Query(std::string("SELECT AccountType, MainAccount, Name ") +
-                                     " FROM DEBMaster WITH (NOLOCK) " + " WHERE CO = " + Q(ctx.CO) +
-                                     " AND Branch = " + Q(ctx.SHDEB) + " AND Account = " + Q(t.Account));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    return ReadFailed(ctx, "DEBMASTER", e);
-  }
+  if (!qdebtors::ReadHqTable(ctx, "DEBMASTER",
+                             std::string("SELECT AccountType, MainAccount, Name ") + " FROM DEBMaster WITH (NOLOCK) " +
+                                 " WHERE CO = " + Q(ctx.CO) + " AND Branch = " + Q(ctx.SHDEB) +
+                                 " AND Account = " + Q(t.Account),
+                             master))
+    return false;
   if (master.Eof()) return qshell::sg_TriggerFailed(ctx, t.Account + "Not Found on DEBMASTER");
   rc.accountType = master["AccountType"].AsString();
   rc.mainAccount = master["MainAccount"].AsString();
   rc.name = master["Name"].AsString();
   rc.postingAccount = Trim(rc.mainAccount).empty() ? h["Account"].AsString() : rc.mainAccount;
-  try {
-    // The upload wrote the lines through their record, which keeps the
-    // first 15 characters of a longer number.
-    rc.details = ctx.vData.Quenlor.Query("SELECT * FROM DOCDetails WITH (NOLOCK) " +
-                                         DocWhere(ctx, false, qrec::TDocDetails::CutAs("DocNo", t.DocNo)));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    return ReadFailed(ctx, "DOCDETAILS", e);
-  }
-  try {
-    rc.payments = ctx.vData.Quenlor.Query("SELECT * FROM DOCPayments WITH (NOLOCK) " + DocWhere(ctx, false));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    return ReadFailed(ctx, "DOCPAYMENTS", e);
-  }
-  return true;
+  // The upload wrote the lines through their record, which keeps the first
+  // 15 characters of a longer number.
+  return qdebtors::ReadHqTable(ctx, "DOCDETAILS",
+                               "SELECT * FROM DOCDetails WITH (NOLOCK) " +
+                                   DocWhere(ctx, false, qrec::TDocDetails::CutAs("DocNo", t.DocNo)),
+                               rc.details) &&
+         qdebtors::ReadHqTable(ctx, "DOCPAYMENTS", "SELECT * FROM DOCPayments WITH (NOLOCK) " + DocWhere(ctx, false),
+                               rc.payments);
 }
 
 enum class Posted { No, Yes, ReadFailed };
