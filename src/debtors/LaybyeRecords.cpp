@@ -223,9 +223,12 @@ bool MakeLedgerRow(qshell::SvrContext& ctx, qrec::TPosLBTxan& record, const Ledg
   return true;
 }
 
-bool ReadBranch(qshell::SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
-                std::string& error, const std::string& prgName, const std::string& routine) {
-  auto read = qshell::pk_ReadBranch(ctx, sql);
+namespace {
+
+// A read of either connection: a database error shows its dialog and leaves
+// its text in `error`.
+bool KeepRead(qshell::SvrContext& ctx, qshell::KitRead read, qdb::ResultSet& out, const std::string& table,
+              std::string& error, const std::string& prgName, const std::string& routine) {
   if (!read.ok) {
     qshell::pk_ShowTableError(ctx, table, read.error, prgName, routine);
     error = read.error;
@@ -235,16 +238,16 @@ bool ReadBranch(qshell::SvrContext& ctx, qdb::ResultSet& out, const std::string&
   return true;
 }
 
+}  // namespace
+
+bool ReadBranch(qshell::SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
+                std::string& error, const std::string& prgName, const std::string& routine) {
+  return KeepRead(ctx, qshell::pk_ReadBranch(ctx, sql), out, table, error, prgName, routine);
+}
+
 bool ReadHq(qshell::SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
             std::string& error, const std::string& prgName, const std::string& routine) {
-  auto read = qshell::pk_ReadHQ(ctx, sql);
-  if (!read.ok) {
-    qshell::pk_ShowTableError(ctx, table, read.error, prgName, routine);
-    error = read.error;
-    return false;
-  }
-  out = std::move(read.rows);
-  return true;
+  return KeepRead(ctx, qshell::pk_ReadHQ(ctx, sql), out, table, error, prgName, routine);
 }
 
 int FindLaybyeAccount(qshell::SvrContext& ctx, const std::string& sqlErrorCode, const std::string& table,
