@@ -64,7 +64,8 @@ bool ReadHeaderAndDocument(SvrContext& ctx, const std::string& LBNo, qdb::Result
   return true;
 }
 
-bool AddRefundDocument(SvrContext& ctx, const qdb::ResultSet& doc, std::string& error, const std::string& prgName) {
+bool AddRefundDocument(SvrContext& ctx, const qdb::ResultSet& doc, const std::string& docNo,
+                       const std::string& prgName) {
   qrec::TDocHeader fresh(ctx.vData.Quenlor);
   fresh.Prepare();
   qrec::TDocHeader h(ctx.vData.Quenlor);
@@ -87,15 +88,15 @@ bool AddRefundDocument(SvrContext& ctx, const qdb::ResultSet& doc, std::string& 
   const std::string result = h.GenerateSQL();
   if (result != "0") {
     qshell::sg_ShowError(ctx, "LBR-008", "Error Writing DocHeader : \r" + result, prgName, "AddRefundDocument");
-    error = result;
+    qshell::sg_TriggerFailed(ctx, "Error Writing DocHeader : " + docNo, result);
     return false;
   }
   qshell::sg_AddSQL(ctx, h.ReturnSQL());
   return true;
 }
 
-bool AddRefundDebtorRows(SvrContext& ctx, const qdb::ResultSet& doc, const DebtorRows& rows, std::string& error,
-                         const std::string& prgName) {
+bool AddRefundDebtorRows(SvrContext& ctx, const qdb::ResultSet& doc, const DebtorRows& rows,
+                         const std::string& docNo, const std::string& prgName) {
   qrec::TDebTxan d;
   LaybyeRecords::PrepareDocumentDebtorRow(ctx, doc, d);
   d.TxTp = "DEBPMR";
@@ -106,7 +107,7 @@ bool AddRefundDebtorRows(SvrContext& ctx, const qdb::ResultSet& doc, const Debto
   std::string result = d.GenerateSQL();
   if (result != "0") {
     qshell::sg_ShowError(ctx, "100344", "Error Writing DEBTXAN\r" + result, prgName, "AddRefundDebtorRows");
-    error = result;
+    qshell::sg_TriggerFailed(ctx, "Error Writing DEBTXAN : " + docNo, result);
     return false;
   }
   qshell::sg_AddSQL(ctx, d.ReturnSQL());
@@ -117,7 +118,7 @@ bool AddRefundDebtorRows(SvrContext& ctx, const qdb::ResultSet& doc, const Debto
     if (result != "0") {
       qshell::sg_ShowError(ctx, rows.LevyDialogCode, "Error Writing DEBTXAN [Levy]\r" + result, prgName,
                            "AddRefundDebtorRows");
-      error = result;
+      qshell::sg_TriggerFailed(ctx, "Error Writing DEBTXAN : " + docNo, result);
       return false;
     }
     qshell::sg_AddSQL(ctx, d.ReturnSQL());

@@ -26,13 +26,15 @@ bool ReadHeaderAndDocument(qshell::SvrContext& ctx, const std::string& LBNo, qdb
 // branch's processing columns (end of day, supervisor, server and scan
 // stamps, manual totals, in-use flags, origin) keep the record's defaults.
 // A document HQ already holds is refused (code 98). Refused: dialog "LBR-008"
-// "Error Writing DocHeader : " and the record's result, false with the result
-// in `error`.
-bool AddRefundDocument(qshell::SvrContext& ctx, const qdb::ResultSet& doc, std::string& error,
+// "Error Writing DocHeader : " and the record's result, and the trigger ends
+// "5" with "Error Writing DocHeader : <docNo>" and that result.
+bool AddRefundDocument(qshell::SvrContext& ctx, const qdb::ResultSet& doc, const std::string& docNo,
                        const std::string& prgName);
 
 // The refund's debtor rows: "DEBPMR" "D" for the document's TotalIncl and,
-// when Levy > 0, a second row for the levy.
+// when Levy > 0, a second row for the levy. A refused row shows its dialog
+// and ends the trigger "5" with "Error Writing DEBTXAN : <docNo>" and the
+// record's result.
 struct DebtorRows {
   std::string Details;  // of the first row
   double Levy = 0;      // 0: no levy row
@@ -41,7 +43,7 @@ struct DebtorRows {
   int32_t GLTrace = 0;
 };
 bool AddRefundDebtorRows(qshell::SvrContext& ctx, const qdb::ResultSet& doc, const DebtorRows& rows,
-                         std::string& error, const std::string& prgName);
+                         const std::string& docNo, const std::string& prgName);
 
 // The refund's ledger rows, one record for the three: the refund for what
 // the refund document pays out, the levy when Levy > 0, and the laybye credit

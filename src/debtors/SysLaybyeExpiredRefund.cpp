@@ -73,19 +73,12 @@ bool WriteRefund(SvrContext& ctx, ExpiredRefund& r) {
                                Q("0") + ", Levy = Levy + " + qplat::QF(r.Levy) + " WHERE RecID = " +
                                Q(qplat::IntToStr(r.HqHeader)));
   if (!LedgerRows(ctx, r)) return false;
-  std::string error;
-  if (!LaybyeRefund::AddRefundDocument(ctx, r.doc, error, kUnit)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing DocHeader : " + docNo, error);
-    return false;
-  }
+  if (!LaybyeRefund::AddRefundDocument(ctx, r.doc, docNo, kUnit)) return false;
   LaybyeRefund::DebtorRows rows;
   rows.Details = r.doc["Details"].AsString();
   rows.Levy = r.Levy;
   rows.LevyDialogCode = "100374";
-  if (!LaybyeRefund::AddRefundDebtorRows(ctx, r.doc, rows, error, kUnit)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing DEBTXAN : " + docNo, error);
-    return false;
-  }
+  if (!LaybyeRefund::AddRefundDebtorRows(ctx, r.doc, rows, docNo, kUnit)) return false;
   if (!qshell::pk_ExecBatch(ctx, "Error Writing Laybye Refund : " + docNo)) return false;
   return true;
 }

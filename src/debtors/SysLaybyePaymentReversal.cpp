@@ -102,19 +102,12 @@ bool WriteReversal(SvrContext& ctx, Reversal& r) {
                                ", [Balance] = [Balance] + " + qplat::QF(r.TotalIncl) + ", [Levy] = [Levy] + " +
                                qplat::QF(r.Levy) + " WHERE [RecID] = " + Q(qplat::IntToStr(r.HqHeader)));
   if (!LedgerRows(ctx, r)) return false;
-  std::string error;
-  if (!LaybyeRefund::AddRefundDocument(ctx, r.doc, error, kUnit)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing DocHeader : " + r.DocNo, error);
-    return false;
-  }
+  if (!LaybyeRefund::AddRefundDocument(ctx, r.doc, r.DocNo, kUnit)) return false;
   if (ctx.ParamTables.par_CO[20] == "Y" && !PostLedger(ctx, r)) return false;
   LaybyeRefund::DebtorRows rows;
   rows.Details = "Laybye Payment Reversal";
   rows.GLTrace = r.GLTrace;
-  if (!LaybyeRefund::AddRefundDebtorRows(ctx, r.doc, rows, error, kUnit)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing DEBTXAN : " + r.DocNo, error);
-    return false;
-  }
+  if (!LaybyeRefund::AddRefundDebtorRows(ctx, r.doc, rows, r.DocNo, kUnit)) return false;
   if (!qshell::pk_ExecBatch(ctx, "Error Writing Laybye Refund : " + ctx.CurTrig.DocNo)) return false;
   return true;
 }

@@ -73,17 +73,11 @@ bool WriteRefund(SvrContext& ctx, Refund& r) {
   qshell::sg_ClearSQL(ctx);
   if (!LedgerRows(ctx, r)) return false;
   std::string error;
-  if (!LaybyeRefund::AddRefundDocument(ctx, r.doc, error, kUnit)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing DocHeader : " + r.DocNo, error);
-    return false;
-  }
+  if (!LaybyeRefund::AddRefundDocument(ctx, r.doc, r.DocNo, kUnit)) return false;
   LaybyeRefund::DebtorRows rows;
   rows.Details = "LAYBYE FULL REFUND";
   rows.Levy = r.Levy;
-  if (!LaybyeRefund::AddRefundDebtorRows(ctx, r.doc, rows, error, kUnit)) {
-    qshell::sg_TriggerFailed(ctx, "Error Writing DEBTXAN : " + r.DocNo, error);
-    return false;
-  }
+  if (!LaybyeRefund::AddRefundDebtorRows(ctx, r.doc, rows, r.DocNo, kUnit)) return false;
   if (!LaybyeStockRelease::slbr_Process_Details(ctx, r.LBNo, error)) {
     qshell::sg_TriggerFailed(ctx, "Error Releasing Laybye Stock : " + r.LBNo, error);
     return false;
