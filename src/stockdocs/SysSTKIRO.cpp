@@ -24,6 +24,10 @@ namespace {
 struct RequestCopy {
   std::string ToBranch;  // the supplying branch
   qdb::ResultSet hdr, lines;
+  // The requester's copy at HQ carries a booking and was left as it was: the
+  // supplier's copy is then left too, or a request sent again would refresh it
+  // and tell the supplying branch once more.
+  bool requesterCopyKept = false;
 };
 
 std::string Keys(const SvrContext& ctx, const std::string& branch, const std::string& txTp) {
@@ -166,7 +170,10 @@ bool Execute(SvrContext& ctx, const std::string& step) {
 bool stkiro_WriteHQRequest(SvrContext& ctx, RequestCopy& rq) {
   HqCopy copy;
   if (!stkiro_CheckDocExists(ctx, ctx.CurTrig.Branch, ctx.CurTrig.TxTp, rq.lines, copy)) return false;
-  if (copy.found && !copy.open) return true;
+  if (copy.found && !copy.open) {
+    rq.requesterCopyKept = true;
+    return true;
+  }
   qshell::sg_ClearSQL(ctx);
   try {
     if (copy.found) DeleteCopy(ctx, ctx.CurTrig.Branch, ctx.CurTrig.TxTp);
@@ -213,7 +220,7 @@ bool stkiro_GetRequestedBranches(SvrContext& ctx, RequestCopy& rq) {
 bool stkiro_WriteBranchRequest(SvrContext& ctx, RequestCopy& rq) {
   HqCopy copy;
   if (!stkiro_CheckDocExists(ctx, rq.ToBranch, "STKIRI", rq.lines, copy)) return false;
-  if (copy.found && !copy.open) return true;
+  if (copy.found && (!copy.open || rq.requesterCopyKept)) return true;
   qshell::sg_ClearSQL(ctx);
   try {
     if (copy.found) DeleteCopy(ctx, rq.ToBranch, "STKIRI");

@@ -268,15 +268,17 @@ TEST(TransferCycle, ARequestSentAgainKeepsWhatAnOverFillingTransferBooked) {
   ASSERT_EQ(Rows(f.hqPath, kRequest),
             (std::vector<std::string>{"002|STKIRI|O|Item|4|6|61", "001|STKIRO|O|Item, blue|4|6|61"}));
 
-  // Sent again once more: A's copy keeps the receipt (and so its old
-  // description); B's copy, written from A's, keeps the transfer.
+  // Sent again once more, after B has taken its trigger: A's copy keeps the
+  // receipt (and so its old description), B's is left as the transfer left
+  // it, and B is not told again.
+  f.Hq("UPDATE SvrTrig SET Status = '9' WHERE TxTp = 'STKIRI'");
   f.Branch("UPDATE STKIBTReqDetl SET Description1 = 'Item, red'");
   const auto late = f.AddTrigger("STKIRO", {{"DocNo", "5"}});
   f.RunCycle();
   EXPECT_EQ(f.Status(late), "9");
   EXPECT_EQ(f.Message(late), "TxTp NOT Catered for in Service - Forced Status 9");
   EXPECT_EQ(Rows(f.hqPath, kRequest),
-            (std::vector<std::string>{"002|STKIRI|O|Item, blue|4|6|61", "001|STKIRO|O|Item, blue|4|6|61"}));
+            (std::vector<std::string>{"002|STKIRI|O|Item|4|6|61", "001|STKIRO|O|Item, blue|4|6|61"}));
   EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'STKIRI'"), 1);
   qtest::ExpectRedeliveryChangesNothing(f, late, {"RecID"});
 
