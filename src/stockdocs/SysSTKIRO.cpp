@@ -1,6 +1,11 @@
 #include "stockdocs/SysSTKIRO.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "db/DbError.h"
+#include "db/QTextCollation.h"
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
 #include "records/SysWriteSvrTrig.h"
@@ -19,6 +24,10 @@ namespace {
 struct RequestCopy {
   std::string ToBranch;  // the supplying branch
   qdb::ResultSet hdr, lines;
+  // The requester's copy at HQ carries a booking and was left as it was: the
+  // supplier's copy is then left too, or a request sent again would refresh it
+  // and tell the supplying branch once more.
+  bool requesterCopyKept = false;
 };
 
 std::string Keys(const SvrContext& ctx, const std::string& branch, const std::string& txTp) {
@@ -71,13 +80,53 @@ bool stkiro_GetSourceData(SvrContext& ctx, RequestCopy& rq) {
 }
 
 // What HQ holds of one copy of the request: whether it is there, and whether
-// a transfer or receipt has been booked against it (its header left "O").
+// a transfer or receipt has been booked against it.
 struct HqCopy {
   bool found = false;
   bool open = true;
 };
 
-bool stkiro_CheckDocExists(SvrContext& ctx, const std::string& branch, const std::string& txTp, HqCopy& copy) {
+bool SameCode(const std::string& a, const std::string& b) {
+  return qdb::QTextCompare(nullptr, static_cast<int>(a.size()), a.data(), static_cast<int>(b.size()), b.data()) == 0;
+}
+
+// A line of a copy as far as transfers book on it: the item, the quantity
+// transferred (in the form it is written) and the latest transfer.
+struct Booking {
+  std::string StockCode, LinkCode, IBTQty;
+  int64_t IBTNo = 0;
+  bool Same(const Booking& o) const {
+    return SameCode(StockCode, o.StockCode) && SameCode(LinkCode, o.LinkCode) && IBTQty == o.IBTQty &&
+           IBTNo == o.IBTNo;
+  }
+};
+
+Booking BookingOf(const qdb::ResultSet& row) {
+  return {row["StockCode"].AsString(), row["LinkCode"].AsString(), qplat::FloatToStr(row["IBTQty"].AsFloat()),
+          row["IBTNo"].AsInteger()};
+}
+
+// An over-filled line leaves the header "O", so the header alone cannot tell
+// that a transfer or receipt has been booked: a line of HQ's copy carrying a
+// quantity or transfer number that no line of the rows it would be rewritten
+// from carries is one, and the rewrite would lose it.
+bool CarriesBookings(qdb::ResultSet& hqLines, qdb::ResultSet& source) {
+  std::vector<Booking> unmatched;
+  for (source.First(); !source.Eof(); source.Next()) unmatched.push_back(BookingOf(source));
+  for (hqLines.First(); !hqLines.Eof(); hqLines.Next()) {
+    const Booking line = BookingOf(hqLines);
+    if (line.IBTQty == qplat::FloatToStr(0) && line.IBTNo == 0) continue;
+    const auto it = std::find_if(unmatched.begin(), unmatched.end(), [&](const Booking& b) { return b.Same(line); });
+    if (it == unmatched.end()) return true;
+    unmatched.erase(it);
+  }
+  return false;
+}
+
+// A copy is open (rewritten from its source rows) while its header is "O" and
+// its lines carry no booking that the source rows do not carry themselves.
+bool stkiro_CheckDocExists(SvrContext& ctx, const std::string& branch, const std::string& txTp,
+                           qdb::ResultSet& source, HqCopy& copy) {
   qdb::ResultSet rs;
   if (!Read(ctx, ctx.vData.Quenlor,
             "SELECT RecID, Status FROM STKIBTReqHdr WITH (NOLOCK)" + Keys(ctx, branch, txTp) + " ORDER BY RecID",
@@ -86,6 +135,22 @@ bool stkiro_CheckDocExists(SvrContext& ctx, const std::string& branch, const std
   copy.found = !rs.Eof();
   for (; !rs.Eof(); rs.Next())
     if (rs["Status"].AsString() != "O") copy.open = false;
+  if (!copy.found || !copy.open) return true;
+  const std::string what = "[SysSTKIRO - stkiro_CheckDocExists] Error Reading STKIBTReqDetl";
+  if (!Read(ctx, ctx.vData.Quenlor,
+            "SELECT StockCode, LinkCode, IBTQty, IBTNo FROM STKIBTReqDetl WITH (NOLOCK)" + Keys(ctx, branch, txTp) +
+                " ORDER BY RecID",
+            what, rs))
+    return false;
+  try {
+    copy.open = !CarriesBookings(rs, source);
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_Log(ctx, what + "\r" + e.what());
+    qshell::sg_TriggerFailed(ctx, what, e.what());
+    return false;
+  }
   return true;
 }
 
@@ -104,8 +169,11 @@ bool Execute(SvrContext& ctx, const std::string& step) {
 // transaction, while nothing has been received against it.
 bool stkiro_WriteHQRequest(SvrContext& ctx, RequestCopy& rq) {
   HqCopy copy;
-  if (!stkiro_CheckDocExists(ctx, ctx.CurTrig.Branch, ctx.CurTrig.TxTp, copy)) return false;
-  if (copy.found && !copy.open) return true;
+  if (!stkiro_CheckDocExists(ctx, ctx.CurTrig.Branch, ctx.CurTrig.TxTp, rq.lines, copy)) return false;
+  if (copy.found && !copy.open) {
+    rq.requesterCopyKept = true;
+    return true;
+  }
   qshell::sg_ClearSQL(ctx);
   try {
     if (copy.found) DeleteCopy(ctx, ctx.CurTrig.Branch, ctx.CurTrig.TxTp);
@@ -151,8 +219,8 @@ bool stkiro_GetRequestedBranches(SvrContext& ctx, RequestCopy& rq) {
 // with a copy written (and not twice while the first trigger still waits).
 bool stkiro_WriteBranchRequest(SvrContext& ctx, RequestCopy& rq) {
   HqCopy copy;
-  if (!stkiro_CheckDocExists(ctx, rq.ToBranch, "STKIRI", copy)) return false;
-  if (copy.found && !copy.open) return true;
+  if (!stkiro_CheckDocExists(ctx, rq.ToBranch, "STKIRI", rq.lines, copy)) return false;
+  if (copy.found && (!copy.open || rq.requesterCopyKept)) return true;
   qshell::sg_ClearSQL(ctx);
   try {
     if (copy.found) DeleteCopy(ctx, rq.ToBranch, "STKIRI");

@@ -210,3 +210,83 @@ TEST(TransferIn, ALeadingBlankIsNoRequestLine) {
   EXPECT_EQ(f.HqCount("STKIBTReqDetl", "IBTQty <> 0"), 0);
   EXPECT_EQ(f.HqScalar("SELECT Status FROM STKIBTReqHdr"), "P");
 }
+
+// A request whose one line a transfer over-fills stays "O", so its header no
+// longer tells whether anything was booked against it: the request sent again
+// must still keep what the transfer and the receipt booked on HQ's copies,
+// while a copy nothing was booked on follows the branch.
+TEST(TransferCycle, ARequestSentAgainKeepsWhatAnOverFillingTransferBooked) {
+  ServerFixture f;
+  f.Branch(
+      "INSERT INTO STKIBTReqHdr (CO, Branch, TxTp, IBRReqNo, ToBranch, Status) VALUES "
+      "('01','001','STKIRO',5,'002','O');"
+      "INSERT INTO STKIBTReqDetl (CO, Branch, TxTp, IBRReqNo, StockCode, Description1, Quantity) VALUES "
+      "('01','001','STKIRO',5,'ITEM','Item',4)");
+  const auto request = f.AddTrigger("STKIRO", {{"DocNo", "5"}});
+  f.RunCycle();
+  ASSERT_EQ(f.Status(request), "9");
+
+  // B sends 6 where 4 were asked for.
+  SecondBranch b(f, "002");
+  b.Exec(
+      "INSERT INTO STKDocHdr (CO, Branch, TxTp, DocNo, Reference, Details, TotalExcl, FromBranch, ToBranch, FromWH, "
+      "ToWH, Status, AuthDate, IBTReqNo) VALUES ('01','002','STKIBO',61,'REQ 5','To Main',60,'002','001','W1','W2',"
+      "'1','2024/03/07',5);"
+      "INSERT INTO STKDocDet (CO, Branch, TxTp, DocNo, LineNo, StockCode, Quantity, LinkQty, TotalExcl, "
+      "CaptureType) VALUES ('01','002','STKIBO',61,1,'ITEM',6,6,60,'R')");
+  f.Hq(
+      "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, LastCostExcl, Units) VALUES "
+      "('01','001','ITEM','',9.5,1),('01','002','ITEM','',9.5,1);"
+      "INSERT INTO STKBalance (CO, Branch, StockCode, WH, Onhand) VALUES ('01','002','ITEM','W1',10)");
+  const auto out = b.AddTrigger("STKIBO", {{"DocNo", "61"}});
+  b.RunCycle();
+  ASSERT_EQ(b.Status(out), "9") << b.Message(out);
+  const char* kRequest =
+      "SELECT h.Branch, h.TxTp, h.Status, d.Description1, d.Quantity, d.IBTQty, d.IBTNo FROM STKIBTReqHdr h "
+      "JOIN STKIBTReqDetl d ON d.CO = h.CO AND d.Branch = h.Branch AND d.TxTp = h.TxTp AND d.IBRReqNo = h.IBRReqNo "
+      "ORDER BY h.TxTp";
+  ASSERT_EQ(Rows(f.hqPath, kRequest),
+            (std::vector<std::string>{"002|STKIRI|O|Item|4|6|61", "001|STKIRO|O|Item|4|0|0"}));
+
+  // Sent again with a new description: A's copy, on which nothing has been
+  // received, follows the branch; B's keeps the transfer.
+  f.Branch("UPDATE STKIBTReqDetl SET Description1 = 'Item, blue'");
+  const auto again = f.AddTrigger("STKIRO", {{"DocNo", "5"}});
+  f.RunCycle();
+  EXPECT_EQ(f.Status(again), "9");
+  EXPECT_EQ(f.Message(again), "TxTp NOT Catered for in Service - Forced Status 9");
+  EXPECT_EQ(Rows(f.hqPath, kRequest),
+            (std::vector<std::string>{"002|STKIRI|O|Item|4|6|61", "001|STKIRO|O|Item, blue|4|0|0"}));
+  EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'STKIRI'"), 1);
+  qtest::ExpectRedeliveryChangesNothing(f, again, {"RecID"});
+
+  // A receives the 6: its copy now carries the receipt, still "O".
+  SeedBranchReceipt(f);
+  const auto in = Receive(f);
+  f.RunCycle();
+  ASSERT_EQ(f.Status(in), "9") << f.Message(in);
+  ASSERT_EQ(Rows(f.hqPath, kRequest),
+            (std::vector<std::string>{"002|STKIRI|O|Item|4|6|61", "001|STKIRO|O|Item, blue|4|6|61"}));
+
+  // Sent again once more, after B has taken its trigger: A's copy keeps the
+  // receipt (and so its old description), B's is left as the transfer left
+  // it, and B is not told again.
+  f.Hq("UPDATE SvrTrig SET Status = '9' WHERE TxTp = 'STKIRI'");
+  f.Branch("UPDATE STKIBTReqDetl SET Description1 = 'Item, red'");
+  const auto late = f.AddTrigger("STKIRO", {{"DocNo", "5"}});
+  f.RunCycle();
+  EXPECT_EQ(f.Status(late), "9");
+  EXPECT_EQ(f.Message(late), "TxTp NOT Catered for in Service - Forced Status 9");
+  EXPECT_EQ(Rows(f.hqPath, kRequest),
+            (std::vector<std::string>{"002|STKIRI|O|Item|4|6|61", "001|STKIRO|O|Item, blue|4|6|61"}));
+  EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'STKIRI'"), 1);
+  qtest::ExpectRedeliveryChangesNothing(f, late, {"RecID"});
+
+  // Once the branch's own rows carry the receipt too, the copies follow them.
+  f.Branch("UPDATE STKIBTReqDetl SET IBTQty = 6, IBTNo = 61");
+  const auto mirrored = f.AddTrigger("STKIRO", {{"DocNo", "5"}});
+  f.RunCycle();
+  EXPECT_EQ(f.Status(mirrored), "9");
+  EXPECT_EQ(Rows(f.hqPath, kRequest),
+            (std::vector<std::string>{"002|STKIRI|O|Item, red|4|6|61", "001|STKIRO|O|Item, red|4|6|61"}));
+}
