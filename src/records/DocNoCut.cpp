@@ -20,9 +20,11 @@ std::string DocNoCutCandidates(std::string_view table, std::string_view conditio
   // number cuts to it.
   if (cut.size() == docNo.size() && qplat::CutText(docNo, width - 1).size() == cut.size()) return "";
   // A prefix match; the pattern's own wildcard characters are escaped, so
-  // both engines read it literally ("[" is one on SQL Server).
+  // both engines read it literally ("[" is one on SQL Server). A cut that
+  // ends in blanks is compared without them, so it is also the key of the
+  // number it starts with: the prefix leaves them out.
   std::string pattern;
-  for (char c : cut) {
+  for (char c : qplat::TrimRight(cut)) {
     if (c == '%' || c == '_' || c == '[' || c == ']' || c == '!') pattern += '!';
     pattern += c;
   }

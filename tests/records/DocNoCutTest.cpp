@@ -25,6 +25,8 @@ TEST(DocNoCut, CandidatesAreReadOnlyForNumbersAtLeastAsLongAsTheWidth) {
       {"\xC3\xA9t\xC3\xA9s", "SELECT [DocNo] FROM DOCHeader WITH (NOLOCK) WHERE [CO] = '01'   AND [DocNo] LIKE "
                              "'\xC3\xA9t\xC3\xA9s%' ESCAPE '!'"},  // four characters, not six bytes
       {"\xC3\xA9t\xC3\xA9", ""},
+      // A cut ending in blanks is the key of the shorter number too.
+      {"AB  X", "SELECT [DocNo] FROM DOCHeader WITH (NOLOCK) WHERE [CO] = '01'   AND [DocNo] LIKE 'AB%' ESCAPE '!'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.docNo);

@@ -452,6 +452,7 @@ TEST(PosSale, ANumberWhoseCutMeetsAnotherDocumentsIsRefused) {
       {plain, "POS-001-T2-000000000042", false},  // differs within the 15
       {wild, "POS_1%[T1]!-0000000043", true},
       {wild, "POSX1Y[T1]!-0000000042", false},
+      {"POS-001-T1-000", "POS-001-T1-000 X", true},  // its cut ends in a blank: the same key as the other
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.second);
