@@ -18,8 +18,8 @@
 #include "platform/Formats.h"
 #include "shell/DataUMod.h"
 #include "shell/SvrContext.h"
-#include "shell/SysControl.h"
-#include "shell/SysLoadParams.h"
+#include "server/SysControl.h"
+#include "server/SysLoadParams.h"
 
 namespace qbench {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/ServerForm.h"
+#include "server/ServerForm.h"
 #include "shell/SvrContext.h"
 
 class QLabel;

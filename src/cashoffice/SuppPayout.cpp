@@ -4,8 +4,8 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "records/SysCRDBalance_ReCalc.h"
-#include "records/SysGLG.h"
+#include "posting/SysCRDBalance_ReCalc.h"
+#include "posting/SysGLG.h"
 #include "records/vtCrdTxans.h"
 #include "records/vtGlgPosting.h"
 #include "shell/ProcessorKit.h"

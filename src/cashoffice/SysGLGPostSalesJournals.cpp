@@ -10,7 +10,7 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "records/SysGLG.h"
+#include "posting/SysGLG.h"
 #include "records/vtGlgAccTxans.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"

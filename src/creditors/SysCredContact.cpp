@@ -5,7 +5,7 @@
 #include "records/RowCopy.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
-#include "records/SysWriteSvrTrig.h"
+#include "posting/SysWriteSvrTrig.h"
 
 namespace SysCredContact {
 

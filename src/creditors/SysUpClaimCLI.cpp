@@ -5,7 +5,7 @@
 #include "creditors/CrdClaimCopy.h"
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "records/SysCRDBalance_ReCalc.h"
+#include "posting/SysCRDBalance_ReCalc.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"

@@ -3,7 +3,7 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
-#include "records/SysWriteSvrTrig.h"
+#include "posting/SysWriteSvrTrig.h"
 #include "records/vtDebContacts.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"

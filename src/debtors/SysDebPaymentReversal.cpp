@@ -4,7 +4,7 @@
 #include "debtors/DebAgedAmounts.h"
 #include "debtors/DebHqRead.h"
 #include "platform/Formats.h"
-#include "records/SysWriteSvrTrig.h"
+#include "posting/SysWriteSvrTrig.h"
 #include "records/vtDebBalance.h"
 #include "records/vtDebTxan.h"
 #include "records/vtGlgPosting.h"

@@ -2,8 +2,8 @@
 
 #include "debtors/LaybyeRecords.h"
 #include "platform/Formats.h"
-#include "records/SysDEBBalance_ReCalc.h"
-#include "records/SysGLG.h"
+#include "posting/SysDEBBalance_ReCalc.h"
+#include "posting/SysGLG.h"
 #include "records/vtDebTxan.h"
 #include "records/vtGlgPosting.h"
 #include "shell/DataUMod.h"

@@ -2,7 +2,7 @@
 
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
-#include "records/SysWriteSvrTrig.h"
+#include "posting/SysWriteSvrTrig.h"
 #include "records/TableColumns.h"
 #include "shell/ProcessorKit.h"
 

@@ -1,7 +1,7 @@
 #include "sales/SysUpPosVoucher.h"
 
 #include "platform/Formats.h"
-#include "records/SysDEBBalance_ReCalc.h"
+#include "posting/SysDEBBalance_ReCalc.h"
 #include "records/vtDebTxan.h"
 #include "records/RowCopy.h"
 #include "records/TableColumns.h"

@@ -12,7 +12,7 @@
 #include "records/vtDocPayments.h"
 #include "records/vtSvrTrig.h"
 #include "records/DocNoCut.h"
-#include "records/DocRowWrite.h"
+#include "posting/DocRowWrite.h"
 #include "records/RowCopy.h"
 #include "shell/ProcessorKit.h"
 

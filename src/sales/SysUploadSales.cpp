@@ -5,7 +5,7 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "records/SysDEBBalance_ReCalc.h"
+#include "posting/SysDEBBalance_ReCalc.h"
 #include "records/vtDOCBins.h"
 #include "records/vtDOCDetLineDisp.h"
 #include "records/vtDOCSerials.h"
@@ -20,11 +20,11 @@
 #include "records/vtStkTxan.h"
 #include "records/vtSvrTrig.h"
 #include "records/DocNoCut.h"
-#include "records/DocRowWrite.h"
+#include "posting/DocRowWrite.h"
 #include "records/RowCopy.h"
-#include "records/SysWriteSvrTrig.h"
+#include "posting/SysWriteSvrTrig.h"
 #include "records/TableColumns.h"
-#include "records/WooStockQty.h"
+#include "posting/WooStockQty.h"
 #include "shell/DataUMod.h"
 #include "shell/ProcessorKit.h"
 

@@ -6,7 +6,7 @@
 // The shape of a processor (src/<subsystem>/SysUpPosCheque.cpp):
 //
 //   #include "records/RowCopy.h"          // plain column copies, ColumnsOf<R>()
-//   #include "records/SysWriteSvrTrig.h"  // follow-up triggers
+//   #include "posting/SysWriteSvrTrig.h"  // follow-up triggers
 //   #include "shell/ProcessorKit.h"
 //
 //   namespace SysUpPosCheque {

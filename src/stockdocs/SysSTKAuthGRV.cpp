@@ -6,7 +6,7 @@
 #include "platform/Formats.h"
 #include "records/vtStkBalance.h"
 #include "records/vtStkDailyStats.h"
-#include "records/WooStockQty.h"
+#include "posting/WooStockQty.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 

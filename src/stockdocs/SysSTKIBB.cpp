@@ -5,7 +5,7 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "records/SysWriteSvrTrig.h"
+#include "posting/SysWriteSvrTrig.h"
 #include "shell/ProcessorKit.h"
 
 namespace SysSTKIBB {

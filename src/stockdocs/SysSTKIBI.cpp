@@ -5,8 +5,8 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "records/SysWriteSvrTrig.h"
-#include "records/WooStockQty.h"
+#include "posting/SysWriteSvrTrig.h"
+#include "posting/WooStockQty.h"
 #include "records/vtGlgPosting.h"
 #include "records/vtStkBalance.h"
 #include "records/vtStkTxan.h"

@@ -8,7 +8,7 @@
 #include "db/QTextCollation.h"
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
-#include "records/SysWriteSvrTrig.h"
+#include "posting/SysWriteSvrTrig.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "stockdocs/StkDocTables.h"

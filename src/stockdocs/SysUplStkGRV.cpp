@@ -7,7 +7,7 @@
 #include "platform/Formats.h"
 #include "records/vtGlgAccTxans.h"
 #include "records/vtStkTxan.h"
-#include "records/GrvCreditorPosted.h"
+#include "posting/GrvCreditorPosted.h"
 #include "records/RowCopy.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"

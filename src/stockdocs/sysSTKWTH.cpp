@@ -5,7 +5,7 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "records/WooStockQty.h"
+#include "posting/WooStockQty.h"
 #include "records/vtStkBalance.h"
 #include "shell/ProcessorKit.h"
 #include "stockmaster/SysCheckRange.h"

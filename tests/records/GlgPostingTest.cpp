@@ -16,7 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Formats.h"
 #include "records/GlgTraceNumber.h"
-#include "records/SysGLG.h"
+#include "posting/SysGLG.h"
 #include "records/vtGlgAccTxans.h"
 #include "records/vtGlgPosting.h"
 #include "shell/DataUMod.h"

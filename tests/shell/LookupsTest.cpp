@@ -8,7 +8,7 @@
 #include "platform/Formats.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
-#include "shell/SysLoadParams.h"
+#include "server/SysLoadParams.h"
 #include "support/TestDb.h"
 
 using namespace qshell;

@@ -4,10 +4,10 @@
 
 #include <stdexcept>
 
-#include "records/SysGLG.h"
-#include "shell/Dispatch.h"
+#include "posting/SysGLG.h"
+#include "server/Dispatch.h"
 #include "shell/ProcessorKit.h"
-#include "shell/SysControl.h"
+#include "server/SysControl.h"
 #include "support/TestDb.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Formats.h"
 #include "shell/DataUMod.h"
-#include "shell/SysControl.h"
+#include "server/SysControl.h"
 #include "support/TestDb.h"
 
 namespace qtest {

@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "shell/Dispatch.h"
+#include "server/Dispatch.h"
 #include "shell/SvrContext.h"
 #include "support/RecordingUi.h"
 #include "support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "shell/ServerLock.h"
+#include "server/ServerLock.h"
 
 #include "db/DbError.h"
 #include "platform/Formats.h"

@@ -10,8 +10,8 @@
 
 #include "platform/Clock.h"
 #include "platform/Environment.h"
-#include "shell/ServerForm.h"
-#include "shell/SysConfig.h"
+#include "server/ServerForm.h"
+#include "server/SysConfig.h"
 #include "support/ProgramFiles.h"
 #include "support/ServerFixture.h"
 #include "support/TestDb.h"

@@ -1,4 +1,4 @@
-#include "records/SysWriteSvrTrig.h"
+#include "posting/SysWriteSvrTrig.h"
 
 #include "platform/Formats.h"
 #include "records/vtSvrTrig.h"

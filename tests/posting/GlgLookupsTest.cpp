@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "records/SysGLG.h"
+#include "posting/SysGLG.h"
 #include "shell/SysGen.h"
 #include "support/TestDb.h"
 

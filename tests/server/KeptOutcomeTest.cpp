@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "shell/ProcessorKit.h"
-#include "shell/SysControl.h"
+#include "server/SysControl.h"
 #include "shell/SysGen.h"
 #include "support/SecondBranch.h"
 #include "support/ServerFixture.h"

@@ -1,15 +1,15 @@
-#include "shell/ServerForm.h"
+#include "server/ServerForm.h"
 
 #include <filesystem>
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "shell/DataUMod.h"
-#include "shell/ServerLock.h"
-#include "shell/SysConfig.h"
-#include "shell/SysControl.h"
+#include "server/ServerLock.h"
+#include "server/SysConfig.h"
+#include "server/SysControl.h"
 #include "shell/SysGen.h"
-#include "shell/SysLoadParams.h"
+#include "server/SysLoadParams.h"
 
 namespace qshell {
 

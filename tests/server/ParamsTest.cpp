@@ -3,7 +3,7 @@
 
 #include "db/DbError.h"
 #include "shell/SysGen.h"
-#include "shell/SysLoadParams.h"
+#include "server/SysLoadParams.h"
 #include "support/TestDb.h"
 
 using namespace qshell;

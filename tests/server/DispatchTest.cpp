@@ -6,7 +6,7 @@
 #include "db/DbError.h"
 #include "platform/Clock.h"
 #include "shell/SysGen.h"
-#include "records/SysWriteSvrTrig.h"
+#include "posting/SysWriteSvrTrig.h"
 #include "support/ServerFixture.h"
 
 using qtest::ServerFixture;

@@ -1,9 +1,9 @@
-#include "shell/SysControl.h"
+#include "server/SysControl.h"
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "shell/DataUMod.h"
-#include "shell/Dispatch.h"
+#include "server/Dispatch.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
 

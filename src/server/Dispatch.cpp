@@ -1,4 +1,4 @@
-#include "shell/Dispatch.h"
+#include "server/Dispatch.h"
 
 #include <optional>
 #include <stdexcept>

@@ -1,7 +1,7 @@
-#include "records/GrvCreditorPosted.h"
+#include "posting/GrvCreditorPosted.h"
 
 #include "platform/Formats.h"
-#include "records/SysCRDBalance_ReCalc.h"
+#include "posting/SysCRDBalance_ReCalc.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 

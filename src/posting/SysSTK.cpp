@@ -1,4 +1,4 @@
-#include "records/SysSTK.h"
+#include "posting/SysSTK.h"
 
 #include "db/DbError.h"
 #include "platform/Formats.h"

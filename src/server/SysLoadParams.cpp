@@ -1,4 +1,4 @@
-#include "shell/SysLoadParams.h"
+#include "server/SysLoadParams.h"
 
 #include "db/DbError.h"
 #include "platform/Formats.h"

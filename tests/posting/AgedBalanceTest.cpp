@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/Clock.h"
-#include "records/SysCRDBalance_ReCalc.h"
-#include "records/SysDEBBalance_ReCalc.h"
+#include "posting/SysCRDBalance_ReCalc.h"
+#include "posting/SysDEBBalance_ReCalc.h"
 #include "support/TestDb.h"
 
 using SysCRDBalance_ReCalc::Calc_OI_Aged_Balance;

@@ -1,4 +1,4 @@
-#include "shell/SysConfig.h"
+#include "server/SysConfig.h"
 
 #include <filesystem>
 

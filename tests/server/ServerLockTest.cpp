@@ -6,7 +6,7 @@
 
 #include "db/DbConnection.h"
 #include "db/DbError.h"
-#include "shell/ServerLock.h"
+#include "server/ServerLock.h"
 
 using namespace qshell;
 

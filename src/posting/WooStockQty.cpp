@@ -1,11 +1,11 @@
-#include "records/WooStockQty.h"
+#include "posting/WooStockQty.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "records/SysSTK.h"
+#include "posting/SysSTK.h"
 #include "shell/SysGen.h"
 #include "shopclient/WooCommerceAPI.h"
 #include "shopclient/WooProducts.h"

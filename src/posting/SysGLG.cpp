@@ -1,4 +1,4 @@
-#include "records/SysGLG.h"
+#include "posting/SysGLG.h"
 
 #include <array>
 

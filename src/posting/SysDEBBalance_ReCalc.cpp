@@ -1,8 +1,8 @@
-#include "records/SysDEBBalance_ReCalc.h"
+#include "posting/SysDEBBalance_ReCalc.h"
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "records/AgedBalance.h"
+#include "posting/AgedBalance.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
 

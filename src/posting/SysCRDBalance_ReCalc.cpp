@@ -1,10 +1,10 @@
-#include "records/SysCRDBalance_ReCalc.h"
+#include "posting/SysCRDBalance_ReCalc.h"
 
 #include <vector>
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "records/AgedBalance.h"
+#include "posting/AgedBalance.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
 

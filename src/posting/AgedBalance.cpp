@@ -1,4 +1,4 @@
-#include "records/AgedBalance.h"
+#include "posting/AgedBalance.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "db/DbError.h"
-#include "records/SysSTK.h"
+#include "posting/SysSTK.h"
 #include "support/TestDb.h"
 
 using namespace SysSTK;

@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "shell/Dispatch.h"
+#include "server/Dispatch.h"
 
 namespace {
 
