@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cfenv>
 #include <stdexcept>
 
 namespace qplat {
@@ -156,6 +157,21 @@ int64_t StrToIntDef(std::string_view s, int64_t def) {
 double StrToFloatDef(std::string_view s, double def) {
   double v = 0;
   return TryStrToFloat(s, v) ? v : def;
+}
+
+}  // namespace qplat
+
+namespace qplat {
+
+double RoundHalfEven(int decimals, double value) {
+  int d = decimals < 0 ? -decimals : decimals;
+  if (d > 20) d = 20;
+  const double scale = std::pow(10.0, d);
+  const int old = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  const double r = std::nearbyint(value * scale) / scale;
+  std::fesetround(old);
+  return r;
 }
 
 }  // namespace qplat

@@ -39,4 +39,7 @@ double StrToFloat(std::string_view s);
 int64_t StrToIntDef(std::string_view s, int64_t def);
 double StrToFloatDef(std::string_view s, double def);
 
+// Half to even, at |decimals| places (at most 20).
+double RoundHalfEven(int decimals, double value);
+
 }  // namespace qplat

@@ -1,6 +1,6 @@
 #include "records/vtCrdTxans.h"
 
-#include "shell/SysGen.h"
+#include "platform/Formats.h"
 
 namespace qrec {
 
@@ -35,7 +35,7 @@ std::string TCrdTxans::GenerateSQL() {
   // A document that is all tax has no exclusive amount to take a rate of: 0.
   VATRate = 0;
   if (VATAmount > 0 && Amount != VATAmount)
-    VATRate = qshell::sg_Round(2, VATAmount / (Amount - VATAmount) * 100);
+    VATRate = qplat::RoundHalfEven(2, VATAmount / (Amount - VATAmount) * 100);
 
   if (checks.Failed()) return Fail(checks);
   return Succeed(InsertSQL("CRDTXANS"));

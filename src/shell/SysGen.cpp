@@ -202,16 +202,7 @@ bool sg_IsFirstOfMonth(const std::string& date) {
   return day == 1 && month >= 1 && month <= 12;
 }
 
-double sg_Round(int decimals, double value) {
-  int d = decimals < 0 ? -decimals : decimals;
-  if (d > 20) d = 20;
-  const double scale = std::pow(10.0, d);
-  const int old = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  const double r = std::nearbyint(value * scale) / scale;
-  std::fesetround(old);
-  return r;
-}
+double sg_Round(int decimals, double value) { return qplat::RoundHalfEven(decimals, value); }
 
 }  // namespace qshell
 
