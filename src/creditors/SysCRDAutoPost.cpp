@@ -880,7 +880,8 @@ bool sap_AutoPost(SvrContext& ctx) {
   for (const auto& account : p.recalcAccounts) {
     if (Trim(account).empty()) continue;
     qshell::sg_Log(ctx, "[sap_AutoPost] Recalculating Creditor Balances..." + account);
-    SysCRDBalance_ReCalc::Calc_OI_Aged_Balance(ctx, {account, p.period});
+    if (!SysCRDBalance_ReCalc::Calc_OI_Aged_Balance(ctx, {account, p.period}))
+      qshell::sg_Log(ctx, "[sap_AutoPost] Aged balance recalculation failed for " + account);
   }
   qshell::sg_Log(ctx, "[sap_AutoPost] Recalculating Creditor Balances...DONE");
   qshell::sg_Log(ctx, start + ".... DONE");

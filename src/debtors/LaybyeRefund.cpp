@@ -5,6 +5,7 @@
 
 #include "debtors/LaybyeRecords.h"
 #include "platform/Formats.h"
+#include "records/SysDEBBalance_ReCalc.h"
 #include "records/vtDebTxan.h"
 #include "shell/ProcessorKit.h"
 #include "records/vtDocHeader.h"
@@ -124,6 +125,12 @@ bool AddRefundDebtorRows(SvrContext& ctx, const qdb::ResultSet& doc, const Debto
     qshell::sg_AddSQL(ctx, d.ReturnSQL());
   }
   return true;
+}
+
+void RecalcDebtorBalance(SvrContext& ctx, const qdb::ResultSet& doc, const std::string& prgName) {
+  const std::string account = doc["Account"].AsString();
+  if (!SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, account, doc["AP"].AsInteger()))
+    qshell::sg_Log(ctx, "[" + prgName + " - RecalcDebtorBalance] Aged balance recalculation failed for " + account);
 }
 
 bool AddRefundLedgerRows(SvrContext& ctx, const RefundLedger& ledger, const std::string& prgName,

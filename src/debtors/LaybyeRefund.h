@@ -45,6 +45,12 @@ struct DebtorRows {
 bool AddRefundDebtorRows(qshell::SvrContext& ctx, const qdb::ResultSet& doc, const DebtorRows& rows,
                          const std::string& docNo, const std::string& prgName);
 
+// The aged balances of the document's account, rebuilt from its debtor
+// transactions from the document's period on, once the rows above are at HQ
+// (first run or a run that finds them there). A failed recalculation is
+// logged and changes no outcome.
+void RecalcDebtorBalance(qshell::SvrContext& ctx, const qdb::ResultSet& doc, const std::string& prgName);
+
 // The refund's ledger rows, one record for the three: the refund for what
 // the refund document pays out, the levy when Levy > 0, and the laybye credit
 // note ("POSLBC" "LAYBYE CREDIT NOTE" "C") for the open balance. A row the

@@ -90,6 +90,9 @@ bool Run(SvrContext& ctx, ExpiredRefund& r) {
   const int processed = IsProcessed(ctx, r);
   if (processed < 0) return false;
   if (processed == 1) {
+    // A run that stopped between the commit and the recalculation ends here
+    // too: the balances still follow the debtor rows.
+    LaybyeRefund::RecalcDebtorBalance(ctx, r.doc, kUnit);
     qshell::sg_TriggerDone(ctx, "Laybye Refund Already Processed");
     qshell::sg_Log(ctx, ctx.CurTrig.ReturnMsg);
     return true;
@@ -98,6 +101,7 @@ bool Run(SvrContext& ctx, ExpiredRefund& r) {
     qshell::sg_ClearSQL(ctx);
     return false;
   }
+  LaybyeRefund::RecalcDebtorBalance(ctx, r.doc, kUnit);
   qshell::sg_TriggerDone(ctx, "Transaction Successfull");
   return true;
 }

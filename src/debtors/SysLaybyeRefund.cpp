@@ -93,6 +93,9 @@ bool Run(SvrContext& ctx, Refund& r) {
   const int processed = LaybyeRefund::DocumentAtHq(ctx, kUnit);
   if (processed < 0) return false;
   if (processed == 1) {
+    // A run that stopped between the commit and the recalculation ends here
+    // too: the balances still follow the debtor rows.
+    LaybyeRefund::RecalcDebtorBalance(ctx, r.doc, kUnit);
     qshell::sg_TriggerDone(ctx, "Laybye Refund Already Processed");
     qshell::sg_Log(ctx, ctx.CurTrig.ReturnMsg);
     return true;
@@ -101,6 +104,7 @@ bool Run(SvrContext& ctx, Refund& r) {
     qshell::sg_ClearSQL(ctx);
     return false;
   }
+  LaybyeRefund::RecalcDebtorBalance(ctx, r.doc, kUnit);
   qshell::sg_TriggerDone(ctx, "Transaction Successfull");
   return true;
 }
