@@ -188,6 +188,7 @@ bool sap_ReadSTKGLog(Posting& p) {
   const auto read = qshell::pk_ReadHQ(ctx, sql);
   if (!read.ok) {
     qshell::sg_Log(ctx, "[SysCRDAutoPost - sap_ReadSTKGLog] Error Reading STKGLog : " + read.error);
+    qshell::sg_SaveProgramFile(ctx, "AutoPostSQL.TXT", sql);
     ctx.CurTrig.ReturnMsg =
         qplat::CutText("[SysCRDAutoPost - sap_ReadSTKGLog] Error Reading STKGLog\r" + read.error, 200);
     return false;
