@@ -159,4 +159,31 @@ bool AddRefundLedgerRows(SvrContext& ctx, const RefundLedger& ledger, const std:
              ledger.OpenBalance);
 }
 
+bool PostRefund(SvrContext& ctx, int processed, const RefundPosting& posting) {
+  if (processed < 0) return false;
+  if (processed == 1) {
+    // A run that stopped between the commit and the recalculation ends here
+    // too: the balances still follow the debtor rows.
+    RecalcDebtorBalance(ctx, *posting.doc, posting.prgName);
+    qshell::sg_TriggerDone(ctx, "Laybye Refund Already Processed");
+    qshell::sg_Log(ctx, ctx.CurTrig.ReturnMsg);
+    return true;
+  }
+  qshell::sg_ClearSQL(ctx);
+  const bool written =
+      (!posting.before || posting.before()) &&
+      AddRefundLedgerRows(ctx, posting.ledger, posting.prgName, posting.routine) &&
+      AddRefundDocument(ctx, *posting.doc, posting.docNo, posting.prgName) &&
+      AddRefundDebtorRows(ctx, *posting.doc, posting.rows, posting.docNo, posting.prgName) &&
+      (!posting.after || posting.after()) &&
+      qshell::pk_ExecBatch(ctx, "Error Writing Laybye Refund : " + posting.docNo);
+  if (!written) {
+    qshell::sg_ClearSQL(ctx);
+    return false;
+  }
+  RecalcDebtorBalance(ctx, *posting.doc, posting.prgName);
+  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
+  return true;
+}
+
 }  // namespace LaybyeRefund
