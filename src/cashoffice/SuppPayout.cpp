@@ -1,6 +1,7 @@
 #include "cashoffice/SuppPayout.h"
 
 #include <array>
+#include <vector>
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
@@ -134,11 +135,53 @@ Found IsProcessed(SvrContext& ctx, const Twin& twin, const Payment& p) {
   }
 }
 
+// The creditor's main account; empty when it has none. A creditor master that
+// cannot be read is logged and gives none.
+std::string MainAccount(SvrContext& ctx, const Payment& p) {
+  try {
+    const qdb::ResultSet rs = ctx.vData.Quenlor.Query(
+        std::string("SELECT [MainAccount] FROM CRDMaster WITH (NOLOCK)  WHERE [CO] = ") + Q(ctx.CO) +
+        " AND [Branch] = " + Q(ctx.SHCRD) + " AND [Account] = " + Q(p.account));
+    if (!rs.Eof() && !qplat::Trim(rs["MainAccount"].AsString()).empty()) return rs["MainAccount"].AsString();
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_Log(ctx, "[SuppPayout - InvoiceAccounts] Error Reading CRDMaster\r" + std::string(e.what()));
+  }
+  return "";
+}
+
+// The first period whose balances the payment changed on account: its own,
+// or the earlier one of the GRV's invoice it settled there.
+int64_t FirstPeriodChanged(SvrContext& ctx, const Payment& p, const std::string& account) {
+  if (p.grvNo <= 0) return p.ap;
+  const auto read = qshell::pk_ReadHQ(
+      ctx, "SELECT MIN([AP]) AS [AP] FROM CrdTxans WITH (NOLOCK)  WHERE [CO] = " + Q(ctx.CurTrig.CO) +
+               " AND [SourceBranch] = " + Q(ctx.CurTrig.Branch) + " AND [TxTp] = " + Q("CRDINV") +
+               " AND [GrvNo] = " + QI(p.grvNo) + " AND [Branch] = " + Q(ctx.SHCRD) + " AND [Account] = " +
+               Q(account));
+  if (!read.ok) {
+    qshell::sg_Log(ctx, "[SuppPayout - Recalculate] Error Reading CRDTXANS\r" + read.error);
+    return p.ap;
+  }
+  const int64_t invoiceAP = read.rows.Eof() ? 0 : read.rows["AP"].AsInteger();
+  return invoiceAP > 0 && invoiceAP < p.ap ? invoiceAP : p.ap;
+}
+
+// The payment's creditor and, where it has one, the main account whose
+// invoice the payment may settle: their balances follow the transactions
+// whatever the recalculation reports; a failure only shows in the log.
 void Recalculate(SvrContext& ctx, const Payment& p) {
-  SysCRDBalance_ReCalc::CrdBalInputRec input;
-  input.Account = p.account;
-  input.StartAP = p.ap;
-  SysCRDBalance_ReCalc::Calc_OI_Aged_Balance(ctx, input);
+  std::vector<std::string> accounts{p.account};
+  const std::string main = MainAccount(ctx, p);
+  if (!main.empty() && main != p.account) accounts.push_back(main);
+  for (const auto& account : accounts) {
+    SysCRDBalance_ReCalc::CrdBalInputRec input;
+    input.Account = account;
+    input.StartAP = FirstPeriodChanged(ctx, p, account);
+    if (!SysCRDBalance_ReCalc::Calc_OI_Aged_Balance(ctx, input))
+      qshell::sg_Log(ctx, "[SuppPayout - Recalculate] Aged balance recalculation failed for " + account);
+  }
 }
 
 bool Failed(SvrContext& ctx, const std::string& message) {
@@ -237,17 +280,8 @@ bool PostPayment(SvrContext& ctx, const Twin& twin, Payment& p, bool copy) {
 // main account. A creditor master that cannot be read leaves the creditor.
 std::string InvoiceAccounts(SvrContext& ctx, const Payment& p) {
   std::string accounts = Q(p.account);
-  try {
-    const qdb::ResultSet rs = ctx.vData.Quenlor.Query(
-        std::string("SELECT [MainAccount] FROM CRDMaster WITH (NOLOCK)  WHERE [CO] = ") + Q(ctx.CO) +
-        " AND [Branch] = " + Q(ctx.SHCRD) + " AND [Account] = " + Q(p.account));
-    if (!rs.Eof() && !qplat::Trim(rs["MainAccount"].AsString()).empty())
-      accounts += "," + Q(rs["MainAccount"].AsString());
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_Log(ctx, "[SuppPayout - InvoiceAccounts] Error Reading CRDMaster\r" + std::string(e.what()));
-  }
+  const std::string main = MainAccount(ctx, p);
+  if (!main.empty()) accounts += "," + Q(main);
   return accounts;
 }
 

@@ -1,9 +1,12 @@
 #include "cashoffice/SysPOSCOPDebRefund.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/DebRefundPosted.h"
-#include "records/vtDebBalance.h"
+#include "posting/SysDEBBalance_ReCalc.h"
 #include "records/vtDebTxan.h"
 #include "records/vtGlgPosting.h"
 #include "shell/ProcessorKit.h"
@@ -23,13 +26,14 @@ struct DebtorRefund {
   std::string debtor, docNo, details, reference;
   std::string dtoDate, dtoTime, dtoUser, dtoMacID;
   double amount = 0;
-  int64_t payAP = 0;  // the pay date's period: the balance changes there
+  int64_t payAP = 0;  // the pay date's period
   int64_t txNo = 0;
   int32_t glTrace = 0;
   // The outcome, applied to the trigger by the entry only: the cash-office day
   // runs the same steps without taking their outcome.
   std::string failure;
   bool alreadyPosted = false;
+  std::vector<std::string> postedDebtors;  // of the pay-outs found posted
 };
 
 bool Fail(DebtorRefund& r, const std::string& step, const std::string& cause) {
@@ -64,7 +68,9 @@ bool poscdr_ReadSourceDoc(SvrContext& ctx, DebtorRefund& r) {
                                  rs["DocNo"].AsString()};
     std::string error;
     switch (qrec::CashOfficePayoutPosted(ctx.vData.Quenlor, key, error)) {
-      case qrec::RefundPosted::Yes: continue;
+      case qrec::RefundPosted::Yes:
+        r.postedDebtors.push_back(key.Account);
+        continue;
       case qrec::RefundPosted::ReadFailed:
         return Fail(r, "poscdr_ReadSourceDoc", "SQL Error Reading DEBTxan - " + error);
       case qrec::RefundPosted::No: break;
@@ -82,6 +88,7 @@ bool poscdr_ReadSourceDoc(SvrContext& ctx, DebtorRefund& r) {
     return true;
   }
   r.alreadyPosted = true;
+  r.payAP = qshell::sld_GetAPForDate(ctx, r.payDate);
   return false;
 }
 
@@ -108,22 +115,15 @@ bool poscdr_PostGL(SvrContext& ctx, DebtorRefund& r) {
   return true;
 }
 
-bool poscdr_UpdateDEBBalance(SvrContext& ctx, DebtorRefund& r) {
-  qrec::TDebBalance b(ctx.vData.Quenlor);
-  b.Prepare();
-  b.CO = ctx.CO;
-  b.Branch = ctx.SHDEB;
-  b.Account = r.debtor;
-  b.AP = static_cast<int32_t>(r.payAP);
-  b.DCurr = -r.amount;
-  b.DTODate = r.dtoDate;
-  b.DTOTime = r.dtoTime;
-  b.DTOUser = r.dtoUser;
-  b.DTOMacID = r.dtoMacID;
-  const std::string result = b.GenerateSQL();
-  if (result != "0") return Fail(r, "poscdr_UpdateDEBBalance", result);
-  qshell::sg_AddSQL(ctx, b.ReturnSQL());
-  return true;
+// The debtor's aged balances, rebuilt from its transactions. The posting is in
+// the current period; an earlier pay date's period is rebuilt too, since
+// earlier postings changed the balance there. A failure is logged and
+// changes no outcome.
+void poscdr_RecalcDEBBalance(SvrContext& ctx, const DebtorRefund& r, const std::string& debtor) {
+  const int64_t from = r.payAP > 0 && r.payAP < ctx.CurAP ? r.payAP : ctx.CurAP;
+  if (!SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, debtor, from))
+    qshell::sg_Log(ctx, "[SysPOSCOPDebRefund - poscdr_RecalcDEBBalance] Aged balance recalculation failed for " +
+                            debtor);
 }
 
 bool poscdr_WriteDEBTxan(SvrContext& ctx, DebtorRefund& r) {
@@ -170,22 +170,33 @@ bool poscdr_WriteDEBTxan(SvrContext& ctx, DebtorRefund& r) {
   return true;
 }
 
-// The ledger lines, the balance change and the debtor transaction commit
-// together or not at all.
+// The ledger lines and the debtor transaction commit together or not at all;
+// the balances follow them.
 bool poscdr_PostRefund(SvrContext& ctx, DebtorRefund& r) {
   r.txNo = qplat::StrToIntDef(qshell::sg_GenerateDocNo(ctx, ctx.CO, ctx.SHDEB, "DEB", "DEBTXN"), 0);
   if (r.txNo == 0) return Fail(r, "poscdr_PostRefund", "No Debtor Transaction Number could be taken");
   qshell::sg_ClearSQL(ctx);
   if (ctx.ParamTables.par_CO[20] == "Y" && !poscdr_PostGL(ctx, r)) return false;
-  if (!poscdr_UpdateDEBBalance(ctx, r) || !poscdr_WriteDEBTxan(ctx, r)) {
+  if (!poscdr_WriteDEBTxan(ctx, r)) {
     qshell::sg_ClearSQL(ctx);
     return false;
   }
   if (!qshell::sg_ExecSQL(ctx)) return Fail(r, "poscdr_PostRefund", "Failed to Commit - " + ctx.LastBatchError);
+  poscdr_RecalcDEBBalance(ctx, r, r.debtor);
   return true;
 }
 
-bool Run(SvrContext& ctx, DebtorRefund& r) { return poscdr_ReadSourceDoc(ctx, r) && poscdr_PostRefund(ctx, r); }
+bool Run(SvrContext& ctx, DebtorRefund& r) {
+  if (poscdr_ReadSourceDoc(ctx, r)) return poscdr_PostRefund(ctx, r);
+  // Every pay-out posted: a run that stopped between a posting's commit and
+  // its recalculation ends here, and the balances still follow it.
+  if (r.alreadyPosted) {
+    std::sort(r.postedDebtors.begin(), r.postedDebtors.end());
+    r.postedDebtors.erase(std::unique(r.postedDebtors.begin(), r.postedDebtors.end()), r.postedDebtors.end());
+    for (const auto& debtor : r.postedDebtors) poscdr_RecalcDEBBalance(ctx, r, debtor);
+  }
+  return false;
+}
 
 }  // namespace
 

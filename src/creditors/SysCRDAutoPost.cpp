@@ -188,6 +188,7 @@ bool sap_ReadSTKGLog(Posting& p) {
   const auto read = qshell::pk_ReadHQ(ctx, sql);
   if (!read.ok) {
     qshell::sg_Log(ctx, "[SysCRDAutoPost - sap_ReadSTKGLog] Error Reading STKGLog : " + read.error);
+    qshell::sg_SaveProgramFile(ctx, "AutoPostSQL.TXT", sql);
     ctx.CurTrig.ReturnMsg =
         qplat::CutText("[SysCRDAutoPost - sap_ReadSTKGLog] Error Reading STKGLog\r" + read.error, 200);
     return false;
@@ -880,7 +881,8 @@ bool sap_AutoPost(SvrContext& ctx) {
   for (const auto& account : p.recalcAccounts) {
     if (Trim(account).empty()) continue;
     qshell::sg_Log(ctx, "[sap_AutoPost] Recalculating Creditor Balances..." + account);
-    SysCRDBalance_ReCalc::Calc_OI_Aged_Balance(ctx, {account, p.period});
+    if (!SysCRDBalance_ReCalc::Calc_OI_Aged_Balance(ctx, {account, p.period}))
+      qshell::sg_Log(ctx, "[sap_AutoPost] Aged balance recalculation failed for " + account);
   }
   qshell::sg_Log(ctx, "[sap_AutoPost] Recalculating Creditor Balances...DONE");
   qshell::sg_Log(ctx, start + ".... DONE");

@@ -1,6 +1,7 @@
 #include "creditors/SysUpClaimCLI.h"
 
 #include <array>
+#include <vector>
 
 #include "creditors/CrdClaimCopy.h"
 #include "db/DbError.h"
@@ -226,11 +227,21 @@ std::string sudCLI_GetMainAccount(SvrContext& ctx) {
   return account;
 }
 
+// The claim's creditor, whose transactions it copies, and its main account
+// when it has one, from the post date's period. Their balances follow the
+// claim whatever the recalculation reports; a failure only shows in the log.
 void sudCLI_Recalculate(SvrContext& ctx, const PostedClaim& pc) {
-  SysCRDBalance_ReCalc::CrdBalInputRec input;
-  input.Account = sudCLI_GetMainAccount(ctx);
-  input.StartAP = qshell::sld_GetAPForDate(ctx, pc.postDate);
-  SysCRDBalance_ReCalc::Calc_OI_Aged_Balance(ctx, input);
+  const int64_t startAP = qshell::sld_GetAPForDate(ctx, pc.postDate);
+  std::vector<std::string> accounts{ctx.CurTrig.Account};
+  const std::string main = sudCLI_GetMainAccount(ctx);
+  if (main != ctx.CurTrig.Account) accounts.push_back(main);
+  for (const auto& account : accounts) {
+    SysCRDBalance_ReCalc::CrdBalInputRec input;
+    input.Account = account;
+    input.StartAP = startAP;
+    if (!SysCRDBalance_ReCalc::Calc_OI_Aged_Balance(ctx, input))
+      qshell::sg_Log(ctx, "[SysUpClaimCLI - sudCLI_Recalculate] Aged balance recalculation failed for " + account);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "debtors/LaybyeRecords.h"
 #include "platform/Formats.h"
+#include "posting/SysDEBBalance_ReCalc.h"
 #include "records/vtDebTxan.h"
 #include "shell/ProcessorKit.h"
 #include "records/vtDocHeader.h"
@@ -126,6 +127,12 @@ bool AddRefundDebtorRows(SvrContext& ctx, const qdb::ResultSet& doc, const Debto
   return true;
 }
 
+void RecalcDebtorBalance(SvrContext& ctx, const qdb::ResultSet& doc, const std::string& prgName) {
+  const std::string account = doc["Account"].AsString();
+  if (!SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, account, doc["AP"].AsInteger()))
+    qshell::sg_Log(ctx, "[" + prgName + " - RecalcDebtorBalance] Aged balance recalculation failed for " + account);
+}
+
 bool AddRefundLedgerRows(SvrContext& ctx, const RefundLedger& ledger, const std::string& prgName,
                          const std::string& routine) {
   qrec::TPosLBTxan record(ctx.vData.Quenlor);
@@ -150,6 +157,33 @@ bool AddRefundLedgerRows(SvrContext& ctx, const RefundLedger& ledger, const std:
   return add({"POSLBC", "LAYBYE CREDIT NOTE", "C", ledger.CreditNoteDialogCode,
               "Error Writing POSLBTXAN [LB Credit Note]: "},
              ledger.OpenBalance);
+}
+
+bool PostRefund(SvrContext& ctx, int processed, const RefundPosting& posting) {
+  if (processed < 0) return false;
+  if (processed == 1) {
+    // A run that stopped between the commit and the recalculation ends here
+    // too: the balances still follow the debtor rows.
+    RecalcDebtorBalance(ctx, *posting.doc, posting.prgName);
+    qshell::sg_TriggerDone(ctx, "Laybye Refund Already Processed");
+    qshell::sg_Log(ctx, ctx.CurTrig.ReturnMsg);
+    return true;
+  }
+  qshell::sg_ClearSQL(ctx);
+  const bool written =
+      (!posting.before || posting.before()) &&
+      AddRefundLedgerRows(ctx, posting.ledger, posting.prgName, posting.routine) &&
+      AddRefundDocument(ctx, *posting.doc, posting.docNo, posting.prgName) &&
+      AddRefundDebtorRows(ctx, *posting.doc, posting.rows, posting.docNo, posting.prgName) &&
+      (!posting.after || posting.after()) &&
+      qshell::pk_ExecBatch(ctx, "Error Writing Laybye Refund : " + posting.docNo);
+  if (!written) {
+    qshell::sg_ClearSQL(ctx);
+    return false;
+  }
+  RecalcDebtorBalance(ctx, *posting.doc, posting.prgName);
+  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
+  return true;
 }
 
 }  // namespace LaybyeRefund

@@ -3,6 +3,7 @@
 // the branch's document to HQ, the debtor rows that debit it and the
 // refunds' ledger rows.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "db/ResultSet.h"
@@ -45,6 +46,12 @@ struct DebtorRows {
 bool AddRefundDebtorRows(qshell::SvrContext& ctx, const qdb::ResultSet& doc, const DebtorRows& rows,
                          const std::string& docNo, const std::string& prgName);
 
+// The aged balances of the document's account, rebuilt from its debtor
+// transactions from the document's period on, once the rows above are at HQ
+// (first run or a run that finds them there). A failed recalculation is
+// logged and changes no outcome.
+void RecalcDebtorBalance(qshell::SvrContext& ctx, const qdb::ResultSet& doc, const std::string& prgName);
+
 // The refund's ledger rows, one record for the three: the refund for what
 // the refund document pays out, the levy when Levy > 0, and the laybye credit
 // note ("POSLBC" "LAYBYE CREDIT NOTE" "C") for the open balance. A row the
@@ -61,5 +68,28 @@ struct RefundLedger {
 };
 bool AddRefundLedgerRows(qshell::SvrContext& ctx, const RefundLedger& ledger, const std::string& prgName,
                          const std::string& routine);
+
+// What sets the full refund and the expired laybye's refund apart in the end
+// they share.
+struct RefundPosting {
+  std::string prgName, routine;  // of the dialogs: the unit and its entry routine
+  std::string docNo;             // of the messages
+  const qdb::ResultSet* doc = nullptr;  // the branch's refund document
+  RefundLedger ledger;
+  DebtorRows rows;
+  // Statements ahead of the ledger rows (HQ's header), and steps after the
+  // debtor rows (the goods released); false ends the refund, its trigger
+  // failed by the step.
+  std::function<bool()> before, after;
+};
+
+// The refund's end once its source is read and `processed` tells whether HQ
+// holds it (1), does not (0) or could not tell (-1, the trigger failed). Held:
+// the balances are recalculated and the trigger ends "9" "Laybye Refund
+// Already Processed", logged. Not held: the ledger rows, the document and the
+// debtor rows in one batch ("Error Writing Laybye Refund : <docNo>" when it
+// does not commit), then the balances and "9" "Transaction Successfull". False
+// when the refund failed (nothing of it written).
+bool PostRefund(qshell::SvrContext& ctx, int processed, const RefundPosting& posting);
 
 }  // namespace LaybyeRefund

@@ -3,13 +3,12 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
+#include "posting/SysDEBBalance_ReCalc.h"
 #include "posting/SysWriteSvrTrig.h"
-#include "records/vtDebBalance.h"
 #include "records/vtDebTxan.h"
 #include "records/vtGlgPosting.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
-#include "shell/SysLoadData.h"
 
 namespace SysDebJournals {
 
@@ -53,9 +52,17 @@ bool debjnl_ReadSourceJournal(SvrContext& ctx, Journal& jnl) {
   return true;
 }
 
+// The balances follow the journal whatever the recalculation reports; a
+// failure only shows in the log.
+void debjnl_Recalculate(SvrContext& ctx, const Journal& jnl) {
+  const std::string account = jnl.row["Account"].AsString();
+  if (!SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, account, jnl.row["AP"].AsInteger()))
+    qshell::sg_Log(ctx, Tag(ctx) + " - Aged balance recalculation failed for " + account);
+}
+
 // True when HQ has no such journal; a journal HQ holds, or a failed look-up,
 // ends the trigger.
-bool debjnl_IsProcessed(SvrContext& ctx) {
+bool debjnl_IsProcessed(SvrContext& ctx, const Journal& jnl) {
   try {
     if (ctx.vData.Quenlor.Query("SELECT RecID FROM DEBTXAN " + JournalWhere(ctx)).Eof()) return true;
   } catch (const qdb::DbConnectionError&) {
@@ -65,6 +72,9 @@ bool debjnl_IsProcessed(SvrContext& ctx) {
     return qshell::sg_TriggerFailed(
         ctx, "[" + ctx.CurTrig.TxTp + "-" + ctx.CurTrig.DocNo + "] : SQL Error Target DEBTXAN: " + e.what());
   }
+  // A run that stopped between the journal's commit and its recalculation
+  // ends here: the balances still follow the journal.
+  debjnl_Recalculate(ctx, jnl);
   return qshell::sg_TriggerFailed(ctx, Tag(ctx) + " - Journal Already Processed : " + ctx.CurTrig.DocNo);
 }
 
@@ -102,45 +112,19 @@ bool debjnl_WriteDEBTxan(SvrContext& ctx, Journal& jnl) {
   return true;
 }
 
-// The journal changes the one aged bucket of its date, in the current period.
-bool debjnl_UpdateDEBBalance(SvrContext& ctx, Journal& jnl) {
-  const qdb::ResultSet& r = jnl.row;
-  qrec::TDebBalance bal(ctx.vData.Quenlor);
-  bal.Prepare();
-  bal.CO = r["CO"].AsString();
-  bal.Branch = ctx.SHDEB;
-  bal.Account = r["ACCOUNT"].AsString();
-  bal.AP = static_cast<int32_t>(ctx.CurAP);
-  double amount = r["AMOUNT"].AsFloat();
-  if (r["DRCR"].AsString() == "C") amount = -amount;
-  switch (qshell::sld_GetAPAge(ctx, r["TRANDATE"].AsString(), 0)) {
-    case 0: bal.DCurr = amount; break;
-    case 1: bal.D030 = amount; break;
-    case 2: bal.D060 = amount; break;
-    case 3: bal.D090 = amount; break;
-    case 4: bal.D120 = amount; break;
-    case 5: bal.D150 = amount; break;
-    case 6: bal.D180 = amount; break;
-    case 7: bal.DOver = amount; break;
-    default: break;  // no period for the date: no bucket
-  }
-  const std::string result = bal.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
-  qshell::sg_AddSQL(ctx, bal.ReturnSQL());
-  return true;
-}
-
 bool PostJournal(SvrContext& ctx, Journal& jnl) {
   if (!debjnl_ReadSourceJournal(ctx, jnl)) return false;
   qshell::sg_ClearSQL(ctx);
-  if (!debjnl_IsProcessed(ctx)) return false;
+  if (!debjnl_IsProcessed(ctx, jnl)) return false;
   if (ctx.ParamTables.par_CO[20] == "Y" && !debjnl_PostGL(ctx, jnl)) return false;
   if (!debjnl_WriteDEBTxan(ctx, jnl)) return false;
-  if (!debjnl_UpdateDEBBalance(ctx, jnl)) return false;
   if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, jnl.allBranches, ctx.CurTrig.Branch)) {
     return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
   }
   if (!qshell::pk_ExecBatch(ctx, Tag(ctx) + " - Error Committing Journal : " + ctx.CurTrig.DocNo)) return false;
+  // The aged balances are rebuilt from the transactions, from the journal's
+  // period on: a moved bucket left the period balances behind.
+  debjnl_Recalculate(ctx, jnl);
   return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
 }
 

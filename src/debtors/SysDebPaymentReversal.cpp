@@ -4,8 +4,8 @@
 #include "debtors/DebAgedAmounts.h"
 #include "debtors/DebHqRead.h"
 #include "platform/Formats.h"
+#include "posting/SysDEBBalance_ReCalc.h"
 #include "posting/SysWriteSvrTrig.h"
-#include "records/vtDebBalance.h"
 #include "records/vtDebTxan.h"
 #include "records/vtGlgPosting.h"
 #include "shell/ProcessorKit.h"
@@ -68,10 +68,12 @@ bool spr_ReadDoc(SvrContext& ctx, Reversal& rv) {
                                payments);
 }
 
-// True when the reversal may be posted. Compared on the date the reversal is
+enum class Posted { No, Yes, ReadFailed };
+
+// Whether HQ holds the reversal already. Compared on the date the reversal is
 // written with (the document's), so a re-run is recognised whatever day its
-// trigger was created.
-bool spr_isProcessed(SvrContext& ctx, const Reversal& rv) {
+// trigger was created. A failed look-up has ended the trigger.
+Posted spr_isProcessed(SvrContext& ctx, const Reversal& rv) {
   const auto& t = ctx.CurTrig;
   try {
     if (ctx.vData.Quenlor
@@ -80,15 +82,15 @@ bool spr_isProcessed(SvrContext& ctx, const Reversal& rv) {
                    " AND [TxTp] = " + Q(t.TxTp) + " AND [DocNo] = " + Q(t.DocNo) +
                    " AND [TranDate] = " + Q(rv.header["TranDate"].AsString()))
             .Eof())
-      return true;
+      return Posted::No;
   } catch (const qdb::DbConnectionError&) {
     throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("[SysPayments - spr_isProcessed] Error Reading DEBTXAN") + "\r" + e.what());
-    return qshell::sg_TriggerFailed(ctx, std::string("Error Reading DEBTXAN") + "\r" + e.what());
+    qshell::sg_TriggerFailed(ctx, std::string("Error Reading DEBTXAN") + "\r" + e.what());
+    return Posted::ReadFailed;
   }
-  qshell::sg_TriggerDone(ctx, "DEBTxan Already Exists - Document Already Processed Successfully");
-  return false;
+  return Posted::Yes;
 }
 
 bool spr_PostGL(SvrContext& ctx, Reversal& rv) {
@@ -149,36 +151,37 @@ bool spr_UpdateDebTxan(SvrContext& ctx, const Reversal& rv) {
   return true;
 }
 
-// The reversal puts the receipt's aged amounts back on the debtor.
-bool spr_UpdateDebBalance(SvrContext& ctx, const Reversal& rv) {
-  const qdb::ResultSet& h = rv.header;
-  qrec::TDebBalance b(ctx.vData.Quenlor);
-  b.Prepare();
-  b.CO = ctx.CO;
-  b.Branch = ctx.SHDEB;
-  b.Account = h["Account"].AsString();
-  b.AP = static_cast<int32_t>(rv.ap);
-  qdebtors::SetAgedAmounts(b, h);
-  b.DTODate = qshell::sg_Date(ctx);
-  b.DTOTime = qshell::sg_Time();
-  b.DTOUser = ctx.SvrUser;
-  b.DTOMacID = ctx.MacAddress;
-  const std::string result = b.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
-  qshell::sg_AddSQL(ctx, b.ReturnSQL());
-  return true;
+// The balances follow the reversal's transaction whatever the recalculation
+// reports; a failure only shows in the log.
+void spr_Recalculate(SvrContext& ctx, const Reversal& rv) {
+  const std::string account = rv.header["Account"].AsString();
+  if (!SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, account, rv.ap))
+    qshell::sg_Log(ctx, "[SysPayments - spr_PaymentReversal] Aged balance recalculation failed for " + account);
 }
 
 bool PostReversal(SvrContext& ctx, Reversal& rv) {
   qshell::sg_ClearSQL(ctx);
   if (!spr_ReadDoc(ctx, rv)) return false;
-  if (!spr_isProcessed(ctx, rv)) return false;
+  switch (spr_isProcessed(ctx, rv)) {
+    case Posted::ReadFailed:
+      return false;
+    case Posted::Yes:
+      // A run that stopped between the reversal's commit and its
+      // recalculation ends here too: the balances still follow it.
+      spr_Recalculate(ctx, rv);
+      qshell::sg_TriggerDone(ctx, "DEBTxan Already Exists - Document Already Processed Successfully");
+      return false;
+    case Posted::No:
+      break;
+  }
   if (ctx.ParamTables.par_CO[20] == "Y" && !spr_PostGL(ctx, rv)) return false;
   if (!spr_UpdateDebTxan(ctx, rv)) return false;
-  if (!spr_UpdateDebBalance(ctx, rv)) return false;
   if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch))
     return qshell::sg_TriggerFailed(ctx, "[spr_PaymentReversal] Error Creating SVRTrig Records");
   if (!qshell::pk_ExecBatch(ctx, "[SysPayments - spr_PaymentReversal] Error Committing Payment Reversal")) return false;
+  // The aged balances are rebuilt from the transactions rather than moved by
+  // the receipt's buckets: a moved bucket left the period balances behind.
+  spr_Recalculate(ctx, rv);
   return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
 }
 

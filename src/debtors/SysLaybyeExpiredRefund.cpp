@@ -49,8 +49,16 @@ int IsProcessed(SvrContext& ctx, ExpiredRefund& r) {
   return LaybyeRefund::DocumentAtHq(ctx, kUnit);
 }
 
-bool LedgerRows(SvrContext& ctx, ExpiredRefund& r) {
-  LaybyeRefund::RefundLedger ledger;
+bool Run(SvrContext& ctx, ExpiredRefund& r) {
+  if (!LaybyeRecords::RequireLaybyeAccount(ctx, "100249", "DEBMaster", kUnit)) return false;
+  if (!slber_GetLBHead(ctx, r)) return false;
+  const int processed = IsProcessed(ctx, r);
+  LaybyeRefund::RefundPosting posting;
+  posting.prgName = kUnit;
+  posting.routine = "slber_Process";
+  posting.docNo = ctx.CurTrig.DocNo;
+  posting.doc = &r.doc;
+  auto& ledger = posting.ledger;
   ledger.LBCustNo = r.LBCustNo;
   ledger.LBNo = r.LBNo;
   ledger.Reference = r.LBCustNo;
@@ -62,44 +70,17 @@ bool LedgerRows(SvrContext& ctx, ExpiredRefund& r) {
   ledger.RefundRow = {"POSLER", "LAYBYE EXPIRE REFUND", "D", "100372", "Error Writing POSLBTXAN [Exp.Refund] : "};
   ledger.LevyRow = {"POSLER", "REFUND LEVY CHARGED", "D", "100372", "Error Writing POSLBTXAN [Exp.Refund Levy] : "};
   ledger.CreditNoteDialogCode = "100373";
-  return LaybyeRefund::AddRefundLedgerRows(ctx, ledger, kUnit, "slber_Process");
-}
-
-bool WriteRefund(SvrContext& ctx, ExpiredRefund& r) {
-  const std::string docNo = ctx.CurTrig.DocNo;
-  qshell::sg_ClearSQL(ctx);
-  if (r.HqHeader != 0)
-    qshell::sg_AddSQL(ctx, "UPDATE POSLBHead SET  Status = " + Q("X") + ", Paid = " + Q("0") + ", Balance = " +
-                               Q("0") + ", Levy = Levy + " + qplat::QF(r.Levy) + " WHERE RecID = " +
-                               Q(qplat::IntToStr(r.HqHeader)));
-  if (!LedgerRows(ctx, r)) return false;
-  if (!LaybyeRefund::AddRefundDocument(ctx, r.doc, docNo, kUnit)) return false;
-  LaybyeRefund::DebtorRows rows;
-  rows.Details = r.doc["Details"].AsString();
-  rows.Levy = r.Levy;
-  rows.LevyDialogCode = "100374";
-  if (!LaybyeRefund::AddRefundDebtorRows(ctx, r.doc, rows, docNo, kUnit)) return false;
-  if (!qshell::pk_ExecBatch(ctx, "Error Writing Laybye Refund : " + docNo)) return false;
-  return true;
-}
-
-bool Run(SvrContext& ctx, ExpiredRefund& r) {
-  std::string error;
-  if (!LaybyeRecords::RequireLaybyeAccount(ctx, "100249", "DEBMaster", kUnit)) return false;
-  if (!slber_GetLBHead(ctx, r)) return false;
-  const int processed = IsProcessed(ctx, r);
-  if (processed < 0) return false;
-  if (processed == 1) {
-    qshell::sg_TriggerDone(ctx, "Laybye Refund Already Processed");
-    qshell::sg_Log(ctx, ctx.CurTrig.ReturnMsg);
+  posting.rows.Details = r.doc["Details"].AsString();
+  posting.rows.Levy = r.Levy;
+  posting.rows.LevyDialogCode = "100374";
+  posting.before = [&ctx, &r] {
+    if (r.HqHeader != 0)
+      qshell::sg_AddSQL(ctx, "UPDATE POSLBHead SET  Status = " + Q("X") + ", Paid = " + Q("0") + ", Balance = " +
+                                 Q("0") + ", Levy = Levy + " + qplat::QF(r.Levy) + " WHERE RecID = " +
+                                 Q(qplat::IntToStr(r.HqHeader)));
     return true;
-  }
-  if (!WriteRefund(ctx, r)) {
-    qshell::sg_ClearSQL(ctx);
-    return false;
-  }
-  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
-  return true;
+  };
+  return LaybyeRefund::PostRefund(ctx, processed, posting);
 }
 
 }  // namespace

@@ -121,6 +121,9 @@ bool Run(SvrContext& ctx, Reversal& r) {
   const int processed = LaybyeRefund::DocumentAtHq(ctx, kUnit);
   if (processed < 0) return false;
   if (processed == 1) {
+    // A run that stopped between the commit and the recalculation ends here
+    // too: the balances still follow the debtor rows.
+    LaybyeRefund::RecalcDebtorBalance(ctx, r.doc, kUnit);
     qshell::sg_TriggerDone(ctx, "Laybye Payment Reversal Already Processed");
     qshell::sg_Log(ctx, ctx.CurTrig.ReturnMsg);
     return true;
@@ -136,6 +139,7 @@ bool Run(SvrContext& ctx, Reversal& r) {
     qshell::sg_ClearSQL(ctx);
     return false;
   }
+  LaybyeRefund::RecalcDebtorBalance(ctx, r.doc, kUnit);
   qshell::sg_TriggerDone(ctx, "Transaction Successfull");
   return true;
 }

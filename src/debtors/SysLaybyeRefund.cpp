@@ -55,8 +55,16 @@ bool ReadSource(SvrContext& ctx, Refund& r) {
   return true;
 }
 
-bool LedgerRows(SvrContext& ctx, Refund& r) {
-  LaybyeRefund::RefundLedger ledger;
+bool Run(SvrContext& ctx, Refund& r) {
+  if (!LaybyeRecords::RequireLaybyeAccount(ctx, "LBR-002", "DEBMASTER", kUnit)) return false;
+  if (!ReadSource(ctx, r)) return false;
+  const int processed = LaybyeRefund::DocumentAtHq(ctx, kUnit);
+  LaybyeRefund::RefundPosting posting;
+  posting.prgName = kUnit;
+  posting.routine = "slbr_Process";
+  posting.docNo = r.DocNo;
+  posting.doc = &r.doc;
+  auto& ledger = posting.ledger;
   ledger.LBCustNo = r.LBCustNo;
   ledger.LBNo = r.LBNo;
   // The refund row carries what the refund document pays out.
@@ -66,43 +74,15 @@ bool LedgerRows(SvrContext& ctx, Refund& r) {
   ledger.RefundRow = {"POSLBR", "FULL LAYBYE REFUND", "D", "LBR-005", "Error Writing POSLBTXAN [Refund] : "};
   ledger.LevyRow = {"POSLBR", "REFUND LEVY CHARGED", "C", "LBR-006", "Error Writing POSLBTXAN [Refund Levy] : "};
   ledger.CreditNoteDialogCode = "LBR-007";
-  return LaybyeRefund::AddRefundLedgerRows(ctx, ledger, kUnit, "slbr_Process");
-}
-
-bool WriteRefund(SvrContext& ctx, Refund& r) {
-  qshell::sg_ClearSQL(ctx);
-  if (!LedgerRows(ctx, r)) return false;
-  std::string error;
-  if (!LaybyeRefund::AddRefundDocument(ctx, r.doc, r.DocNo, kUnit)) return false;
-  LaybyeRefund::DebtorRows rows;
-  rows.Details = "LAYBYE FULL REFUND";
-  rows.Levy = r.Levy;
-  if (!LaybyeRefund::AddRefundDebtorRows(ctx, r.doc, rows, r.DocNo, kUnit)) return false;
-  if (!LaybyeStockRelease::slbr_Process_Details(ctx, r.LBNo, error)) {
+  posting.rows.Details = "LAYBYE FULL REFUND";
+  posting.rows.Levy = r.Levy;
+  posting.after = [&ctx, &r] {
+    std::string error;
+    if (LaybyeStockRelease::slbr_Process_Details(ctx, r.LBNo, error)) return true;
     qshell::sg_TriggerFailed(ctx, "Error Releasing Laybye Stock : " + r.LBNo, error);
     return false;
-  }
-  if (!qshell::pk_ExecBatch(ctx, "Error Writing Laybye Refund : " + r.DocNo)) return false;
-  return true;
-}
-
-bool Run(SvrContext& ctx, Refund& r) {
-  std::string error;
-  if (!LaybyeRecords::RequireLaybyeAccount(ctx, "LBR-002", "DEBMASTER", kUnit)) return false;
-  if (!ReadSource(ctx, r)) return false;
-  const int processed = LaybyeRefund::DocumentAtHq(ctx, kUnit);
-  if (processed < 0) return false;
-  if (processed == 1) {
-    qshell::sg_TriggerDone(ctx, "Laybye Refund Already Processed");
-    qshell::sg_Log(ctx, ctx.CurTrig.ReturnMsg);
-    return true;
-  }
-  if (!WriteRefund(ctx, r)) {
-    qshell::sg_ClearSQL(ctx);
-    return false;
-  }
-  qshell::sg_TriggerDone(ctx, "Transaction Successfull");
-  return true;
+  };
+  return LaybyeRefund::PostRefund(ctx, processed, posting);
 }
 
 }  // namespace

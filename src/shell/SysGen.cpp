@@ -72,11 +72,13 @@ void SaveErrorFile(const std::string& path, const std::string& text) {
 
 // The program folder may not be writable for the service user: then the file
 // goes to the working folder, so the failed batch is never lost.
-std::string HqErrorFile(SvrContext& ctx) {
+std::string ProgramFile(SvrContext& ctx, const std::string& fileName) {
   const std::string dir = ctx.ExeDir.empty() ? "./" : ctx.ExeDir;
-  if (access(dir.c_str(), W_OK) == 0) return dir + "HOSQLError.TXT";
-  return ctx.CurrentDir + "HOSQLError.TXT";
+  if (access(dir.c_str(), W_OK) == 0) return dir + fileName;
+  return ctx.CurrentDir + fileName;
 }
+
+std::string HqErrorFile(SvrContext& ctx) { return ProgramFile(ctx, "HOSQLError.TXT"); }
 
 bool RunBatch(SvrContext& ctx, SqlBatch& batch, qdb::DbConnection& conn, bool emptyShortcut,
               const std::string& errorFile, bool showBox) {
@@ -109,6 +111,10 @@ void sg_ReportHQSQLError(SvrContext& ctx, const std::string& sql, const std::str
   ctx.LastBatchError = error;
   if (ctx.Ui) ctx.Ui->ShowSqlError(std::string("SQL Error") + "\r" + error);
   SaveErrorFile(HqErrorFile(ctx), sql);
+}
+
+void sg_SaveProgramFile(SvrContext& ctx, const std::string& fileName, const std::string& text) {
+  SaveErrorFile(ProgramFile(ctx, fileName), text);
 }
 
 bool sg_ExecSQL2(SvrContext& ctx) {

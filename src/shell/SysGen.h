@@ -33,6 +33,10 @@ bool sg_ExecHQVpnSQL(SvrContext& ctx);
 // in a transaction of its own) as sg_ExecSQL reports a failed batch: the
 // message box, LastBatchError and the text in "HOSQLError.TXT".
 void sg_ReportHQSQLError(SvrContext& ctx, const std::string& sql, const std::string& error);
+// Writes text to fileName in the program's folder (ctx.ExeDir), or in the
+// working folder (ctx.CurrentDir) when the program's folder is not writable,
+// replacing an earlier file: where "HOSQLError.TXT" goes.
+void sg_SaveProgramFile(SvrContext& ctx, const std::string& fileName, const std::string& text);
 
 // Several HQ batches committed as one. While it is open, sg_ExecSQL and
 // sg_ExecSQL2 join it instead of committing on their own, and reads on the HQ

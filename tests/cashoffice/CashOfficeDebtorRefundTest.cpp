@@ -55,20 +55,22 @@ TEST(CashOfficeDebtorRefund, PostsThePayoutOnceToTheDebtor) {
   f.RunCycle();
   EXPECT_EQ(f.Status(id), "9");
   EXPECT_EQ(f.Message(id), "Transaction Successfull");
-  // The transaction in the current period, the balance in the pay-out's.
+  // The transaction in the current period; the balances rebuilt from it, a
+  // debit of the current period.
   EXPECT_EQ(f.DebTxans(), "001|D100|501|501|POSCDR|D|R|Z|150.0|150.0|150.0|0|100|COP|7001|2024/02/20");
   EXPECT_EQ(f.HqScalar("SELECT DebtorType || '|' || SourceBranch || '|' || GLAccNo || '|' || DTOUser FROM DEBTxan"),
             "D|001|1100|CASHIER");
-  EXPECT_EQ(f.Balances(), "001|D100|99|-150.0");
+  EXPECT_EQ(f.Balances(), "001|D100|100|150.0");
+  EXPECT_EQ(f.HqScalar("SELECT BCurr FROM DEBBalance"), "150");
   EXPECT_EQ(f.HqCount("GLGAccTxans"), 0);
-  qtest::ExpectRedeliveryChangesNothing(f, id);
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"DEBBalance.RecID"});
 
   const auto again = f.Trigger();
   f.RunCycle();
   EXPECT_EQ(f.Status(again), "9");
   EXPECT_EQ(f.Message(again), "Debtor Refund Already Processed");
   EXPECT_EQ(f.HqCount("DEBTxan"), 1);
-  EXPECT_EQ(f.Balances(), "001|D100|99|-150.0");
+  EXPECT_EQ(f.Balances(), "001|D100|100|150.0");
 }
 
 TEST(CashOfficeDebtorRefund, LedgerLinesJoinTheTransaction) {
@@ -126,7 +128,8 @@ TEST(CashOfficeDebtorRefund, APayoutTheRefundPostedIsNotPostedAgain) {
   EXPECT_EQ(f.Status(id), "9");
   EXPECT_EQ(f.Message(id), "Debtor Refund Already Processed");
   EXPECT_EQ(f.HqCount("DEBTxan"), 1);
-  EXPECT_EQ(f.HqCount("DEBBalance"), 0);
+  // Nothing posted; the debtor's balances follow the refund's transaction.
+  qtest::ExpectBalancesAsRecalculated(f, "DEBBalance");
 }
 
 TEST(CashOfficeDebtorRefund, NoPayoutAtHeadOffice) {
@@ -148,7 +151,7 @@ TEST(CashOfficeDebtorRefund, TheDebtorSharingBranchKeysRowAndNumber) {
   f.RunCycle();
   EXPECT_EQ(f.Status(id), "9");
   EXPECT_EQ(f.HqScalar("SELECT Branch || ':' || TxNo || ':' || SourceBranch FROM DEBTxan"), "000:701:001");
-  EXPECT_EQ(f.Balances(), "000|D100|99|-150.0");
+  EXPECT_EQ(f.Balances(), "000|D100|100|150.0");
 }
 
 }  // namespace

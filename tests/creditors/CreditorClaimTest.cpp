@@ -196,9 +196,11 @@ TEST_F(PostedClaim, CopiesTheSixSetsAndRecalculatesTheMainAccount) {
   EXPECT_EQ(f.HqScalar("SELECT LinkAccount || ':' || AllocNo || ':' || Gltrace FROM CRDTXANS WHERE Account = 'SUP1'"),
             "SUPMAIN:3:555");
   EXPECT_EQ(f.HqScalar("SELECT group_concat(GLAccNo || ':' || DrCr, ',') FROM GLGAccTxans"), "2000:D,1400:C");
-  // The main account's balances from the period of the header's PostDate.
+  // The main account's balances from the period of the header's PostDate,
+  // and those of the creditor whose transaction the claim copied.
   EXPECT_EQ(f.HqCount("CRDBalances", "Account = 'SUPMAIN' AND AP = 99"), 1);
-  EXPECT_EQ(f.HqCount("CRDBalances", "Account = 'SUP1'"), 0);
+  EXPECT_EQ(f.HqCount("CRDBalances", "Account = 'SUP1' AND AP = 99"), 1);
+  qtest::ExpectBalancesAsRecalculated(f, "CRDBalances");
   qtest::ExpectRedeliveryChangesNothing(f, id, {"CRDBalances.RecID"});
 
   // Sent again: nothing new.

@@ -4,7 +4,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "support/SecondBranch.h"
 #include "support/ServerFixture.h"
@@ -186,6 +190,41 @@ TEST(GrvAutoPost, FailuresPostNothing) {
     EXPECT_EQ(f.Message(id).rfind(c.message, 0), 0u) << f.Message(id);
     EXPECT_EQ(f.HqCount("CRDTxans"), 0);
     EXPECT_EQ(f.HqCount("GLGAccTxans"), 0);
+  }
+}
+
+// A goods-received log that HQ cannot read fails the posting and leaves the
+// query for the operator in "AutoPostSQL.TXT", replacing an earlier one: in
+// the program's folder, or in the working folder when the program's folder
+// cannot be written.
+TEST(GrvAutoPost, AnUnreadableGoodsReceivedLogLeavesItsQueryInAutoPostSqlTxt) {
+  const std::string query =
+      "SELECT * FROM STKGLog WITH (NOLOCK) WHERE [CO] = '01' AND [Branch] = '001' AND [Account] = 'SUP1' AND "
+      "[GRVNo] = '55' AND [TxTp] = 'STKGRV'";
+  for (const bool programFolderWritable : {true, false}) {
+    SCOPED_TRACE(programFolderWritable ? "program folder" : "working folder");
+    AutoPostFixture f;
+    std::filesystem::create_directories(f.dir.File("work"));
+    f.ctx.CurrentDir = f.dir.File("work") + "/";
+    if (!programFolderWritable) f.ctx.ExeDir = f.dir.File("missing") + "/";
+    const std::string file = (programFolderWritable ? f.ctx.ExeDir : f.ctx.CurrentDir) + "AutoPostSQL.TXT";
+    { std::ofstream(file) << "an earlier query that was longer than this one\n"; }
+    // The upload and the authorisation read the log first; it goes just before the posting.
+    const qshell::ProcessorFn post = *f.procs.Find(qshell::Routine::sap_AutoPost);
+    f.procs.Register("sap_AutoPost", [&f, post](qshell::SvrContext& ctx, const std::vector<std::string>& args) {
+      f.Hq("ALTER TABLE STKGLog RENAME TO STKGLogGone");
+      return post(ctx, args);
+    });
+    const auto id = f.Send();
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "5");
+    EXPECT_EQ(f.Message(id).rfind("Failed To Post - [SysCRDAutoPost - sap_ReadSTKGLog] Error Reading STKGLog\r", 0), 0u)
+        << f.Message(id);
+    EXPECT_EQ(qtest::ReadFile(file), query);
+    EXPECT_EQ(f.HqCount("CRDTxans"), 0);
+    if (programFolderWritable) {
+      EXPECT_FALSE(std::filesystem::exists(f.ctx.CurrentDir + "AutoPostSQL.TXT"));
+    }
   }
 }
 

@@ -35,12 +35,12 @@ struct JournalFixture : ServerFixture {
 
   // The journal at the branch and its trigger.
   int64_t Journal(const std::string& txTp, const std::string& docNo, const std::string& tranDate,
-                  int64_t glAccNo = 4000) {
+                  int64_t glAccNo = 4000, int ap = 100) {
     const std::string drCr = txTp == "DEBJDR" ? "D" : "C";
     Branch("INSERT INTO DEBTxan (CO, Branch, DebtorType, Account, SourceBranch, TxNo, TranDate, AP, DocType, DocNo, "
            "Reference, TxTp, Details, Amount, DrCr, VATAmount, VATRate, VATCode, Balance, DTODate, DTOTime, DTOUser, "
            "DTOMacID, GLAccNo, Gltrace, DealRangeDays) VALUES ('01','001','D'," +
-           Q("D100") + ",'001',77," + Q(tranDate) + ",100,'J'," + Q(docNo) + ",'JREF'," + Q(txTp) +
+           Q("D100") + ",'001',77," + Q(tranDate) + "," + std::to_string(ap) + ",'J'," + Q(docNo) + ",'JREF'," + Q(txTp) +
            ",'Journal for D100',115," + Q(drCr) + ",15,15,'S',115,'2024/03/06','10:00:00','CLERK','BRMAC'," +
            std::to_string(glAccNo) + ",5,3)");
     return AddTrigger(txTp, {{"DocNo", docNo}, {"Account", "D100"}});
@@ -56,6 +56,7 @@ struct AgeCase {
   const char* name;
   const char* txTp;
   const char* tranDate;
+  int ap;              // the journal's period
   const char* bucket;  // "" for none
   double delta;
   bool ledger = true;  // company parameter 20 "Y"
@@ -65,11 +66,13 @@ void PrintTo(const AgeCase& c, std::ostream* os) { *os << c.name; }
 
 class JournalAge : public ::testing::TestWithParam<AgeCase> {};
 
-TEST_P(JournalAge, ChangesTheBucketOfItsDateInTheCurrentPeriod) {
+// The balances are rebuilt from the transactions, whose debits age by their
+// period: the bucket of the journal's period, in the current period's row.
+TEST_P(JournalAge, ChangesTheBucketOfItsPeriodInTheCurrentPeriod) {
   const AgeCase& c = GetParam();
   JournalFixture f;
   if (!c.ledger) f.ctx.ParamTables.par_CO[20] = "N";
-  const auto id = f.Journal(c.txTp, "J1", c.tranDate);
+  const auto id = f.Journal(c.txTp, "J1", c.tranDate, 4000, c.ap);
   f.RunCycle();
   EXPECT_EQ(f.Message(id), "Transaction Successfull");
   EXPECT_EQ(f.Status(id), "9");
@@ -80,13 +83,18 @@ TEST_P(JournalAge, ChangesTheBucketOfItsDateInTheCurrentPeriod) {
 
 INSTANTIATE_TEST_SUITE_P(
     Debtors, JournalAge,
-    ::testing::Values(AgeCase{"CreditThisPeriod", "DEBJCR", "2024/03/05", "DCurr", -115},
-                      AgeCase{"DebitThisPeriod", "DEBJDR", "2024/03/05", "DCurr", 115},
-                      AgeCase{"ThreePeriodsBack", "DEBJCR", "2023/12/10", "D090", -115},
-                      AgeCase{"EightPeriodsBackIsCapped", "DEBJCR", "2023/07/15", "Dover", -115},
-                      AgeCase{"SevenPeriodsBack", "DEBJDR", "2023/08/15", "Dover", 115},
-                      // The ledger refuses a date outside every period.
-                      AgeCase{"NoPeriodForTheDate", "DEBJCR", "2020/01/01", "", 0, false}),
+    ::testing::Values(AgeCase{"CreditThisPeriod", "DEBJCR", "2024/03/05", 100, "DCurr", -115},
+                      AgeCase{"DebitThisPeriod", "DEBJDR", "2024/03/05", 100, "DCurr", 115},
+                      AgeCase{"ThreePeriodsBack", "DEBJDR", "2023/12/10", 97, "D090", 115},
+                      AgeCase{"EightPeriodsBackIsCapped", "DEBJDR", "2023/07/15", 92, "Dover", 115},
+                      // Credits are not aged: they settle the oldest debits, and
+                      // what no debit takes stays current.
+                      AgeCase{"CreditOfAnEarlierPeriodStaysCurrent", "DEBJCR", "2023/12/10", 97, "DCurr", -115},
+                      AgeCase{"SevenPeriodsBack", "DEBJDR", "2023/08/15", 93, "Dover", 115},
+                      // Filed in the current period, whatever its date: current.
+                      AgeCase{"BackDatedIntoTheCurrentPeriod", "DEBJCR", "2023/12/10", 100, "DCurr", -115},
+                      // The ledger refuses a date outside every period; the branch files it in none.
+                      AgeCase{"NoPeriodForTheDate", "DEBJCR", "2020/01/01", 0, "", 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DebJournal, CreditJournalPostsTheLedgerWithADebitContraAndCopiesTheRowWithItsTrace) {

@@ -265,7 +265,10 @@ INSTANTIATE_TEST_SUITE_P(Debtors, NoAllocation,
 
 TEST(DebPaymentReversal, PutsTheAgedAmountsBackAndIsRecognisedWhateverDayItsTriggerCame) {
   PaymentFixture f;
-  f.Hq("INSERT INTO DEBBalance (CO, Branch, Account, AP, DCurr, D030) VALUES ('01','001','D100',100,-200,-50)");
+  // The receipt being reversed, as its posting left it.
+  f.Hq("INSERT INTO DEBTxan (CO, Branch, DebtorType, Account, SourceBranch, TranDate, AP, DocType, DocNo, TxTp, "
+       "Amount, DrCr, Balance) VALUES ('01','001','D','D100','001','2024/03/05',100,'R','R9','DEBPMT',250,'C',250);"
+       "INSERT INTO DEBBalance (CO, Branch, Account, AP, DCurr, D030) VALUES ('01','001','D100',100,-200,-50)");
   Doc d{"DEBPXR", "X1", "D100", "BANK", "FNB"};
   d.tranDate = "2024/03/06";  // the day before the trigger's creation date
   const auto id = f.Receipt(d);
@@ -274,7 +277,9 @@ TEST(DebPaymentReversal, PutsTheAgedAmountsBackAndIsRecognisedWhateverDayItsTrig
   ASSERT_EQ(f.Status(id), "9");
   EXPECT_DOUBLE_EQ(f.Hf("SELECT DCurr FROM DEBBalance WHERE Account = 'D100' AND AP = 100"), 0);
   EXPECT_DOUBLE_EQ(f.Hf("SELECT D030 FROM DEBBalance WHERE Account = 'D100' AND AP = 100"), 0);
-  EXPECT_EQ(f.HqCount("DEBBalance", "Account = 'D100' AND DTOUser = 'HQSVR' AND DTOMacID = " + Q(f.ctx.MacAddress)), 1);
+  EXPECT_DOUBLE_EQ(f.Hf("SELECT BCurr FROM DEBBalance WHERE Account = 'D100' AND AP = 100"), 0);
+  // Written by the recalculation, which stamps the server's machine id.
+  EXPECT_EQ(f.HqCount("DEBBalance", "Account = 'D100' AND DTOUser = 'HQSVR' AND DTOMacID = " + Q(f.ctx.MacID)), 1);
   EXPECT_EQ(f.HqCount("DEBTxan",
                       "TxTp = 'DEBPXR' AND DocNo = 'X1' AND VATCode = 'Z' AND VATRate = 0 AND "
                       "DocType = 'R' AND Gltrace = 42 AND DrCr = 'D' AND DCurr = 200 AND "
@@ -288,7 +293,7 @@ TEST(DebPaymentReversal, PutsTheAgedAmountsBackAndIsRecognisedWhateverDayItsTrig
   f.RunCycle();
   EXPECT_EQ(f.Status(again), "9");
   EXPECT_EQ(f.Message(again), "DEBTxan Already Exists - Document Already Processed Successfully");
-  EXPECT_EQ(f.HqCount("DEBTxan"), 1);
+  EXPECT_EQ(f.HqCount("DEBTxan", "TxTp = 'DEBPXR'"), 1);
   EXPECT_EQ(f.HqCount("GLGAccTxans"), 4);
   EXPECT_EQ(f.HqCount("SvrTrig"), 2);
   EXPECT_DOUBLE_EQ(f.Hf("SELECT DCurr FROM DEBBalance WHERE Account = 'D100' AND AP = 100"), 0);

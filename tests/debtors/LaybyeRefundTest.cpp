@@ -38,7 +38,7 @@ TEST(LaybyeRefund, WritesLedgerDocumentDebtorRowsAndReleasesTheGoods) {
   f.RunCycle();
   EXPECT_EQ(f.Status(id), "9");
   EXPECT_EQ(f.Message(id), "Transaction Successfull");
-  qtest::ExpectRedeliveryChangesNothing(f, id);
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"DEBBalance.RecID"});
   EXPECT_EQ(f.HqScalar("SELECT GROUP_CONCAT(TXTP || ':' || DETAILS || ':' || DRCR || ':' || AMOUNT || ':' || BRANCH "
                        "|| ':' || AP, ' ') FROM (SELECT * FROM POSLBTXAN ORDER BY RecID)"),
             "POSLBR:FULL LAYBYE REFUND:D:400.0:001:100 POSLBR:REFUND LEVY CHARGED:C:25.0:001:100 "
@@ -53,8 +53,12 @@ TEST(LaybyeRefund, WritesLedgerDocumentDebtorRowsAndReleasesTheGoods) {
   EXPECT_EQ(f.HqScalar("SELECT GROUP_CONCAT(StockCode || ':' || WH || ':' || Laybye || ':' || Onhand || ':' || "
                        "LastInvoiceNo, ' ') FROM (SELECT * FROM STKBalance ORDER BY StockCode)"),
             "A1:01:0.5:5.0:5001 C1:01:-18.0:0.0:5001 D1:01:-2.2:0.0:5001");
-  // Nothing of the refund touches the ledger or the laybye's header.
-  EXPECT_EQ(f.HqCount("GLGAccTxans") + f.HqCount("POSLBHead") + f.HqCount("DEBBalance"), 0);
+  // Nothing of the refund touches the ledger or the laybye's header; the
+  // debtor's balances follow its rows.
+  EXPECT_EQ(f.HqCount("GLGAccTxans") + f.HqCount("POSLBHead"), 0);
+  EXPECT_EQ(f.HqScalar("SELECT DCurr || '|' || BCurr FROM DEBBalance WHERE Account = 'DLB1' AND AP = 100"),
+            "425.0|0.0");
+  qtest::ExpectBalancesAsRecalculated(f, "DEBBalance");
 
   const std::string before = f.HqRows() + f.HqScalar("SELECT GROUP_CONCAT(Laybye) FROM STKBalance");
   id = f.Trigger();

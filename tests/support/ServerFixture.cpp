@@ -6,6 +6,8 @@
 
 #include "platform/Clock.h"
 #include "platform/Formats.h"
+#include "posting/SysCRDBalance_ReCalc.h"
+#include "posting/SysDEBBalance_ReCalc.h"
 #include "shell/DataUMod.h"
 #include "server/SysControl.h"
 #include "support/TestDb.h"
@@ -109,7 +111,8 @@ Snapshot Take(const std::string& path, const std::set<std::string>& skipTables,
   return out;
 }
 
-void Compare(const std::string& db, const Snapshot& before, const Snapshot& after) {
+void Compare(const std::string& db, const Snapshot& before, const Snapshot& after,
+             const std::string& what = "changed when the trigger ran again") {
   for (const auto& [table, rows] : before) {
     const auto it = after.find(table);
     const std::vector<std::string> none;
@@ -121,7 +124,7 @@ void Compare(const std::string& db, const Snapshot& before, const Snapshot& afte
     std::string text;
     for (const auto& r : gone) text += "\n  - " + r;
     for (const auto& r : added) text += "\n  + " + r;
-    ADD_FAILURE() << db << " table " << table << " changed when the trigger ran again (" << rows.size() << " rows, now "
+    ADD_FAILURE() << db << " table " << table << " " << what << " (" << rows.size() << " rows, now "
                   << now.size() << "):" << text;
   }
 }
@@ -143,6 +146,33 @@ void ExpectRerunRebuildsBalances(ServerFixture& f, int64_t trigger, const std::s
   EXPECT_NE(Scalar(f.branchPath, "SELECT Status FROM SvrTrig" + key), "0") << "not processed again";
   Compare("HQ", hq, Take(f.hqPath, {}, ignoredColumns));
   Compare("Branch", branch, Take(f.branchPath, {"SvrTrig"}, ignoredColumns));
+}
+
+void RecalculateBalances(ServerFixture& f, const std::string& balanceTable) {
+  const bool debtors = balanceTable == "DEBBalance";
+  ASSERT_TRUE(debtors || balanceTable == "CRDBalances") << balanceTable;
+  const std::string txans = debtors ? "DEBTxan" : "CRDTxans";
+  const std::string sharing = debtors ? f.ctx.SHDEB : f.ctx.SHCRD;
+  const Rows accounts = f.HqRows("SELECT Account, MIN(AP) AS AP FROM [" + txans + "] WHERE CO = " + Q(f.ctx.CO) +
+                                 " AND Branch = " + Q(sharing) + " GROUP BY Account");
+  ASSERT_FALSE(accounts.empty()) << "no " << txans << " rows to recalculate from";
+  for (const auto& row : accounts) {
+    const std::string& account = row.at(0);
+    const int64_t ap = qplat::StrToInt(row.at(1));
+    const bool ok = debtors ? SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(f.ctx, account, ap)
+                            : SysCRDBalance_ReCalc::Calc_OI_Aged_Balance(f.ctx, {account, ap});
+    EXPECT_TRUE(ok) << "recalculation of " << account << " failed";
+  }
+}
+
+void ExpectBalancesAsRecalculated(ServerFixture& f, const std::string& balanceTable) {
+  const auto only = [&](const Snapshot& all) {
+    const auto it = all.find(balanceTable);
+    return Snapshot{{balanceTable, it == all.end() ? std::vector<std::string>{} : it->second}};
+  };
+  const Snapshot before = only(Take(f.hqPath, {}, {"RecID"}));
+  RecalculateBalances(f, balanceTable);
+  Compare("HQ", before, only(Take(f.hqPath, {}, {"RecID"})), "differs from a fresh recalculation");
 }
 
 void ExpectRedeliveryChangesNothing(ServerFixture& f, int64_t trigger, const std::set<std::string>& ignoredColumns,

@@ -95,6 +95,16 @@ void ExpectRedeliveryChangesNothing(ServerFixture& f, int64_t trigger, const std
 // rebuilt as they were (their RecID aside). The outcome is the caller's to check.
 void ExpectRerunRebuildsBalances(ServerFixture& f, int64_t trigger, const std::string& balanceTable,
                                  std::set<std::string> ignoredColumns = {});
+// The aged balances as they stand must be what a fresh recalculation from the
+// transactions writes: snapshots every row of balanceTable ("DEBBalance" or
+// "CRDBalances") at HQ, recalculates every account that has transactions
+// ("DEBTxan" / "CRDTxans" under the served company and its debtor- or
+// creditor-sharing branch) from its first period, and expects the rows as
+// they were, RecID aside. Call it after a cycle, with no statement pending.
+void ExpectBalancesAsRecalculated(ServerFixture& f, const std::string& balanceTable);
+// That fresh recalculation on its own: every account with transactions, from
+// its first period.
+void RecalculateBalances(ServerFixture& f, const std::string& balanceTable);
 // The same for a trigger of branchDb whose pass over that branch runCycle makes
 // (a second served branch runs its own cycle).
 void ExpectRedeliveryChangesNothingAt(ServerFixture& f, int64_t trigger, const std::set<std::string>& ignoredColumns,
