@@ -16,7 +16,9 @@
 // more than once, e.g. an older build beside today's) started headless with
 // AUTO, one process a branch, each stopped with SIGTERM once its branch has no
 // trigger pending; the CPU time of the processes, start-up and idle ticks
-// included, per sale beside the processors' figure above. --rounds N runs the
+// included, per sale beside the processors' figure above, and what one
+// start-up alone costs (the program without AUTO, which headless ends after
+// it), the share a server running for days does not pay per sale. --rounds N runs the
 // processors and every program N times in turn (a busy machine inflates CPU
 // time unevenly) and adds the least and the median figure of each.
 //
@@ -369,6 +371,7 @@ struct ServerFigures {
   std::string failure;
   int64_t triggers = 0, done = 0, refused = 0, pending = 0;
   double wall = 0, cpu = 0;
+  double startup = 0;  // the start-ups alone, one a process
 };
 
 double RusageSeconds(const rusage& ru) {
@@ -394,7 +397,7 @@ void WriteProgramFiles(const std::string& dir, const qbench::WorkloadSize& w) {
 
 // The program as a service runs it: headless, "01 <branch> AUTO", its log on
 // standard output (here a file in dir).
-pid_t StartServer(const std::string& bin, const std::string& dir, int branch) {
+pid_t StartServer(const std::string& bin, const std::string& dir, int branch, bool autoStart = true) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   const std::string code = qbench::BranchCode(branch);
@@ -405,7 +408,8 @@ pid_t StartServer(const std::string& bin, const std::string& dir, int branch) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("QUENLOR_CONFIG_DIR", dir.c_str(), 1);
   setenv("RUNTIME_DIRECTORY", dir.c_str(), 1);
-  execl(bin.c_str(), bin.c_str(), "01", code.c_str(), "AUTO", static_cast<char*>(nullptr));
+  if (autoStart) execl(bin.c_str(), bin.c_str(), "01", code.c_str(), "AUTO", static_cast<char*>(nullptr));
+  else execl(bin.c_str(), bin.c_str(), "01", code.c_str(), static_cast<char*>(nullptr));
   _exit(127);
 }
 
@@ -427,6 +431,13 @@ ServerFigures RunServer(const std::string& dir, const qbench::WorkloadSize& w, c
     auto pendingOfBranch = [&] {
       return qbench::OpenSqlite(branchDb)->Query("SELECT COUNT(*) AS N FROM SvrTrig WHERE Status = '0'")["N"].AsInteger();
     };
+    // The start-up alone: without AUTO a headless program ends after it.
+    {
+      const pid_t pid = StartServer(bin, dir, b, false);
+      int status = 0;
+      rusage ru{};
+      if (wait4(pid, &status, 0, &ru) == pid) f.startup += RusageSeconds(ru);
+    }
     int64_t pending = pendingOfBranch();
     const auto start = Clock::now();
     // A tick takes at most 100 triggers; the limit only stops a server that
@@ -482,6 +493,8 @@ void PrintServer(const std::string& bin, const qbench::WorkloadSize& w, const Se
   std::printf("    cpu per sale: %.3f ms whole server, %.3f ms processors only (%.2fx); wall %.1f s\n",
               server.perSale.back(), processors.perSale.back(), server.perSale.back() / processors.perSale.back(),
               s.wall);
+  std::printf("    of which start-up (each process's, measured alone): %.3f s, %.3f ms per sale\n", s.startup,
+              1e3 * s.startup / static_cast<double>(s.triggers));
   if (server.perSale.size() > 1)
     std::printf("    over %zu rounds, least / median cpu per sale: %.3f / %.3f ms whole server, %.3f / %.3f ms "
                 "processors only (%.2fx / %.2fx)\n",
