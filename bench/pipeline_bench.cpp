@@ -1,6 +1,7 @@
 // The POS sale pipeline under load (the workload is described in PosWorkload.h).
 //
 //   pipeline_bench [branches=2] [sales=150] [lines=4] [--dir DIR] [--items N] [--no-shm]
+//                  [--server BIN]... [--no-server] [--rounds N]
 //   pipeline_bench --rows FILE
 //
 // Runs the workload on DIR (default: the temporary folder) and again on the
@@ -10,12 +11,25 @@
 // floor: the same reads and HQ rows through prepared statements, committed in
 // exactly as many transactions as the pipeline used.
 //
+// Then the whole server as deployed, on a fresh copy of the same workload: the
+// program BIN (default: quenlor-hq beside this benchmark; --server may be given
+// more than once, e.g. an older build beside today's) started headless with
+// AUTO, one process a branch, each stopped with SIGTERM once its branch has no
+// trigger pending; the CPU time of the processes, start-up and idle ticks
+// included, per sale beside the processors' figure above, and what one
+// start-up alone costs (the program without AUTO, which headless ends after
+// it), the share a server running for days does not pay per sale. --rounds N runs the
+// processors and every program N times in turn (a busy machine inflates CPU
+// time unevenly) and adds the least and the median figure of each.
+//
 // --rows FILE runs the small workload of the rows test under a fixed clock and
 // writes its row listing to FILE.
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/statfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +45,7 @@
 
 #include "PosWorkload.h"
 #include "platform/Clock.h"
+#include "platform/Formats.h"
 
 namespace {
 
@@ -278,7 +293,7 @@ double PreparedFloor(const std::string& dir, const qbench::WorkloadSize& w, int6
   return secs;
 }
 
-RunFigures RunWorkload(const std::string& dir, const qbench::WorkloadSize& w) {
+RunFigures RunWorkload(const std::string& dir, const qbench::WorkloadSize& w, bool floor = true) {
   qbench::BuildWorkload(dir, w);
   std::vector<std::unique_ptr<qbench::ServerProcess>> procs;
   for (int b = 1; b <= w.branches; ++b) procs.push_back(std::make_unique<qbench::ServerProcess>(dir, b));
@@ -320,7 +335,7 @@ RunFigures RunWorkload(const std::string& dir, const qbench::WorkloadSize& w) {
     p->ctx.vData.Quenlor.Disconnect();
   }
   procs.clear();
-  f.floor = PreparedFloor(dir, w, f.transactions);
+  if (floor) f.floor = PreparedFloor(dir, w, f.transactions);
   return f;
 }
 
@@ -352,6 +367,151 @@ void Print(const std::string& dir, const qbench::WorkloadSize& w, const RunFigur
   (void)dir;
 }
 
+struct ServerFigures {
+  std::string failure;
+  int64_t triggers = 0, done = 0, refused = 0, pending = 0;
+  double wall = 0, cpu = 0;
+  double startup = 0;  // the start-ups alone, one a process
+};
+
+double RusageSeconds(const rusage& ru) {
+  return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+// What the program reads besides the HQ and branch databases: the Common
+// database with one service row a branch (run window all day, a tick every
+// second) and the configuration file naming it.
+void WriteProgramFiles(const std::string& dir, const qbench::WorkloadSize& w) {
+  using qplat::Q;
+  qdb::SqliteDriver::CreateDatabase(dir + "/common.db", qdb::SchemaText("common.sql"));
+  std::string sql;
+  for (int b = 1; b <= w.branches; ++b)
+    sql += "INSERT INTO vcServices (SvrName, DefCO, DefBranch, RemDBConnector, LocDBConnector, LocDBHost, LocDBDBase, "
+           "StartTime, EndTime, RunInterval0, AppActive) VALUES ('HQSVR','01'," + Q(qbench::BranchCode(b)) +
+           ",'SQLITE','SQLITE','local','hq.db','00:00:00','23:59:59',1,'N');";
+  sql += "INSERT INTO vcSettings (DBDBase) VALUES ('hq.db');";
+  qbench::OpenSqlite(dir + "/common.db")->ExecuteBatch(sql);
+  std::ofstream(dir + "/MSHelp16.cnf") << "[Common]\nHost=local\nDBName=common.db\nProvider=SQLITE\n";
+}
+
+// The program as a service runs it: headless, "01 <branch> AUTO", its log on
+// standard output (here a file in dir).
+pid_t StartServer(const std::string& bin, const std::string& dir, int branch, bool autoStart = true) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const std::string code = qbench::BranchCode(branch);
+  const std::string out = dir + "/server" + code + ".log", err = dir + "/server" + code + ".err";
+  const int o = ::open(out.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+  const int e = ::open(err.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+  if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(dir.c_str()) != 0) _exit(126);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("QUENLOR_CONFIG_DIR", dir.c_str(), 1);
+  setenv("RUNTIME_DIRECTORY", dir.c_str(), 1);
+  if (autoStart) execl(bin.c_str(), bin.c_str(), "01", code.c_str(), "AUTO", static_cast<char*>(nullptr));
+  else execl(bin.c_str(), bin.c_str(), "01", code.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+ServerFigures RunServer(const std::string& dir, const qbench::WorkloadSize& w, const std::string& bin) {
+  ServerFigures f;
+  qbench::BuildWorkload(dir, w);
+  // The program runs on the real clock: the sales' period is stretched to take
+  // in today, so the processors find the period they found on the sales day.
+  qbench::OpenSqlite(dir + "/hq.db")->ExecuteBatch("UPDATE SysAP SET ToDate = '2099/12/31' WHERE AP = " +
+                                                   std::to_string(qbench::kSaleAP) + ";");
+  WriteProgramFiles(dir, w);
+  f.triggers = qbench::CountTriggers(dir, w, "1 = 1");
+  const auto t0 = Clock::now();
+  // One branch's process after the other, as the processors' run takes one
+  // branch's cycle after the other: what is measured is the program around
+  // the processors, not two writers waiting on each other.
+  for (int b = 1; b <= w.branches && f.failure.empty(); ++b) {
+    const std::string branchDb = dir + "/" + qbench::BranchFile(b);
+    auto pendingOfBranch = [&] {
+      return qbench::OpenSqlite(branchDb)->Query("SELECT COUNT(*) AS N FROM SvrTrig WHERE Status = '0'")["N"].AsInteger();
+    };
+    // The start-up alone: without AUTO a headless program ends after it.
+    {
+      const pid_t pid = StartServer(bin, dir, b, false);
+      int status = 0;
+      rusage ru{};
+      if (wait4(pid, &status, 0, &ru) == pid) f.startup += RusageSeconds(ru);
+    }
+    int64_t pending = pendingOfBranch();
+    const auto start = Clock::now();
+    // A tick takes at most 100 triggers; the limit only stops a server that
+    // makes no progress.
+    const auto limit = std::chrono::seconds(60 + 2 * pending / 100 + pending / 20);
+    const pid_t pid = StartServer(bin, dir, b);
+    while (pending > 0 && Clock::now() - start < limit) {
+      if (waitpid(pid, nullptr, WNOHANG) != 0) {
+        f.failure = "the server of branch " + qbench::BranchCode(b) + " ended early (see " + dir + "/server*.err)";
+        break;
+      }
+      usleep(200000);
+      pending = pendingOfBranch();
+    }
+    if (pending > 0 && f.failure.empty())
+      f.failure = std::to_string(pending) + " triggers of branch " + qbench::BranchCode(b) + " still pending";
+    // Close after the running tick, as a service manager stops it.
+    kill(pid, SIGTERM);
+    int status = 0;
+    rusage ru{};
+    if (wait4(pid, &status, 0, &ru) != pid) continue;
+    f.cpu += RusageSeconds(ru);
+    if ((!WIFEXITED(status) || WEXITSTATUS(status) != 0) && f.failure.empty())
+      f.failure = "the server of branch " + qbench::BranchCode(b) + " ended with status " + std::to_string(status);
+  }
+  f.wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  f.done = qbench::CountTriggers(dir, w, "Status = '9'");
+  f.refused = qbench::CountTriggers(dir, w, "Status = '5' AND ReturnMSG LIKE '%FOUND - DEBProcess SET TO NO%'");
+  f.pending = qbench::CountTriggers(dir, w, "Status = '0'");
+  if (f.done + f.refused != f.triggers && f.failure.empty())
+    f.failure = std::to_string(f.triggers - f.done - f.refused) + " triggers did not end as the processors' run did";
+  return f;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// CPU time per sale, in ms, of each round.
+struct Rounds {
+  std::vector<double> perSale;
+  double Min() const { return *std::min_element(perSale.begin(), perSale.end()); }
+};
+
+void PrintServer(const std::string& bin, const qbench::WorkloadSize& w, const ServerFigures& s, const Rounds& server,
+                 const Rounds& processors) {
+  std::printf("  whole server %s (headless, %d processes one after the other):\n", bin.c_str(), w.branches);
+  if (!s.failure.empty()) std::printf("    FAILED: %s\n", s.failure.c_str());
+  std::printf("    triggers: %lld, ending 9: %lld, refused as posted already: %lld, pending: %lld\n",
+              static_cast<long long>(s.triggers), static_cast<long long>(s.done), static_cast<long long>(s.refused),
+              static_cast<long long>(s.pending));
+  std::printf("    cpu per sale: %.3f ms whole server, %.3f ms processors only (%.2fx); wall %.1f s\n",
+              server.perSale.back(), processors.perSale.back(), server.perSale.back() / processors.perSale.back(),
+              s.wall);
+  std::printf("    of which start-up (each process's, measured alone): %.3f s, %.3f ms per sale\n", s.startup,
+              1e3 * s.startup / static_cast<double>(s.triggers));
+  if (server.perSale.size() > 1)
+    std::printf("    over %zu rounds, least / median cpu per sale: %.3f / %.3f ms whole server, %.3f / %.3f ms "
+                "processors only (%.2fx / %.2fx)\n",
+                server.perSale.size(), server.Min(), Median(server.perSale), processors.Min(),
+                Median(processors.perSale), server.Min() / processors.Min(),
+                Median(server.perSale) / Median(processors.perSale));
+}
+
+// The program beside this benchmark, when it was built.
+std::string DefaultServer() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "";
+  const auto bin = self.parent_path() / "quenlor-hq";
+  return std::filesystem::exists(bin, ec) ? bin.string() : "";
+}
+
 int WriteRows(const std::string& file) {
   qplat::Clock::Instance().SetFixed(qbench::kSaleDate, "10:00:00");
   const auto w = qbench::ListingSize();
@@ -371,7 +531,9 @@ int WriteRows(const std::string& file) {
 int main(int argc, char** argv) {
   qbench::WorkloadSize w;
   std::string base = std::filesystem::temp_directory_path().string();
-  bool shm = true;
+  bool shm = true, server = true;
+  int rounds = 1;
+  std::vector<std::string> servers;
   std::vector<int> positional;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -379,12 +541,17 @@ int main(int argc, char** argv) {
     if (a == "--dir" && i + 1 < argc) base = argv[++i];
     else if (a == "--items" && i + 1 < argc) w.items = std::atoi(argv[++i]);
     else if (a == "--no-shm") shm = false;
+    else if (a == "--server" && i + 1 < argc) servers.push_back(argv[++i]);
+    else if (a == "--no-server") server = false;
+    else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     else positional.push_back(std::atoi(a.c_str()));
   }
   if (positional.size() > 0) w.branches = positional[0];
   if (positional.size() > 1) w.sales = positional[1];
   if (positional.size() > 2) w.lines = positional[2];
   qplat::Clock::Instance().SetFixed(qbench::kSaleDate, "10:00:00");
+  if (!server) servers.clear();
+  else if (servers.empty() && !DefaultServer().empty()) servers.push_back(DefaultServer());
 
   std::vector<std::string> bases{base};
   const std::string baseFs = FileSystemOf(base);
@@ -407,6 +574,34 @@ int main(int argc, char** argv) {
     if (f.other != 0 || f.refused != qbench::ExpectedRefusals(w)) status = 2;
     std::error_code ec;
     std::filesystem::remove_all(tmpl, ec);
+    // The processors and each program in turn, round after round, so a
+    // machine busy with other work weighs on all of them alike.
+    Rounds processors;
+    processors.perSale.push_back(1e3 * f.cpu / static_cast<double>(f.triggers));
+    std::vector<Rounds> programs(servers.size());
+    for (int r = 0; r < rounds && !servers.empty(); ++r) {
+      if (r > 0) {
+        std::string again = b + "/quenlor-bench-XXXXXX";
+        if (!mkdtemp(again.data())) return 1;
+        const auto g = RunWorkload(again, w, false);
+        processors.perSale.push_back(1e3 * g.cpu / static_cast<double>(g.triggers));
+        std::filesystem::remove_all(again, ec);
+      }
+      for (size_t i = 0; i < servers.size(); ++i) {
+        std::string run = b + "/quenlor-server-XXXXXX";
+        if (!mkdtemp(run.data())) return 1;
+        std::fflush(stdout);
+        const auto s = RunServer(run, w, servers[i]);
+        programs[i].perSale.push_back(1e3 * s.cpu / static_cast<double>(s.triggers));
+        if (r + 1 == rounds) PrintServer(servers[i], w, s, programs[i], processors);
+        if (!s.failure.empty()) {
+          if (r + 1 < rounds) PrintServer(servers[i], w, s, programs[i], processors);
+          status = 2;
+        } else {
+          std::filesystem::remove_all(run, ec);
+        }
+      }
+    }
   }
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);

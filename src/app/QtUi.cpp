@@ -19,7 +19,7 @@ std::string OneLine(const std::string& text) {
 }  // namespace
 
 void QtUi::AppendLog(const std::string& line) {
-  window_.AppendMemoLine(QString::fromStdString(line));
+  if (window_) window_->AppendMemoLine(QString::fromStdString(line));
   // One record, one line: a value with line breaks or NULs must not split it.
   if (headless_) std::cout << qshell::sg_OneLogLine(line) << std::endl;
   QCoreApplication::processEvents();
@@ -28,7 +28,7 @@ void QtUi::AppendLog(const std::string& line) {
 void QtUi::Report(const std::string& text) {
   const auto now = qplat::Clock::Instance().Now();
   const std::string line = "[" + now.DateText() + "-" + now.TimeText() + "] " + text;
-  window_.AppendMemoLine(QString::fromStdString(line));
+  if (window_) window_->AppendMemoLine(QString::fromStdString(line));
   std::cerr << line << std::endl;
 }
 
@@ -38,7 +38,7 @@ void QtUi::ShowSystemError(const std::string& errorNo, const std::string& messag
     Report("System Error " + errorNo + " [" + prgName + " - " + routine + "] " + OneLine(message));
     return;
   }
-  TfrmCMN001 dlg(&window_);
+  TfrmCMN001 dlg(window_);
   dlg.xErrorNo = QString::fromStdString(errorNo);
   dlg.xMessage = QString::fromStdString(message);
   dlg.xPrgName = QString::fromStdString(prgName);
@@ -51,7 +51,7 @@ void QtUi::ShowSqlError(const std::string& message) {
     Report(OneLine(message));
     return;
   }
-  QMessageBox::critical(&window_, kApplicationTitle, DisplayText(QString::fromStdString(message)));
+  QMessageBox::critical(window_, kApplicationTitle, DisplayText(QString::fromStdString(message)));
 }
 
 void QtUi::ShowDefaultError(const std::string& message) {
@@ -59,5 +59,5 @@ void QtUi::ShowDefaultError(const std::string& message) {
     Report("Error : " + OneLine(message));
     return;
   }
-  QMessageBox::critical(&window_, kApplicationTitle, DisplayText(QString::fromStdString(message)));
+  QMessageBox::critical(window_, kApplicationTitle, DisplayText(QString::fromStdString(message)));
 }

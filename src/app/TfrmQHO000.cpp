@@ -14,40 +14,12 @@
 #include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
-#include <iostream>
 
 #include "TfrmCMN001.h"
 
-void QtServerTimer::SetInterval(int64_t ms) {
-  interval_ = ms;
-  if (enabled_) Apply();
-}
-
-void QtServerTimer::SetEnabled(bool armed) {
-  enabled_ = armed;
-  Apply();
-}
-
-void QtServerTimer::Apply() {
-  if (enabled_ && interval_ > 0)
-    timer_.start(static_cast<int>(std::min<int64_t>(interval_, INT32_MAX)));
-  else
-    timer_.stop();
-}
-
-// No exception may cross the event loop: what the logic did not handle goes to
-// the default error box, as any raised error does.
-template <class Fn>
-void TfrmQHO000::Guarded(Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    if (ctx_.Ui) ctx_.Ui->ShowDefaultError(e.what());
-  }
-}
-
 TfrmQHO000::TfrmQHO000(qshell::SvrContext& ctx, bool headless, QWidget* parent)
-    : QMainWindow(parent), ctx_(ctx), headless_(headless), timer_(MainTimer), form_(ctx, timer_, *this) {
+    : QMainWindow(parent), host_(ctx, headless), MainTimer(host_.MainTimer) {
+  host_.SetDisplay(this);
   setObjectName("frmQHO000");
   setWindowTitle("QUENLOR : Head Office Server");
   resize(376, 333);
@@ -91,6 +63,11 @@ TfrmQHO000::TfrmQHO000(qshell::SvrContext& ctx, bool headless, QWidget* parent)
   memNotes->setReadOnly(true);
   memNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A read-only log has nothing to undo; the record of every insert would only grow.
+  memNotes->document()->setUndoRedoEnabled(false);
+  memoTimer_.setSingleShot(true);
+  memoTimer_.setInterval(250);
+  connect(&memoTimer_, &QTimer::timeout, this, [this] { FlushMemo(); });
 
   // Run labels and buttons
   auto* group = new QGroupBox(central);
@@ -146,17 +123,15 @@ TfrmQHO000::TfrmQHO000(qshell::SvrContext& ctx, bool headless, QWidget* parent)
     statusBar()->addWidget(StatusPanels[i]);
   }
 
-  connect(btnStart, &QPushButton::clicked, this, [this] { Guarded([this] { form_.btnStartClick(); }); });
-  connect(btnStop, &QPushButton::clicked, this, [this] { Guarded([this] { form_.btnStopClick(); }); });
-  connect(btnClose, &QPushButton::clicked, this, [this] { Guarded([this] { form_.btnCloseClick(); }); });
-  connect(&MainTimer, &QTimer::timeout, this, [this] { Guarded([this] { form_.MainTimerTimer(); }); });
-
-  form_.SetRetryOnHalt(headless_);
+  auto& form = host_.Form();
+  connect(btnStart, &QPushButton::clicked, this, [this, &form] { host_.Guarded([&form] { form.btnStartClick(); }); });
+  connect(btnStop, &QPushButton::clicked, this, [this, &form] { host_.Guarded([&form] { form.btnStopClick(); }); });
+  connect(btnClose, &QPushButton::clicked, this, [this, &form] { host_.Guarded([&form] { form.btnCloseClick(); }); });
+  connect(&host_, &ServerHost::StartupFinished, this, &TfrmQHO000::StartupFinished);
 }
 
 void TfrmQHO000::SetCommandLine(std::vector<std::string> args, std::string exePath) {
-  args_ = std::move(args);
-  exePath_ = std::move(exePath);
+  host_.SetCommandLine(std::move(args), std::move(exePath));
 }
 
 void TfrmQHO000::showEvent(QShowEvent* event) {
@@ -165,33 +140,15 @@ void TfrmQHO000::showEvent(QShowEvent* event) {
   shown_ = true;
   if (auto* s = screen()) move(s->availableGeometry().center() - rect().center());
   // The start-up runs inside the message loop, with the window on screen.
-  QMetaObject::invokeMethod(this, [this] { FormShow(); }, Qt::QueuedConnection);
-}
-
-void TfrmQHO000::FormShow() {
-  qshell::StartupResult result = qshell::StartupResult::Unstarted;
-  Guarded([&] { result = form_.FormShow(args_, exePath_); });
-  if (result == qshell::StartupResult::Closed) {
-    exitCode_ = 1;
-  } else if (headless_ && isVisible() && form_.State() == qshell::ServerState::Idle) {
-    // No one can press Start on a server without a display.
-    std::cerr << (result == qshell::StartupResult::Ready
-                      ? "Server not started: start it with AUTO as the third argument"
-                      : "Server not started: the start-up ended early")
-              << std::endl;
-    exitCode_ = 2;
-    close();
-  }
-  emit StartupFinished();
+  host_.Start();
 }
 
 void TfrmQHO000::closeEvent(QCloseEvent* event) {
   // During the start-up or a tick the window closes when it ends.
-  if (!form_.QueryClose()) {
+  if (!host_.TryClose()) {
     event->ignore();
     return;
   }
-  form_.FormClose();
   event->accept();
 }
 
@@ -203,18 +160,41 @@ void TfrmQHO000::Refresh(const qshell::MainFormTexts& t) {
   for (int i = 0; i < 3; ++i) StatusPanels[i]->setText(QString::fromStdString(t.StatusPanels[static_cast<size_t>(i)]));
   btnStart->setEnabled(t.btnStartEnabled);
   btnClose->setEnabled(t.btnCloseEnabled);
+  // The log catches up with the labels.
+  FlushMemo();
 }
 
 void TfrmQHO000::ProcessMessages() { QCoreApplication::processEvents(); }
 
 void TfrmQHO000::CloseWindow() { close(); }
 
-int TfrmQHO000::MemoLines() const {
-  const QTextDocument* doc = memNotes->document();
-  return doc->isEmpty() ? 0 : doc->blockCount();
-}
+int TfrmQHO000::MemoLines() const { return memoLines_; }
 
 void TfrmQHO000::AppendMemoLine(const QString& line) {
-  if (MemoLines() > 2000) memNotes->clear();
-  memNotes->appendPlainText(DisplayText(line));
+  if (memoLines_ > 2000) {
+    memoPending_.clear();
+    memoClear_ = true;
+    memoLines_ = 0;
+  }
+  QString text = DisplayText(line);
+  // As the memo counts them: an empty memo stays empty for an empty line, and
+  // each line break starts a line of its own.
+  if (memoLines_ > 0 || !text.isEmpty())
+    memoLines_ += 1 + static_cast<int>(text.count(QChar('\n')) + text.count(QChar::ParagraphSeparator));
+  memoPending_.append(std::move(text));
+  // A memo that is not on screen has nothing to paint and takes the line now.
+  if (!memNotes->isVisible()) FlushMemo();
+  else if (!memoTimer_.isActive()) memoTimer_.start();
+}
+
+void TfrmQHO000::FlushMemo() {
+  memoTimer_.stop();
+  if (memoClear_) memNotes->clear();
+  // Lines that leave an empty memo empty, as each alone would have.
+  qsizetype skip = 0;
+  if (memNotes->document()->isEmpty())
+    while (skip < memoPending_.size() && memoPending_[skip].isEmpty()) ++skip;
+  if (skip < memoPending_.size()) memNotes->appendPlainText(memoPending_.mid(skip).join(QChar('\n')));
+  memoPending_.clear();
+  memoClear_ = false;
 }

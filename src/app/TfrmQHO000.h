@@ -2,10 +2,12 @@
 // The main window: header with the served branch, the log memo, the run labels,
 // Start / Stop / Close and the status bar, bound to the server logic.
 #include <QMainWindow>
+#include <QStringList>
 #include <QTimer>
 #include <string>
 #include <vector>
 
+#include "ServerHost.h"
 #include "server/ServerForm.h"
 #include "shell/SvrContext.h"
 
@@ -13,25 +15,11 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-// The window's QTimer behind the logic's timer interface. An interval of 0
-// never fires (a QTimer with interval 0 would fire continuously).
-class QtServerTimer : public qshell::ServerTimer {
- public:
-  explicit QtServerTimer(QTimer& timer) : timer_(timer) {}
-  void SetInterval(int64_t ms) override;
-  int64_t Interval() const override { return interval_; }
-  void SetEnabled(bool armed) override;
-  bool Enabled() const override { return enabled_; }
-
- private:
-  void Apply();
-  QTimer& timer_;
-  int64_t interval_ = 0;
-  bool enabled_ = false;
-};
-
 class TfrmQHO000 : public QMainWindow, public qshell::MainFormView {
   Q_OBJECT
+  // First: MainTimer refers to its timer.
+  ServerHost host_;
+
  public:
   // Headless: dialogs never wait, a tick that would halt tries again, and a
   // start-up that leaves the server unstarted ends the program.
@@ -42,14 +30,20 @@ class TfrmQHO000 : public QMainWindow, public qshell::MainFormView {
   void SetCommandLine(std::vector<std::string> args, std::string exePath);
   // 0 normally; 1 when the start-up closed the program; 2 when a headless
   // start-up left the server unstarted.
-  int ExitCode() const { return exitCode_; }
-  bool Headless() const { return headless_; }
-  qshell::ServerForm& Form() { return form_; }
+  int ExitCode() const { return host_.ExitCode(); }
+  bool Headless() const { return host_.Headless(); }
+  qshell::ServerForm& Form() { return host_.Form(); }
+  ServerHost& Host() { return host_; }
 
   // Appends one log line to the memo; a memo of more than 2000 lines is
-  // emptied first.
+  // emptied first. On screen the lines wait for the next memo update (a few
+  // a second, and whenever the logic refreshes the window), so a burst of log
+  // lines is laid out and painted once, not line by line.
   void AppendMemoLine(const QString& line);
+  // The memo's lines, those still waiting included.
   int MemoLines() const;
+  // Shows the waiting lines now.
+  void FlushMemo();
 
   // MainFormView
   void Refresh(const qshell::MainFormTexts& texts) override;
@@ -67,7 +61,7 @@ class TfrmQHO000 : public QMainWindow, public qshell::MainFormView {
   QPushButton* btnStop = nullptr;
   QPushButton* btnClose = nullptr;
   QLabel* StatusPanels[3] = {};
-  QTimer MainTimer;
+  QTimer& MainTimer;
 
  signals:
   // The start-up sequence has ended (whatever its result).
@@ -78,16 +72,11 @@ class TfrmQHO000 : public QMainWindow, public qshell::MainFormView {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void FormShow();
-  template <class Fn>
-  void Guarded(Fn&& fn);
-
-  qshell::SvrContext& ctx_;
-  bool headless_;
-  QtServerTimer timer_;
-  qshell::ServerForm form_;
-  std::vector<std::string> args_;
-  std::string exePath_;
   bool shown_ = false;
-  int exitCode_ = 0;
+  // The memo's lines not shown yet, each as the memo shows it; when memoClear_
+  // is set the memo is emptied before they are added.
+  QStringList memoPending_;
+  bool memoClear_ = false;
+  int memoLines_ = 0;
+  QTimer memoTimer_;
 };

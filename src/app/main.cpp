@@ -1,6 +1,6 @@
 // quenlor-hq <company> <branch> [AUTO]: the head-office server for one company
 // and branch. With a display it opens its window; without one it runs headless
-// (Qt platform "offscreen") with the log on standard output.
+// (Qt platform "offscreen") with the log on standard output and no window.
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "QtUi.h"
+#include "ServerHost.h"
 #include "TfrmQHO000.h"
 #include "platform/Environment.h"
 #include "shell/SvrContext.h"
@@ -49,17 +49,17 @@ int main(int argc, char** argv) {
   const bool headless = platform == "offscreen" || platform == "minimal";
 
   qshell::SvrContext ctx;
-  TfrmQHO000 window(ctx, headless);
-  QtUi ui(window, headless);
-  ctx.Ui = &ui;
-  window.SetCommandLine(std::vector<std::string>(argv, argv + argc), qplat::ExecutablePath(argv[0]));
+  ServerProgram program(ctx, headless);
+  ServerHost& host = program.Host();
+  // Without a window nothing else ends the message loop.
+  if (headless) QObject::connect(&host, &ServerHost::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &host);
+    QObject::connect(notifier, &QSocketNotifier::activated, &host, [&host] {
       char b = 0;
       [[maybe_unused]] const ssize_t n = read(signalPipe[0], &b, 1);
-      window.close();
+      host.CloseWindow();
     });
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     std::signal(SIGHUP, OnSignal);
   }
 
-  window.show();
+  program.Launch(std::vector<std::string>(argv, argv + argc), qplat::ExecutablePath(argv[0]));
   const int rc = app.exec();
-  return rc != 0 ? rc : window.ExitCode();
+  return rc != 0 ? rc : host.ExitCode();
 }

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -172,6 +174,86 @@ TEST_F(Program, WindowShowsTheRunningServer) {
   EXPECT_FALSE(w.isVisible());
   EXPECT_FALSE(f.ctx.vData.QuenlorCommon.Connected());
   EXPECT_EQ(w.ExitCode(), 0);
+}
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
+// A log burst as the server writes it: stamped lines, some holding line breaks
+// (a message with CR or CR LF shows as several memo lines), a few empty.
+QString BurstLine(int i) {
+  if (i % 97 == 0) return QString("[2024/03/07-09:05:03] Error %1\rsecond line\r\nthird line").arg(i);
+  if (i % 211 == 0) return "";
+  return QString("[2024/03/07-09:05:03] line %1").arg(i);
+}
+
+TEST_F(Program, MemoOnScreenShowsABurstOfLinesWithoutAPaintALine) {
+  TfrmQHO000 w(f.ctx, false);
+  QtUi ui(w, false);
+  f.ctx.Ui = &ui;
+  Start(w, {"01", "001"});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  // Never shown: it takes every line at once, as the memo always did.
+  qshell::SvrContext refCtx;
+  TfrmQHO000 reference(refCtx, false);
+  w.FlushMemo();
+  if (!w.memNotes->document()->isEmpty())
+    for (const QString& line : w.memNotes->toPlainText().split('\n')) reference.AppendMemoLine(line);
+  QCoreApplication::processEvents();
+  PaintCounter counter(w.memNotes->viewport());
+  QElapsedTimer clock;
+  clock.start();
+  // Past the 2,000-line cap twice, letting events run after every line as the
+  // log does, so a memo that repainted per line would paint thousands of times.
+  const int kLines = 4500;
+  for (int i = 1; i <= kLines; ++i) {
+    w.AppendMemoLine(BurstLine(i));
+    reference.AppendMemoLine(BurstLine(i));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.MemoLines(), reference.MemoLines()) << "after line " << i;
+  }
+  // At most one memo update each quarter of a second, each a paint or two.
+  const qint64 updates = clock.elapsed() / 250 + 1;
+  EXPECT_LE(counter.paints, 2 * updates) << "in " << clock.elapsed() << " ms";
+
+  w.FlushMemo();
+  EXPECT_EQ(w.memNotes->toPlainText(), reference.memNotes->toPlainText());
+  EXPECT_EQ(w.memNotes->document()->blockCount(), w.MemoLines());
+  EXPECT_LE(w.MemoLines(), 2001);
+  // The view follows the end of the log.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.memNotes->verticalScrollBar()->value(), w.memNotes->verticalScrollBar()->maximum());
+
+  // A lone line shows by itself within the update interval, and is painted.
+  const int paintsBefore = counter.paints;
+  w.AppendMemoLine("[2024/03/07-09:05:04] last line");
+  EXPECT_FALSE(w.memNotes->toPlainText().endsWith("last line"));
+  QTRY_VERIFY_WITH_TIMEOUT(w.memNotes->toPlainText().endsWith("last line"), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(counter.paints > paintsBefore, 5000);
+}
+
+TEST_F(Program, RefreshShowsTheWaitingLogLinesWithTheLabels) {
+  TfrmQHO000 w(f.ctx, false);
+  QtUi ui(w, false);
+  f.ctx.Ui = &ui;
+  Start(w, {"01", "001"});
+  ASSERT_TRUE(w.isVisible());
+  w.AppendMemoLine("[2024/03/07-09:05:03] Connected...");
+  EXPECT_FALSE(w.memNotes->toPlainText().endsWith("Connected..."));
+  qshell::MainFormTexts texts;
+  texts.lblTriggers = "Triggers Processed : 7";
+  w.Refresh(texts);
+  EXPECT_EQ(w.lblTriggers->text(), "Triggers Processed : 7");
+  EXPECT_TRUE(w.memNotes->toPlainText().endsWith("\n[2024/03/07-09:05:03] Connected...") ||
+              w.memNotes->toPlainText() == "[2024/03/07-09:05:03] Connected...");
 }
 
 TEST_F(Program, HeadlessStartUpThatLeavesTheServerUnstartedEndsTheProgram) {
