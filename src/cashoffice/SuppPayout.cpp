@@ -56,8 +56,6 @@ bool ReadSourceDoc(SvrContext& ctx, const Twin& twin, Payment& p) {
   try {
     p.source = ctx.vData.Branch.Query("SELECT * FROM " + twin.table + " WITH (NOLOCK) " +
                                       PayoutCondition(ctx, twin, p) + " ORDER BY [RecID] ");
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, "[" + twin.unit + " - poscof_ReadSourceDoc] Error Reading " + twin.table + "\r" + e.what());
     qshell::sg_TriggerFailed(ctx, twin.readError, e.what());
@@ -85,8 +83,6 @@ Found Query(SvrContext& ctx, const std::string& sql, const std::string& step, qd
   try {
     rs = ctx.vData.Quenlor.Query(sql);
     return rs.Eof() ? Found::No : Found::Yes;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, step + "\r" + e.what());
     qshell::sg_TriggerFailed(ctx, step, e.what());
@@ -125,8 +121,6 @@ Found IsProcessed(SvrContext& ctx, const Twin& twin, const Payment& p) {
   try {
     rs = ctx.vData.Quenlor.Query(twin.checkSelect + PayoutCondition(ctx, twin, p));
     return rs.Eof() ? Found::No : Found::Yes;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, Step(twin, "IsProcessed") + " Error Reading Target " + twin.table + "\r" + e.what());
     qshell::sg_TriggerFailed(ctx, twin.checkError, e.what());
@@ -243,8 +237,6 @@ std::string InvoiceAccounts(SvrContext& ctx, const Payment& p) {
         " AND [Branch] = " + Q(ctx.SHCRD) + " AND [Account] = " + Q(p.account));
     if (!rs.Eof() && !qplat::Trim(rs["MainAccount"].AsString()).empty())
       accounts += "," + Q(rs["MainAccount"].AsString());
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, "[SuppPayout - InvoiceAccounts] Error Reading CRDMaster\r" + std::string(e.what()));
   }
@@ -274,8 +266,6 @@ bool AllocateGRV(SvrContext& ctx, const Twin& twin, const Payment& p) {
                                   " AND [Branch] = " + Q(ctx.SHCRD) + " AND [Account] IN (" +
                                   InvoiceAccounts(ctx, p) + ") ORDER BY [RecID]");
     found = !pay.Eof() && !inv.Eof();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, Step(twin, "UpdateTxans") + " Error Reading Target " + twin.prefix + "_UpdateTxans" + "\r" +
                             e.what());

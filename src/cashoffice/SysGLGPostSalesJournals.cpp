@@ -188,8 +188,6 @@ bool Read_TenderGLAccounts(SvrContext& ctx, Posting& p) {
         if (!Trim(own).empty() && type == own) p.acc.branchTender[i] = account;
       }
     }
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     ReadError(ctx, "SysTender", "Read_TenderGLAccounts", e);
     return false;
@@ -237,8 +235,6 @@ bool ExtractData(SvrContext& ctx, Posting& p) {
     r.FloatVariance = rs["FloatVariance"].AsFloat();
     r.TillShortage = rs["TillShortage"].AsFloat();
     r.VouchersCommission = rs["VouchersCommission"].AsFloat();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     ReadError(ctx, "GLGSalesPosting", "ExtractData", e);
     return false;
@@ -253,8 +249,6 @@ bool ReadGLAccounts(SvrContext& ctx, Posting& p, const std::string& txTp) {
   try {
     p.links = ctx.vData.Quenlor.Query(std::string("SELECT * FROM GLGTxTpLinks WITH (NOLOCK)") + " WHERE [CO] = " +
                                       Q(ctx.CurTrig.CO) + " AND [TXTP] = " + Q(txTp) + " ORDER BY [GLAccNo] ");
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     ReadError(ctx, "GLGTxTpLinks", "ReadGLAccounts", e);
     return false;
@@ -577,8 +571,6 @@ bool glsjp_Read_Journals(SvrContext& ctx, const std::string& JournalDate, const 
     rows = ctx.vData.Quenlor.Query(std::string("SELECT * FROM GLGSalesPosting WITH (NOLOCK) ") + " WHERE [CO] = " +
                                    Q(ctx.CurTrig.CO) + " AND [SourceBranch] = " + Q(ctx.CurTrig.Branch) +
                                    " AND [TranDate] = " + Q(JournalDate));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: GLGSalesPosting :-") + "\r" + e.what(),
                          kUnit, "glsjp_Read_Journals");

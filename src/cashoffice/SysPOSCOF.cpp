@@ -280,8 +280,6 @@ bool poscof_ReadSourceDoc(SvrContext& ctx, CashOfficeDay& day) {
                                      : ReadSql(ctx, tables[i], day.COFDate);
     try {
       day.source[i] = ctx.vData.Branch.Query(sql);
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
       qshell::sg_Log(ctx, "[SysPOSCOF - poscof_ReadSourceDoc] Error Reading " + table + "\r" + e.what());
       qshell::sg_TriggerFailed(ctx, "[SysPOSCOF - poscof_ReadSourceDoc]-SQL Error Reading Source " + table, e.what());
@@ -357,8 +355,6 @@ bool poscof_WriteTillPickups(SvrContext& ctx, CashOfficeDay& day) {
   try {
     rows = ctx.vData.Branch.Query("SELECT * FROM POSTillPickups WITH (NOLOCK)  WHERE [CO] = " + Q(trig.CO) +
                                   " AND [Branch] = " + Q(trig.Branch) + " AND [PickupDate] = " + Q(day.COFDate));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("[SysPOSCOF - poscof_ReadSourceDoc] Error Reading POSTillPickups") + "\r" +
                             e.what());
@@ -386,8 +382,6 @@ bool poscof_CheckSalesJournal(SvrContext& ctx, CashOfficeDay& day) {
         " AND [SourceBranch] = " + Q(trig.Branch) + " AND [TranDate] = " + Q(day.COFDate) + " AND [Posted] = " +
         Q("Y"));
     for (; !rs.Eof(); rs.Next()) day.postedTypes.push_back(rs["TxTp"].AsString());
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("[SysPOSCOF - poscof_ReadSourceDoc] Error Reading GLGSalesPosting") + "\r" +
                             e.what());

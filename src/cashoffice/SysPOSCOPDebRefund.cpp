@@ -48,8 +48,6 @@ bool poscdr_ReadSourceDoc(SvrContext& ctx, DebtorRefund& r) {
                                  Q(t.CO) + " AND [Branch] = " + Q(t.Branch) + " AND [PayDate] = " + Q(r.payDate) +
                                  " AND [TxTp] = " + Q("POSCOP") + " AND [PayOutCode] = " + Q(t.LinkCode) +
                                  " AND [GLAcNo] = " + Q(t.StockCode) + " ORDER BY [RecID] ");
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("[SysPOSCOPDebRefund - poscof_ReadSourceDoc] Error Reading POSCOFPayOuts") + "\r" +
                             e.what());

@@ -20,8 +20,6 @@ bool posdbp_ReadSourceDoc(SvrContext& ctx, qdb::ResultSet& source) {
     source = ctx.vData.Branch.Query(std::string("SELECT * FROM POSPayOuts WITH (NOLOCK) ") + " WHERE [CO] = " +
                                     Q(t.CO) + "   AND [Branch] = " + Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) +
                                     "   AND [PayDate] = " + Q(t.Description1) + "   AND [DocNo] = " + Q(t.DocNo));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("[SysPOSDBP - posdbp_ReadSourceDoc] Error Reading POSPayOuts") + "\r" + e.what());
     qshell::sg_TriggerFailed(ctx, "[SysPOSDBP - posdbp_ReadSourceDoc]-SQL Error Reading Source POSPayOuts", e.what());

@@ -48,8 +48,6 @@ struct ContactUpload {
 bool sud_ReadSourceRec(SvrContext& ctx, ContactUpload& up) {
   try {
     up.source = ctx.vData.Branch.Query("SELECT * FROM CRDCONTACTS " + KeyCondition(ctx));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     const std::string what = "[SysCrdContact - sud_ReadSourceRec] Error Reading CRDCONTACTS";
     qshell::sg_Log(ctx, what + "\r" + e.what());

@@ -23,8 +23,6 @@ bool sud_ReadSourceClm(SvrContext& ctx, ClaimUpload& up) {
   const std::string key = CrdClaimCopy::KeyCondition(ctx);
   try {
     up.header = ctx.vData.Branch.Query("SELECT * FROM CRDClaimHdr WITH (NOLOCK) " + key);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     const std::string what = "[SysUpClaim : sud_ReadSourceClm] Error Reading CRDClaimHdr";
     qshell::sg_Log(ctx, what + "\r" + e.what());
@@ -37,8 +35,6 @@ bool sud_ReadSourceClm(SvrContext& ctx, ClaimUpload& up) {
   }
   try {
     up.lines = ctx.vData.Branch.Query("SELECT * FROM CRDClaimDetl WITH (NOLOCK) " + key);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     const std::string what = "[SysUpClaim - sud_ReadSourceClm] Error Reading CRDClaimDetl";
     qshell::sg_Log(ctx, what + "\r" + e.what());
@@ -61,8 +57,6 @@ bool sud_Validation(SvrContext& ctx, ClaimUpload& up) {
   qdb::ResultSet rs;
   try {
     rs = ctx.vData.Quenlor.Query("SELECT [RecID], [Status] FROM CRDClaimHdr WITH (NOLOCK) " + CrdClaimCopy::KeyCondition(ctx));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     const std::string what = "[SysUpClaim - sud_Validation] Error Reading CRDClaimHdr";
     qshell::sg_Log(ctx, what + "\r" + e.what());

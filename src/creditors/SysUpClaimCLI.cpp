@@ -117,8 +117,6 @@ bool sudCLI_ReadSourceClaim(SvrContext& ctx, PostedClaim& pc) {
   const std::string key = CrdClaimCopy::KeyCondition(ctx, "   ");
   try {
     pc.header = ctx.vData.Branch.Query("SELECT * FROM CRDClaimHdr WITH (NOLOCK) " + key);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return ReadFailed(ctx, "[SysUpClaimCLI : sudCLI_ReadSourceClaim] Error Reading CRDClaimHdr", e);
   }
@@ -130,8 +128,6 @@ bool sudCLI_ReadSourceClaim(SvrContext& ctx, PostedClaim& pc) {
   const std::string prefix = "[SysUpClaimCLI - sudCLI_ReadSourceClaim] Error Reading ";
   try {
     pc.lines = ctx.vData.Branch.Query("SELECT * FROM CRDClaimDetl WITH (NOLOCK)" + key);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return ReadFailed(ctx, prefix + "CRDClaimDetl", e);
   }
@@ -140,8 +136,6 @@ bool sudCLI_ReadSourceClaim(SvrContext& ctx, PostedClaim& pc) {
     try {
       set.rows = ctx.vData.Branch.Query(std::string("SELECT * FROM ") + set.table + " WITH (NOLOCK)" + set.condition +
                                         (std::string(set.table) == "GLGAccTxans" ? " ORDER BY [RecId]" : ""));
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
       return ReadFailed(ctx, prefix + set.table, e);
     }
@@ -159,8 +153,6 @@ bool sudCLI_CheckExisting(SvrContext& ctx, PostedClaim& pc) {
                          .Query("SELECT [RecID] FROM CRDClaimHdr WITH (NOLOCK) " +
                                 CrdClaimCopy::KeyCondition(ctx, "   "))
                          .Eof();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return ReadFailed(ctx, what + "CRDClaimHdr", e);
   }
@@ -169,8 +161,6 @@ bool sudCLI_CheckExisting(SvrContext& ctx, PostedClaim& pc) {
       set.atHq = !ctx.vData.Quenlor
                       .Query(std::string("SELECT TOP 1 [RecID] FROM ") + set.target + " WITH (NOLOCK)" + set.condition)
                       .Eof();
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
       return ReadFailed(ctx, what + set.target, e);
     }
@@ -217,8 +207,6 @@ std::string sudCLI_GetMainAccount(SvrContext& ctx) {
         std::string("SELECT [MainAccount] FROM CRDMaster WITH (NOLOCK)") + " WHERE [CO] = " + Q(ctx.CO) +
         "   AND [Branch] = " + Q(ctx.SHCRD) + "   AND [Account] = " + Q(ctx.CurTrig.Account));
     if (!rs.Eof() && !qplat::Trim(rs["MainAccount"].AsString()).empty()) account = rs["MainAccount"].AsString();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("[SysUpClaimCLI - sudCLI_GetMainAccount] Error Reading CRDMaster") + "\r" +
                             e.what());

@@ -10,8 +10,6 @@ bool ReadHqTable(qshell::SvrContext& ctx, const std::string& table, const std::s
   try {
     out = ctx.vData.Quenlor.Query(sql);
     return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     const std::string msg = "SQL Error on Table: " + table + "\r" + e.what();
     qshell::sg_Log(ctx, msg);

@@ -23,8 +23,6 @@ std::string ContactsWhere(const SvrContext& ctx) {
 bool sud_ReadSourceRec(SvrContext& ctx, qdb::ResultSet& contacts) {
   try {
     contacts = ctx.vData.Branch.Query("SELECT * FROM DEBContacts WITH (NOLOCK)" + ContactsWhere(ctx));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     const std::string what = "[SysDebContact - sud_ReadSourceRec] Error Reading DEBContacts";
     qshell::sg_Log(ctx, what + "\r" + e.what());
@@ -65,8 +63,6 @@ bool Upload(SvrContext& ctx) {
 bool sud_UploadDebContact(SvrContext& ctx) {
   try {
     return Upload(ctx);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ClearSQL(ctx);
     return qshell::sg_TriggerFailed(ctx, "[SysDebContact - sud_UploadDebContact] Error Reading DEBContacts", e.what());

@@ -37,8 +37,6 @@ std::string JournalWhere(const SvrContext& ctx) {
 bool debjnl_ReadSourceJournal(SvrContext& ctx, Journal& jnl) {
   try {
     jnl.row = ctx.vData.Branch.Query("SELECT * FROM DEBTxan " + JournalWhere(ctx));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     // Not "not found": the operator must see that the branch could not be read.
     qshell::sg_Log(ctx, "SQL Error Reading DEBTXAN : " + ctx.CurTrig.DocNo + "\r" + e.what());
@@ -58,8 +56,6 @@ bool debjnl_ReadSourceJournal(SvrContext& ctx, Journal& jnl) {
 bool debjnl_IsProcessed(SvrContext& ctx) {
   try {
     if (ctx.vData.Quenlor.Query("SELECT RecID FROM DEBTXAN " + JournalWhere(ctx)).Eof()) return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("SQL Error Reading : DEBTXAN") + "\r" + e.what());
     return qshell::sg_TriggerFailed(
@@ -151,8 +147,6 @@ bool debjnl_Process(SvrContext& ctx) {
   jnl.allBranches = Trim(ctx.ParamTables.par_CO[68]) == "N" ? "N" : "Y";
   try {
     PostJournal(ctx, jnl);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     // A value of the journal that is not what its column holds, or a look-up
     // that failed: nothing of the batch was run.

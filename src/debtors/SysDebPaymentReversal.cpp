@@ -56,8 +56,6 @@ bool spr_ReadDoc(SvrContext& ctx, Reversal& rv) {
     rv.bankAccNo = ctx.LookupRegs.Int[0];
   try {
     ctx.vData.Quenlor.Query("SELECT * FROM DOCDetails WITH (NOLOCK) " + DocWhere(ctx, false));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("SQL Error on Table: DOCDETAILS") + "\r" + e.what());
     return qshell::sg_TriggerFailed(
@@ -81,8 +79,6 @@ bool spr_isProcessed(SvrContext& ctx, const Reversal& rv) {
                    " AND [TranDate] = " + Q(rv.header["TranDate"].AsString()))
             .Eof())
       return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("[SysPayments - spr_isProcessed] Error Reading DEBTXAN") + "\r" + e.what());
     return qshell::sg_TriggerFailed(ctx, std::string("Error Reading DEBTXAN") + "\r" + e.what());
@@ -188,8 +184,6 @@ bool spr_PaymentReversal(SvrContext& ctx) {
   Reversal rv;
   try {
     return PostReversal(ctx, rv);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ClearSQL(ctx);
     return qshell::sg_TriggerFailed(

@@ -97,8 +97,6 @@ Posted spm_isProcessed(SvrContext& ctx, const Receipt& rc) {
                                 " AND Branch = " + Q(ctx.SHDEB) + " AND Account IN (" + Q(t.Account) + "," +
                                 Q(rc.postingAccount) + ")" + " AND TxTp = " + Q(t.TxTp) + " AND DocNo = " + Q(t.DocNo));
     return rs.Eof() ? Posted::No : Posted::Yes;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     const std::string what = "[SysPayments - spm_isProcessed] Error Reading DEBTXAN";
     qshell::sg_Log(ctx, what + "\r" + e.what());
@@ -288,8 +286,6 @@ bool spm_Process(SvrContext& ctx) {
   SysGLG::glg_Get_Branch_COH_Account(ctx, ctx.CurTrig.Branch, rc.cohAccount);
   try {
     return PostReceipt(ctx, rc);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     // A document value that is not what its column holds, or a look-up that
     // failed: the batch was not run.

@@ -22,8 +22,6 @@ bool GetDispatchItem(qshell::SvrContext& ctx, const std::string& masterBranch, c
         " LEFT JOIN STKMaster T1 WITH (NOLOCK) " + " ON T0.[CO] = T1.[CO] " + " AND T1.[Branch] = " +
         Q(masterBranch) + " AND T0.[Stockcode] = T1.[Stockcode] " + " WHERE T0.[CO] = " + Q(ctx.CurTrig.CO) +
         " AND T0.[SourceBranch] = " + Q(sourceBranch) + " AND T0.[Stockcode] = " + Q(item));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("SysBRDispatch - [Get_Stock_Info] Error Reading STKMaster - DocDetails ") + "\r" +
                             e.what());
@@ -58,8 +56,6 @@ double DispatchOnhand(qshell::SvrContext& ctx, const std::string& unit, const st
       return 0;
     }
     return rs["OnHand"].AsFloat();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::pk_TableError(ctx, "STKBalance", e.what(), unit, "sysd_GetSourceData", "SQL Error Reading STKBalance");
     return 0;

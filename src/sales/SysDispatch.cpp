@@ -64,8 +64,6 @@ bool sysd_GetSourceData(SvrContext& ctx, DispatchRequest& rq) {
     try {
       *reads[i].keep = ctx.vData.Branch.Query(std::string("SELECT * FROM ") + tables[i] + " WITH (NOLOCK) " +
                                               reads[i].conditions);
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
       return ReadFailed(ctx, reads[i].table, e);
     }
@@ -78,8 +76,6 @@ bool sysd_GetSourceData(SvrContext& ctx, DispatchRequest& rq) {
         Q(rq.dispatchingBranch) + " AND [DocNo] = " + Q(rq.invoiceNo) + " AND [DispatchNo] = " + Q(rq.dispatchNo) +
         " AND [Account] = " + Q(rq.account));
     rq.hqHeaderFound = !hq.Eof();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return ReadFailed(ctx, "DEBBRDispHdr", e);
   }
@@ -112,8 +108,6 @@ Filed AlreadyFiled(SvrContext& ctx, const DispatchRequest& rq) {
         " AND [DispatchNo] = " + qrec::CopyValue(rq.line, {"DispatchNo", CopyKind::Integer}) +
         " AND [StockCode] = " + Q(rq.item));
     return rs.Eof() ? Filed::No : Filed::Yes;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     ReadFailed(ctx, "DEBBRDispDet", e);
     return Filed::ReadFailed;

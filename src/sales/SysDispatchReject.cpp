@@ -52,8 +52,6 @@ bool RunReads(SvrContext& ctx, DispatchReject& rj, qdb::DbConnection& conn, Read
     try {
       *reads[i].keep = conn.Query(std::string("SELECT * FROM ") + reads[i].table + " WITH (NOLOCK) " +
                                   reads[i].conditions);
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
       return ReadFailed(ctx, reads[i].word, routine, e);
     }

@@ -60,16 +60,12 @@ bool posman_Read_Batch(SvrContext& ctx, PosmanRun& run) {
     const auto hdr =
         ctx.vData.Branch.Query("SELECT * FROM POSFcstHdr WITH (NOLOCK) " + BatchCondition(ctx, run));
     if (hdr.Eof()) return qshell::sg_TriggerFailed(ctx, prefix + " - Source Batch NOT FOUND : " + run.batchNo);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return readFailed("POSFcstHdr", e);
   }
   try {
     run.dates = ctx.vData.Branch.Query("SELECT * FROM POSFcstDet WITH (NOLOCK) " + BatchCondition(ctx, run) +
                                        " ORDER BY [TranDate] ");
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return readFailed("POSFcstDet", e);
   }
@@ -105,8 +101,6 @@ Lines posman_Copy_DocDetails(SvrContext& ctx, PosmanRun& run, const std::string&
     lines = ctx.vData.Branch.Query(std::string("SELECT * FROM DOCDetails WITH (NOLOCK) ") +
                                    " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [SourceBranch] = " +
                                    Q(ctx.CurTrig.Branch) + " AND [TxTp] = " + Q(txTp) + " AND [DocNo] = " + Q(docNo));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::pk_ShowTableError(ctx, "DOCDetails", e.what(), "SysPOSMAN", "posman_Copy_DocDetails");
     run.Fail("[SysPOSMAN - posman_Copy_DocDetails] SQL Error Reading DOCDetails : " + docNo, e.what());
@@ -149,8 +143,6 @@ bool Process_Branch_Document(SvrContext& ctx, PosmanRun& run, const std::string&
                                      Q(ctx.CurTrig.CO) + " AND [SourceBranch] = " + Q(ctx.CurTrig.Branch) +
                                      " AND [TxTp] = " + Q("POSCSH") + " AND [TranDate] = " + Q(date) +
                                      " AND [Status] = " + Q("W"));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::pk_ShowTableError(ctx, "DOCHeader", e.what(), "SysPOSMAN", "Process_Branch_Document");
     run.Fail("[SysPOSMAN - Process_Branch_Document] SQL Error Reading DOCHeader for : " + date, e.what());

@@ -244,8 +244,6 @@ bool sud_Check_InterCompany(SvrContext& ctx, DocUpload& up) {
     debtor = ctx.vData.Quenlor.Query(std::string("SELECT [GroupType], [GroupCode]") +
                                      "  FROM [DEBMaster]  WITH (NOLOCK)" + " WHERE [CO] = " + Q(ctx.CO) +
                                      "   AND [Branch] = " + Q(ctx.SHDEB) + "   AND [Account] = " + Q(up.sourceAccount));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return CompanyTableError(ctx, "DEBMaster", e);
   }
@@ -255,8 +253,6 @@ bool sud_Check_InterCompany(SvrContext& ctx, DocUpload& up) {
                                        "  FROM [SysCompany] T0 WITH (NOLOCK)" +
                                        " INNER JOIN [SysBranch] T1 WITH (NOLOCK)" + "    ON T0.[CO] = T1.[CO]" +
                                        " WHERE T0.[COGroup] = " + Q(group) + " ORDER BY T1.[Branch]");
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return CompanyTableError(ctx, "SysCompany", e);
   }

@@ -167,8 +167,6 @@ struct Upload {
                                    "  FROM [DOCHeader] WITH (NOLOCK) " + " WHERE [CO] = " + Q(t.CO) +
                                    "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) +
                                    "   AND [DocNo] = " + Q(t.DocNo) + "   AND [Account] = " + Q(t.Account));
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
       return Fail(std::string("[SysUploadSales - sud_ValidateSalesData] SQL Error reading DOCHeader") + "\r" +
                   e.what());
@@ -432,8 +430,6 @@ struct Upload {
       st.hqHeader = ctx.vData.Quenlor.Query(std::string("SELECT * FROM DOCHeader WITH (NOLOCK) ") + " WHERE [CO] = " +
                                             Q(t.CO) + "   AND [SourceBranch] = " + Q(t.Branch) +
                                             "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " + Q(t.DocNo));
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
       return Fail(std::string("[SysUploadSales: sud_ReadDocument]- Error Reading DOCHEADER") + "\r" + e.what());
     }
@@ -461,8 +457,6 @@ struct Upload {
                                    "[InterCompany], [ICCompanyCode], [ICBranchCode], [ICCrdAccount] " +
                                    "  FROM DEBMaster  WITH (NOLOCK)" + " WHERE [CO] = " + Q(t.CO) +
                                    "   AND [Branch] = " + Q(ctx.SHDEB) + "   AND [Account] = " + Q(account));
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
       return Fail(std::string("[SysUploadSales : sud_GetDEBMaster] - Error Reading DEBMASTER ") + e.what());
     }
@@ -490,8 +484,6 @@ struct Upload {
                                    accounts + ")" + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " +
                                    Q(t.DocNo));
       if (rs.Eof() && IsAccountType()) rs = ctx.vData.Quenlor.Query(sud_LedgerRowsOfDocument());
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
       return Fail(std::string("[SysPOSCSH : sud_IsDocumentProcessed] - Error Reading DEBTXAN") + "\r" + e.what());
     }

@@ -34,8 +34,6 @@ KitRead Read(qdb::DbConnection& db, const std::string& sql) {
   try {
     out.rows = db.Query(sql);
     out.ok = true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     out.error = e.what();
   }
@@ -66,6 +64,16 @@ bool pk_ExecBatch(SvrContext& ctx, const std::string& step, const std::string& c
 bool pk_ExecBatch2(SvrContext& ctx, const std::string& step, const std::string& causePrefix) {
   if (sg_ExecSQL2(ctx)) return true;
   return sg_TriggerFailed(ctx, step, causePrefix + ctx.LastBatchError);
+}
+
+bool pk_CatchStepError(const std::function<bool()>& step, const std::function<bool(const std::string&)>& failed) {
+  try {
+    return step();
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const std::exception& e) {
+    return failed(e.what());
+  }
 }
 
 std::string pk_TriggerTag(const SvrContext& ctx) {

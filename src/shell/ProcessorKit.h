@@ -127,6 +127,14 @@ bool pk_ExecBatch(SvrContext& ctx, const std::string& step, const std::string& c
 // The same for SQLBatch2, the batch of a second transaction.
 bool pk_ExecBatch2(SvrContext& ctx, const std::string& step, const std::string& causePrefix = "");
 
+// ---- Errors --------------------------------------------------------------------------
+// Runs step and returns what it returns. An error it raises other than a lost
+// connection (a value that is not of its column's kind, a shop reply that is
+// not what was asked for) goes to failed with its text, and what failed
+// returns is returned. A lost connection goes on up, as it does through every
+// processor, to the driving loop.
+bool pk_CatchStepError(const std::function<bool()>& step, const std::function<bool(const std::string&)>& failed);
+
 // "CO/Branch[TxTp] : DocNo" of the trigger in hand, the tag of log lines and
 // of the posting's messages.
 std::string pk_TriggerTag(const SvrContext& ctx);

@@ -62,8 +62,6 @@ bool sagrv_Validate_GRV(GrvAuth& a) {
     a.orderNo = rs["OrderNo"].AsInteger();
     a.wh = rs["WH"].AsString();
     a.txTp = rs["TxTp"].AsString();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return a.Fail("[SysSTKAuthGRV : sagrv_Validate_GRV]-SQL Error on Table: STKGRVHead :-\r" + qshell::sg_DbText(e));
   }
@@ -83,8 +81,6 @@ bool sagrv_ValidAP(GrvAuth& a) {
     if (rs["APActive"].AsString() == "N") message = head + "Accounting Period for : " + date + " is NOT ACTIVE ";
     if (!message.empty()) return a.Fail(message);
     a.ap = rs["AP"].AsInteger();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return a.Fail(head + " SQL Error on Table: SYSAP :-\r" + qshell::sg_DbText(e));
   }
@@ -101,8 +97,6 @@ void sagrv_Get_STKTxan_Date(GrvAuth& a) {
                                       " AND [Branch] = " + Q(ctx.SHSTK) + " AND [TxTp] = " + Q(a.txTp) +
                                       " AND [RefNo] = " + QI(a.grvNo));
     if (!rs.Eof()) a.statsDate = rs["TranDate"].AsString();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError&) {
   }
 }
@@ -156,8 +150,6 @@ bool sagrv_Read_STKGRVDAvgCosts(GrvAuth& a, const qdb::ResultSet& l, double& reb
       found = true;
       rebate = rs["NewUnitRebAmnt"].AsFloat();
     }
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError&) {
     found = false;  // a row that cannot be read is a missing row
   }
@@ -233,8 +225,6 @@ bool sagrv_Get_KITDetails(GrvAuth& a, const std::string& stockCode, qdb::ResultS
                                          " AND [Branch] = " + Q(ctx.SHSTK) + " AND [StockCode] = " + Q(stockCode) +
                                          " ORDER BY [KitQty] ");
     if (!components.Eof()) return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError&) {
   }
   return a.Fail("[SysSTKAuthGRV : sagrv_DetailLines] NO Kit Child Items Linked to : " + stockCode);
@@ -279,8 +269,6 @@ bool sagrv_UpdatePurOrderLines(GrvAuth& a, const qdb::ResultSet& l, const LineVa
         "WITH (NOLOCK) WHERE [CO] = " +
         Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHPUR) + " AND [OrderNo] = " + QI(a.orderNo) +
         " AND [StockCode] = " + Q(l["StockCode"].AsString()) + " AND [LinkCode] = " + Q(l["LinkCode"].AsString()));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return a.Fail("[SysSTKAuthGRV][sagrv_UpdatePurOrderLines] SQL Error on Table: PURORDDET :-\r" +
                   qshell::sg_DbText(e));
@@ -304,8 +292,6 @@ bool sagrv_UpdateAvgCosts(GrvAuth& a, const qdb::ResultSet& l, const LineValues&
     packs = ctx.vData.Quenlor.Query("SELECT [RecID], [Units], [CostDecimal] FROM STKMaster WITH (NOLOCK) WHERE [CO] = " +
                                     Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHSTK) +
                                     " AND [StockCode] = " + Q(l["StockCode"].AsString()) + " ORDER BY [Units] ");
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return a.Fail("[SysSTKAuthGRV : sagrv_UpdateAvgCosts] SQL Error on Table: STKMASTER :-\r" + qshell::sg_DbText(e));
   }
@@ -336,8 +322,6 @@ bool sagrv_DetailLines(GrvAuth& a) {
     lines = ctx.vData.Quenlor.Query("SELECT * FROM STKGRVDetl WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CurTrig.CO) +
                                     " AND [Branch] = " + Q(ctx.CurTrig.Branch) + " AND [TxTp] = " + Q(a.txTp) +
                                     " AND [GRVNo] = " + QI(a.grvNo));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return a.Fail("[SysSTKAuthGRV : sagrv_DetailLines]-SQL Error on Table: STKGRVDETL :-\r" + qshell::sg_DbText(e));
   }
@@ -395,8 +379,6 @@ void sagrv_SatusDetails(GrvAuth& a) {
     rs = ctx.vData.Quenlor.Query("SELECT [RecvQty], [Quantity], [RecFreeQty], [FreeQty] FROM PUROrdDet WITH (NOLOCK) "
                                  "WHERE [CO] = " +
                                  Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHPUR) + " AND [OrderNo] = " + QI(a.orderNo));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, "[SysSTKAuthGRV - sagrv_SatusDetails] SQL Error on Table: PURORDDET :-\r" +
                             qshell::sg_DbText(e));
@@ -430,8 +412,6 @@ bool sagrv_AuthGRV(SvrContext& ctx) {
   qshell::sg_ClearSQL(ctx);
   try {
     if (!sagrv_DetailLines(a)) return failed();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     // A line value that is not of its column's kind.
     a.Fail("[SysSTKAuthGRV : sagrv_DetailLines]-" + qshell::sg_DbText(e));
@@ -455,8 +435,6 @@ bool sagrv_AuthGRV(SvrContext& ctx) {
                                            " AND [TxTp] = " + Q(a.txTp) + " AND [GRVNo] = " + QI(a.grvNo));
       WooStockQty::UpdateWooStockQty(ctx, lines, "SysSTKAuthGRV:sagrv_UpdateWooStockQty",
                                      "SysSTKAuthGRV:sagrv_GetStockData");
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
       qshell::sg_Log(ctx, "[SysSTKAuthGRV:sagrv_UpdateWooStockQty] " + qshell::sg_DbText(e));
     }

@@ -51,8 +51,6 @@ bool ReadHQ(SvrContext& ctx, const std::string& sql, const std::string& step, qd
   try {
     out = ctx.vData.Quenlor.Query(sql);
     return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return FailStep(ctx, step, e.what());
   }
@@ -143,8 +141,6 @@ bool stkibo_UpdateRequest(SvrContext& ctx, const TransferOut& to, std::vector<st
                                  " AND [TxTp] = " + Q("STKIRI") + " AND [IBRReqNo] = " + qplat::QI(to.IBTReqNo) +
                                  " AND [StockCode] = " + Q(stockCode) + " AND [LinkCode] = " + Q(linkCode) +
                                  " ORDER BY [RecID]");
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: STKIBTReqDetl :-") + "\r" + e.what(),
                          "SysSTKIBO", "stkibo_UpdateRequest");
@@ -364,9 +360,6 @@ bool stkibo_Process(SvrContext& ctx) {
   if (processed == Found::Failed) return false;
   try {
     return processed == Found::No ? PathA(ctx, to) : PathB(ctx, to);
-  } catch (const qdb::DbConnectionError&) {
-    qshell::sg_ClearSQL(ctx);
-    throw;
   } catch (const qdb::DbError& e) {  // a value of the HQ copy that is not of its column's kind
     qshell::sg_ClearSQL(ctx);
     return FailStep(ctx, "[SysSTKIBO - stkibo_Process] Error Reading the HQ Document", e.what());

@@ -46,8 +46,6 @@ bool Read(SvrContext& ctx, qdb::DbConnection& conn, const std::string& sql, cons
   try {
     out = conn.Query(sql);
     return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     const std::string text = what + "\r" + e.what();
     qshell::sg_Log(ctx, text);
@@ -144,8 +142,6 @@ bool stkiro_CheckDocExists(SvrContext& ctx, const std::string& branch, const std
     return false;
   try {
     copy.open = !CarriesBookings(rs, source);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, what + "\r" + e.what());
     qshell::sg_TriggerFailed(ctx, what, e.what());
@@ -184,8 +180,6 @@ bool stkiro_WriteHQRequest(SvrContext& ctx, RequestCopy& rq) {
     qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKIBTReqHdr", StkDocTables::STKIBTReqHdrColumns(), rq.hdr, hdrKeys));
     for (rq.lines.First(); !rq.lines.Eof(); rq.lines.Next())
       qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKIBTReqDetl", StkDocTables::STKIBTReqDetlColumns(), rq.lines, keys));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ClearSQL(ctx);
     qshell::sg_TriggerFailed(ctx, "[SysSTKIRO - stkiro_WriteHQRequest] Error Writing STKIBTReqHdr", e.what());
@@ -235,8 +229,6 @@ bool stkiro_WriteBranchRequest(SvrContext& ctx, RequestCopy& rq) {
     qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKIBTReqHdr", StkDocTables::STKIBTReqHdrColumns(), rq.hdr, hdrKeys));
     for (rq.lines.First(); !rq.lines.Eof(); rq.lines.Next())
       qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKIBTReqDetl", StkDocTables::STKIBTReqDetlColumns(), rq.lines, keys));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ClearSQL(ctx);
     qshell::sg_TriggerFailed(ctx, "[SysSTKIRO - stkiro_WriteBranchRequest] Error Writing STKIBTReqHdr", e.what());

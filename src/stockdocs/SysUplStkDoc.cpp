@@ -56,8 +56,6 @@ bool ReadBranch(SvrContext& ctx, const std::string& table, const std::string& sq
   try {
     out = ctx.vData.Branch.Query(sql);
     return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     const std::string text = kLog + "Error Reading " + table + "\r" + e.what();
     qshell::sg_Log(ctx, text);
@@ -106,8 +104,6 @@ bool sud_Validation(SvrContext& ctx, StkDocUpload& up, bool& posted) {
   qdb::ResultSet rs;
   try {
     rs = ctx.vData.Quenlor.Query("SELECT [RecID], [Status] FROM STKDocHdr WITH (NOLOCK) " + HeaderSelection(ctx));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     const std::string step = "[SysUplStkDoc - sud_Validation] Error Reading STKDocHdr";
     qshell::sg_Log(ctx, step + "\r" + e.what());
@@ -136,8 +132,6 @@ bool sud_CheckItem_At_Branch(SvrContext& ctx, const std::string& branch, const s
                                             " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(branch) +
                                             " AND [StockCode] = " + Q(stockCode) + " AND [LinkCode] = " + Q(linkCode));
     return !rs.Eof();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: STKMaster :-") + "\r" + e.what(),
                          "SysUplStkDoc", "sud_CheckItem_At_Branch");
@@ -206,8 +200,6 @@ bool sud_WriteTargetData(SvrContext& ctx, StkDocUpload& up) {
     AddInserts(ctx, "STKDocSerials", StkDocTables::STKDocSerialsColumns(), up.serials);
     AddInserts(ctx, "STKDocBins", StkDocTables::STKDocBinsColumns(), up.bins);
     AddInserts(ctx, "[STKTxan]", qrec::ColumnsOf<qrec::TStkTxan>(), up.txans);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {  // a branch value that is not of its column's kind
     qshell::sg_ClearSQL(ctx);
     qshell::sg_TriggerFailed(ctx, kLog + "Writing Target Data", e.what());
