@@ -32,9 +32,10 @@ struct GrvAuth {
   std::string wh;             // the lines' default warehouse
   int64_t ap = 0;             // the posting period
   std::string statsDate;      // the date the daily statistics are kept under
+  std::string message;        // the cause the trigger ends with when refused
 
-  bool Fail(const std::string& message) {
-    ctx.AuthGRVMessage = message;
+  bool Fail(const std::string& text) {
+    message = text;
     return false;
   }
 };
@@ -401,11 +402,11 @@ bool sagrv_AuthGRV(SvrContext& ctx) {
   a.txTp = ctx.AuthGRVInput.TxTp;
   const std::string which = "...[" + ctx.CurTrig.Account + "] - " + ctx.CurTrig.DocNo;
   qshell::sg_Log(ctx, "[sagrv_AuthGRV] Authorising GRV " + which);
-  ctx.AuthGRVMessage = "GRV : Starting Processes";
+  a.message = "GRV : Starting Processes";
   auto failed = [&] {
     qshell::sg_ClearSQL(ctx);
-    qshell::sg_Log(ctx, ctx.AuthGRVMessage);
-    return false;
+    qshell::sg_Log(ctx, a.message);
+    return qshell::sg_TriggerFailed(ctx, a.message);
   };
   if (!sagrv_Validate_GRV(a) || !sagrv_ValidAP(a)) return failed();
   sagrv_Get_STKTxan_Date(a);
