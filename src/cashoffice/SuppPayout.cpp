@@ -53,14 +53,14 @@ std::string PayoutCondition(const SvrContext& ctx, const Twin& twin, const Payme
 }
 
 bool ReadSourceDoc(SvrContext& ctx, const Twin& twin, Payment& p) {
-  try {
-    p.source = ctx.vData.Branch.Query("SELECT * FROM " + twin.table + " WITH (NOLOCK) " +
-                                      PayoutCondition(ctx, twin, p) + " ORDER BY [RecID] ");
-  } catch (const qdb::DbError& e) {
-    qshell::sg_Log(ctx, "[" + twin.unit + " - poscof_ReadSourceDoc] Error Reading " + twin.table + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, twin.readError, e.what());
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM " + twin.table + " WITH (NOLOCK) " +
+                                         PayoutCondition(ctx, twin, p) + " ORDER BY [RecID] ");
+  if (!read.ok) {
+    qshell::sg_Log(ctx, "[" + twin.unit + " - poscof_ReadSourceDoc] Error Reading " + twin.table + "\r" + read.error);
+    qshell::sg_TriggerFailed(ctx, twin.readError, read.error);
     return false;
   }
+  p.source = std::move(read.rows);
   if (p.source.Eof()) {
     qshell::sg_TriggerFailed(ctx, "Source Data NOT FOUND : POSCOP - DocNo: " + p.docNo + " FOR Account: " + p.account);
     return false;

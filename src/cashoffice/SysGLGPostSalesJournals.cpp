@@ -567,17 +567,17 @@ bool glsjp_Read_Journals(SvrContext& ctx, const std::string& JournalDate, const 
   ctx.CurTrig.ReturnMsg = "";
   qshell::sg_Log(ctx, "Cash Office Process - Posting GL [01] ");
   qdb::ResultSet rows;
-  try {
-    rows = ctx.vData.Quenlor.Query(std::string("SELECT * FROM GLGSalesPosting WITH (NOLOCK) ") + " WHERE [CO] = " +
-                                   Q(ctx.CurTrig.CO) + " AND [SourceBranch] = " + Q(ctx.CurTrig.Branch) +
-                                   " AND [TranDate] = " + Q(JournalDate));
-  } catch (const qdb::DbError& e) {
-    qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: GLGSalesPosting :-") + "\r" + e.what(),
+  auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT * FROM GLGSalesPosting WITH (NOLOCK) ") + " WHERE [CO] = " +
+                                     Q(ctx.CurTrig.CO) + " AND [SourceBranch] = " + Q(ctx.CurTrig.Branch) +
+                                     " AND [TranDate] = " + Q(JournalDate));
+  if (!read.ok) {
+    qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: GLGSalesPosting :-") + "\r" + read.error,
                          kUnit, "glsjp_Read_Journals");
     ctx.CurTrig.ReturnMsg = std::string("[") + kUnit + " - glsjp_Read_Journals] SQL Error Reading GLGSalesPosting - " +
-                            e.what();
+                            read.error;
     return false;
   }
+  rows = std::move(read.rows);
   if (rows.Eof()) {
     ctx.CurTrig.ReturnMsg = "No Sales Journal Data Found for Branch : " + ctx.CurTrig.Branch + " - " + JournalDate;
     return false;

@@ -35,14 +35,14 @@ std::string JournalWhere(const SvrContext& ctx) {
 }
 
 bool debjnl_ReadSourceJournal(SvrContext& ctx, Journal& jnl) {
-  try {
-    jnl.row = ctx.vData.Branch.Query("SELECT * FROM DEBTxan " + JournalWhere(ctx));
-  } catch (const qdb::DbError& e) {
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM DEBTxan " + JournalWhere(ctx));
+  if (!read.ok) {
     // Not "not found": the operator must see that the branch could not be read.
-    qshell::sg_Log(ctx, "SQL Error Reading DEBTXAN : " + ctx.CurTrig.DocNo + "\r" + e.what());
+    qshell::sg_Log(ctx, "SQL Error Reading DEBTXAN : " + ctx.CurTrig.DocNo + "\r" + read.error);
     return qshell::sg_TriggerFailed(ctx, Tag(ctx) + " - SQL Error Reading Source DEBTXAN : " + ctx.CurTrig.DocNo,
-                                    e.what());
+                                    read.error);
   }
+  jnl.row = std::move(read.rows);
   if (jnl.row.Eof()) {
     const std::string msg = Tag(ctx) + " - Source Journal not Found : " + ctx.CurTrig.DocNo;
     qshell::sg_Log(ctx, msg);

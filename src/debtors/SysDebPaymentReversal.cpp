@@ -2,7 +2,6 @@
 
 #include "db/DbError.h"
 #include "debtors/DebAgedAmounts.h"
-#include "debtors/DebHqRead.h"
 #include "platform/Formats.h"
 #include "records/SysWriteSvrTrig.h"
 #include "records/vtDebBalance.h"
@@ -36,15 +35,15 @@ std::string DocWhere(const SvrContext& ctx, bool withAccount) {
 bool spr_ReadDoc(SvrContext& ctx, Reversal& rv) {
   const auto& t = ctx.CurTrig;
   qdb::ResultSet master;
-  if (!qdebtors::ReadHqTable(ctx, "DEBMASTER",
-                             std::string("SELECT [AccountType] FROM DEBMaster WITH (NOLOCK) ") + " WHERE [CO] = " +
-                                 Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(t.Account),
-                             master))
+  if (!qshell::pk_ReadHQOrFail(ctx, "DEBMASTER",
+                               std::string("SELECT [AccountType] FROM DEBMaster WITH (NOLOCK) ") + " WHERE [CO] = " +
+                                   Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(t.Account),
+                               master))
     return false;
   if (master.Eof())
     return qshell::sg_TriggerFailed(ctx, "[SysPayments - spr_ReadDoc] : Account Not Found on DEBMASTER : " + t.Account);
-  if (!qdebtors::ReadHqTable(ctx, "DOCHEADER", "SELECT * FROM DOCHeader WITH (NOLOCK) " + DocWhere(ctx, true),
-                             rv.header))
+  if (!qshell::pk_ReadHQOrFail(ctx, "DOCHEADER", "SELECT * FROM DOCHeader WITH (NOLOCK) " + DocWhere(ctx, true),
+                               rv.header))
     return false;
   if (rv.header.Eof()) {
     qshell::sg_Log(ctx, "DOCUMENT NUMBER NOT FOUND ON LOCAL DATABASE - spr_ReadDoc");
@@ -62,8 +61,8 @@ bool spr_ReadDoc(SvrContext& ctx, Reversal& rv) {
         ctx, std::string("[SysPayments - spr_ReadDoc] : SQL Error on Table: DOCDETAILS") + e.what());
   }
   qdb::ResultSet payments;
-  return qdebtors::ReadHqTable(ctx, "DOCPAYMENTS", "SELECT * FROM DOCPayments WITH (NOLOCK) " + DocWhere(ctx, false),
-                               payments);
+  return qshell::pk_ReadHQOrFail(ctx, "DOCPAYMENTS", "SELECT * FROM DOCPayments WITH (NOLOCK) " + DocWhere(ctx, false),
+                                 payments);
 }
 
 // True when the reversal may be posted. Compared on the date the reversal is

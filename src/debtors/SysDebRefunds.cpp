@@ -70,16 +70,16 @@ bool debrfn_Read_SourceData(SvrContext& ctx, Refund& rf) {
                                              "\" (TILL, COF or empty expected)");
   }
   const std::string payoutCode = rf.cashOffice ? t.LinkCode : t.TxTp;
-  try {
-    rf.payout = ctx.vData.Branch.Query(std::string("SELECT * FROM ") + rf.Table() + " WITH (NOLOCK) " +
-                                       " WHERE [CO] = " + Q(t.CO) + " AND [Branch] = " + Q(t.Branch) +
-                                       " AND [TxTp] = " + Q("POSCOP") + " AND [DocNo] = " + Q(rf.docNo) +
-                                       " AND [PayoutCode] = " + Q(payoutCode) + " AND [GLAcNo] = " + Q("DEBPAY"));
-  } catch (const qdb::DbError& e) {
-    const std::string msg = std::string("SQL Error on Table: POSPayouts :-") + "\r" + e.what();
+  auto read = qshell::pk_ReadBranch(ctx, std::string("SELECT * FROM ") + rf.Table() + " WITH (NOLOCK) " +
+                                         " WHERE [CO] = " + Q(t.CO) + " AND [Branch] = " + Q(t.Branch) +
+                                         " AND [TxTp] = " + Q("POSCOP") + " AND [DocNo] = " + Q(rf.docNo) +
+                                         " AND [PayoutCode] = " + Q(payoutCode) + " AND [GLAcNo] = " + Q("DEBPAY"));
+  if (!read.ok) {
+    const std::string msg = std::string("SQL Error on Table: POSPayouts :-") + "\r" + read.error;
     qshell::sg_ShowError(ctx, "DEFRFN-01", msg, "SysDebRefunds", "debrfn_Read_SourceData");
     return qshell::sg_TriggerFailed(ctx, msg);
   }
+  rf.payout = std::move(read.rows);
   if (rf.payout.Eof())
     return qshell::sg_TriggerFailed(ctx, "POSPayOuts Record NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
   rf.debtor = rf.payout["SAPGLAcNo"].AsString();

@@ -23,13 +23,13 @@ std::string DebtorWhere(const SvrContext& ctx) {
 }
 
 bool sud_ReadSourceRec(SvrContext& ctx, qdb::ResultSet& debtor) {
-  try {
-    debtor = ctx.vData.Branch.Query("SELECT * FROM DEBMaster WITH (NOLOCK)" + DebtorWhere(ctx));
-  } catch (const qdb::DbError& e) {
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM DEBMaster WITH (NOLOCK)" + DebtorWhere(ctx));
+  if (!read.ok) {
     const std::string what = "[SysUpDebMaster - sud_ReadSourceRec] Error Reading DEBMASTER";
-    qshell::sg_Log(ctx, what + "\r" + e.what());
-    return qshell::sg_TriggerFailed(ctx, what, e.what());
+    qshell::sg_Log(ctx, what + "\r" + read.error);
+    return qshell::sg_TriggerFailed(ctx, what, read.error);
   }
+  debtor = std::move(read.rows);
   if (debtor.Eof()) return qshell::sg_TriggerFailed(ctx, "NO DebMaster Record Found");
   return true;
 }

@@ -45,6 +45,42 @@ KitRead Read(qdb::DbConnection& db, const std::string& sql) {
 KitRead pk_ReadBranch(SvrContext& ctx, const std::string& sql) { return Read(ctx.vData.Branch, sql); }
 KitRead pk_ReadHQ(SvrContext& ctx, const std::string& sql) { return Read(ctx.vData.Quenlor, sql); }
 
+namespace {
+
+bool KeepOrShow(SvrContext& ctx, KitRead read, qdb::ResultSet& out, const std::string& table, std::string& error,
+                const std::string& unit, const std::string& routine) {
+  if (!read.ok) {
+    pk_ShowTableError(ctx, table, read.error, unit, routine);
+    error = read.error;
+    return false;
+  }
+  out = std::move(read.rows);
+  return true;
+}
+
+}  // namespace
+
+bool pk_ReadBranchOrShow(SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
+                         std::string& error, const std::string& unit, const std::string& routine) {
+  return KeepOrShow(ctx, pk_ReadBranch(ctx, sql), out, table, error, unit, routine);
+}
+
+bool pk_ReadHQOrShow(SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
+                     std::string& error, const std::string& unit, const std::string& routine) {
+  return KeepOrShow(ctx, pk_ReadHQ(ctx, sql), out, table, error, unit, routine);
+}
+
+bool pk_ReadHQOrFail(SvrContext& ctx, const std::string& table, const std::string& sql, qdb::ResultSet& out) {
+  auto read = pk_ReadHQ(ctx, sql);
+  if (!read.ok) {
+    const std::string msg = "SQL Error on Table: " + table + "\r" + read.error;
+    sg_Log(ctx, msg);
+    return sg_TriggerFailed(ctx, msg);
+  }
+  out = std::move(read.rows);
+  return true;
+}
+
 void pk_ShowTableError(SvrContext& ctx, const std::string& table, const std::string& dbText, const std::string& unit,
                        const std::string& routine, const std::string& errorNo) {
   sg_ShowError(ctx, errorNo, "SQL Error on Table: " + table + " :-" + "\r" + dbText, unit, routine);

@@ -96,6 +96,17 @@ struct KitRead {
 KitRead pk_ReadBranch(SvrContext& ctx, const std::string& sql);
 KitRead pk_ReadHQ(SvrContext& ctx, const std::string& sql);
 
+// The same reads with the two ways a failed one is reported. OrShow: dialog
+// "999999" "SQL Error on Table: <table> :-" and the database's text (unit and
+// routine as given), that text in error, false. OrFail: the trigger ends "5"
+// with "SQL Error on Table: <table>", a carriage return and the database's
+// text, logged; false.
+bool pk_ReadBranchOrShow(SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
+                         std::string& error, const std::string& unit, const std::string& routine);
+bool pk_ReadHQOrShow(SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
+                     std::string& error, const std::string& unit, const std::string& routine);
+bool pk_ReadHQOrFail(SvrContext& ctx, const std::string& table, const std::string& sql, qdb::ResultSet& out);
+
 // "SQL Error on Table: <table> :-", a carriage return and the database's text
 // in the SQL error dialog (errorNo, unit and routine as given).
 void pk_ShowTableError(SvrContext& ctx, const std::string& table, const std::string& dbText, const std::string& unit,

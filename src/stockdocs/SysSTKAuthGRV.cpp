@@ -289,13 +289,13 @@ bool sagrv_UpdatePurOrderLines(GrvAuth& a, const qdb::ResultSet& l, const LineVa
 bool sagrv_UpdateAvgCosts(GrvAuth& a, const qdb::ResultSet& l, const LineValues& v, double unitRebate) {
   auto& ctx = a.ctx;
   qdb::ResultSet packs;
-  try {
-    packs = ctx.vData.Quenlor.Query("SELECT [RecID], [Units], [CostDecimal] FROM STKMaster WITH (NOLOCK) WHERE [CO] = " +
-                                    Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHSTK) +
-                                    " AND [StockCode] = " + Q(l["StockCode"].AsString()) + " ORDER BY [Units] ");
-  } catch (const qdb::DbError& e) {
-    return a.Fail("[SysSTKAuthGRV : sagrv_UpdateAvgCosts] SQL Error on Table: STKMASTER :-\r" + qshell::sg_DbText(e));
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecID], [Units], [CostDecimal] FROM STKMaster WITH (NOLOCK) WHERE [CO] = " +
+                                     Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHSTK) +
+                                     " AND [StockCode] = " + Q(l["StockCode"].AsString()) + " ORDER BY [Units] ");
+  if (!read.ok) {
+    return a.Fail("[SysSTKAuthGRV : sagrv_UpdateAvgCosts] SQL Error on Table: STKMASTER :-\r" + read.error);
   }
+  packs = std::move(read.rows);
   double lineUnits = l["Units"].AsFloat();
   if (lineUnits <= 0) lineUnits = 1;
   const double singleExcl = sg_Round(5, v.unitCostExcl / lineUnits);
@@ -319,13 +319,13 @@ bool sagrv_UpdateAvgCosts(GrvAuth& a, const qdb::ResultSet& l, const LineValues&
 bool sagrv_DetailLines(GrvAuth& a) {
   auto& ctx = a.ctx;
   qdb::ResultSet lines;
-  try {
-    lines = ctx.vData.Quenlor.Query("SELECT * FROM STKGRVDetl WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CurTrig.CO) +
-                                    " AND [Branch] = " + Q(ctx.CurTrig.Branch) + " AND [TxTp] = " + Q(a.txTp) +
-                                    " AND [GRVNo] = " + QI(a.grvNo));
-  } catch (const qdb::DbError& e) {
-    return a.Fail("[SysSTKAuthGRV : sagrv_DetailLines]-SQL Error on Table: STKGRVDETL :-\r" + qshell::sg_DbText(e));
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT * FROM STKGRVDetl WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CurTrig.CO) +
+                                     " AND [Branch] = " + Q(ctx.CurTrig.Branch) + " AND [TxTp] = " + Q(a.txTp) +
+                                     " AND [GRVNo] = " + QI(a.grvNo));
+  if (!read.ok) {
+    return a.Fail("[SysSTKAuthGRV : sagrv_DetailLines]-SQL Error on Table: STKGRVDETL :-\r" + read.error);
   }
+  lines = std::move(read.rows);
   const bool snapshots = !CompanyParamY(ctx, 27);
   for (lines.First(); !lines.Eof(); lines.Next()) {
     const LineValues v = WorkingValues(a, lines);
@@ -376,15 +376,15 @@ bool sagrv_UpdatePurOrderHdr(GrvAuth& a, const std::string& status) {
 void sagrv_SatusDetails(GrvAuth& a) {
   auto& ctx = a.ctx;
   qdb::ResultSet rs;
-  try {
-    rs = ctx.vData.Quenlor.Query("SELECT [RecvQty], [Quantity], [RecFreeQty], [FreeQty] FROM PUROrdDet WITH (NOLOCK) "
-                                 "WHERE [CO] = " +
-                                 Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHPUR) + " AND [OrderNo] = " + QI(a.orderNo));
-  } catch (const qdb::DbError& e) {
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecvQty], [Quantity], [RecFreeQty], [FreeQty] FROM PUROrdDet WITH (NOLOCK) "
+                                     "WHERE [CO] = " +
+                                     Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHPUR) + " AND [OrderNo] = " + QI(a.orderNo));
+  if (!read.ok) {
     qshell::sg_Log(ctx, "[SysSTKAuthGRV - sagrv_SatusDetails] SQL Error on Table: PURORDDET :-\r" +
-                            qshell::sg_DbText(e));
+                            read.error);
     return;
   }
+  rs = std::move(read.rows);
   for (; !rs.Eof(); rs.Next()) {
     if (rs["Quantity"].AsFloat() > rs["RecvQty"].AsFloat() || rs["FreeQty"].AsFloat() > rs["RecFreeQty"].AsFloat()) {
       sagrv_UpdatePurOrderHdr(a, "P");
