@@ -52,8 +52,8 @@ std::string BatchCondition(const SvrContext& ctx, const PosmanRun& run) {
 
 bool posman_Read_Batch(SvrContext& ctx, PosmanRun& run) {
   const std::string prefix = "[SysPOSMAN - posman_Read_Batch]";
-  auto readFailed = [&](const std::string& table, const qdb::DbError& e) {
-    qshell::sg_Log(ctx, prefix + " Error Reading " + table + "\r" + e.what());
+  auto readFailed = [&](const std::string& table, const std::string& error) {
+    qshell::sg_Log(ctx, prefix + " Error Reading " + table + "\r" + error);
     return qshell::sg_TriggerFailed(ctx, prefix + "-SQL Error Reading Source " + table);
   };
   try {
@@ -61,14 +61,14 @@ bool posman_Read_Batch(SvrContext& ctx, PosmanRun& run) {
         ctx.vData.Branch.Query("SELECT * FROM POSFcstHdr WITH (NOLOCK) " + BatchCondition(ctx, run));
     if (hdr.Eof()) return qshell::sg_TriggerFailed(ctx, prefix + " - Source Batch NOT FOUND : " + run.batchNo);
   } catch (const qdb::DbError& e) {
-    return readFailed("POSFcstHdr", e);
+    return readFailed("POSFcstHdr", e.what());
   }
-  try {
-    run.dates = ctx.vData.Branch.Query("SELECT * FROM POSFcstDet WITH (NOLOCK) " + BatchCondition(ctx, run) +
-                                       " ORDER BY [TranDate] ");
-  } catch (const qdb::DbError& e) {
-    return readFailed("POSFcstDet", e);
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM POSFcstDet WITH (NOLOCK) " + BatchCondition(ctx, run) +
+                                         " ORDER BY [TranDate] ");
+  if (!read.ok) {
+    return readFailed("POSFcstDet", read.error);
   }
+  run.dates = std::move(read.rows);
   if (run.dates.Eof()) return qshell::sg_TriggerFailed(ctx, prefix + " - Source Details NOT FOUND : " + run.batchNo);
   return true;
 }
