@@ -48,12 +48,10 @@ bool FailStep(SvrContext& ctx, const std::string& step, const std::string& cause
 
 // A refused HQ read ends the trigger "5" naming the table.
 bool ReadHQ(SvrContext& ctx, const std::string& sql, const std::string& step, qdb::ResultSet& out) {
-  try {
-    out = ctx.vData.Quenlor.Query(sql);
-    return true;
-  } catch (const qdb::DbError& e) {
-    return FailStep(ctx, step, e.what());
-  }
+  auto read = qshell::pk_ReadHQ(ctx, sql);
+  if (!read.ok) return FailStep(ctx, step, read.error);
+  out = std::move(read.rows);
+  return true;
 }
 
 bool stkibo_ReadDoc(SvrContext& ctx, TransferOut& to) {

@@ -53,15 +53,15 @@ std::string DocKey(const SvrContext& ctx, const std::string& branch) {
 
 // Reads one branch table of the document; a refused read ends the upload "5".
 bool ReadBranch(SvrContext& ctx, const std::string& table, const std::string& sql, qdb::ResultSet& out) {
-  try {
-    out = ctx.vData.Branch.Query(sql);
-    return true;
-  } catch (const qdb::DbError& e) {
-    const std::string text = kLog + "Error Reading " + table + "\r" + e.what();
+  auto read = qshell::pk_ReadBranch(ctx, sql);
+  if (!read.ok) {
+    const std::string text = kLog + "Error Reading " + table + "\r" + read.error;
     qshell::sg_Log(ctx, text);
     qshell::sg_TriggerFailed(ctx, text.substr(0, 200));
     return false;
   }
+  out = std::move(read.rows);
+  return true;
 }
 
 bool sud_GetSourceData(SvrContext& ctx, StkDocUpload& up) {
