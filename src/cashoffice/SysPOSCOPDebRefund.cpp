@@ -1,6 +1,5 @@
 #include "cashoffice/SysPOSCOPDebRefund.h"
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/DebRefundPosted.h"
 #include "records/vtDebBalance.h"

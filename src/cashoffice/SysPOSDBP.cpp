@@ -1,7 +1,6 @@
 #include "cashoffice/SysPOSDBP.h"
 
 #include "cashoffice/SuppPayout.h"
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/TableColumns.h"
 #include "shell/ProcessorKit.h"

@@ -1,6 +1,5 @@
 #include "creditors/SysCredContact.h"
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
 #include "shell/ProcessorKit.h"

@@ -1,7 +1,6 @@
 #include "creditors/SysUpClaim.h"
 
 #include "creditors/CrdClaimCopy.h"
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"

@@ -54,13 +54,13 @@ bool debjnl_ReadSourceJournal(SvrContext& ctx, Journal& jnl) {
 // True when HQ has no such journal; a journal HQ holds, or a failed look-up,
 // ends the trigger.
 bool debjnl_IsProcessed(SvrContext& ctx) {
-  try {
-    if (ctx.vData.Quenlor.Query("SELECT RecID FROM DEBTXAN " + JournalWhere(ctx)).Eof()) return true;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_Log(ctx, std::string("SQL Error Reading : DEBTXAN") + "\r" + e.what());
+  const auto read = qshell::pk_ReadHQ(ctx, "SELECT RecID FROM DEBTXAN " + JournalWhere(ctx));
+  if (!read.ok) {
+    qshell::sg_Log(ctx, std::string("SQL Error Reading : DEBTXAN") + "\r" + read.error);
     return qshell::sg_TriggerFailed(
-        ctx, "[" + ctx.CurTrig.TxTp + "-" + ctx.CurTrig.DocNo + "] : SQL Error Target DEBTXAN: " + e.what());
+        ctx, "[" + ctx.CurTrig.TxTp + "-" + ctx.CurTrig.DocNo + "] : SQL Error Target DEBTXAN: " + read.error);
   }
+  if (read.rows.Eof()) return true;
   return qshell::sg_TriggerFailed(ctx, Tag(ctx) + " - Journal Already Processed : " + ctx.CurTrig.DocNo);
 }
 

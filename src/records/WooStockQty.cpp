@@ -3,7 +3,6 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/SysSTK.h"
 #include "shell/SysGen.h"

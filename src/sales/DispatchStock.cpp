@@ -14,7 +14,7 @@ using qplat::QI;
 bool GetDispatchItem(qshell::SvrContext& ctx, const std::string& masterBranch, const std::string& sourceBranch,
                      const std::string& item, double quantity, DispatchItem& out) {
   qdb::ResultSet rs;
-  auto read = qshell::pk_ReadHQ(ctx, 
+  auto read = qshell::pk_ReadHQ(ctx,
             std::string("SELECT T0.[Price], T0.[PriceExcl], T0.[PriceIncl], T1.[LastCostExcl], T1.[LastCostIncl], ") +
             " T1.[AvgCostExcl], T1.[AvgCostIncl], T0.[LineNo], T1.[RebateAvgExcl], T1.[StockType], " +
             " T0.[Units], T0.[VATRate], T0.[VATIndicator] " + " FROM DocDetails T0 WiTH (NOLOCK) " +

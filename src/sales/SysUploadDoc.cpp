@@ -1,6 +1,5 @@
 #include "sales/SysUploadDoc.h"
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/vtDOCSignatures.h"
 #include "records/vtDOCSizes.h"

@@ -1,6 +1,5 @@
 #include "shopsync/SysWooProducts.h"
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "shell/ProcessorKit.h"
 #include "shopclient/ShopJson.h"

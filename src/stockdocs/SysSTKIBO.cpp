@@ -133,17 +133,17 @@ bool stkibo_UpdateRequest(SvrContext& ctx, const TransferOut& to, std::vector<st
   const std::string stockCode = to.det["StockCode"].AsString();
   const std::string linkCode = to.det["LinkCode"].AsString();
   qdb::ResultSet rs;
-  try {
-    rs = ctx.vData.Quenlor.Query(std::string("SELECT [RecID] FROM STKIBTReqDetl WITH (NOLOCK)") +
-                                 " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch) +
-                                 " AND [TxTp] = " + Q("STKIRI") + " AND [IBRReqNo] = " + qplat::QI(to.IBTReqNo) +
-                                 " AND [StockCode] = " + Q(stockCode) + " AND [LinkCode] = " + Q(linkCode) +
-                                 " ORDER BY [RecID]");
-  } catch (const qdb::DbError& e) {
-    qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: STKIBTReqDetl :-") + "\r" + e.what(),
+  auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID] FROM STKIBTReqDetl WITH (NOLOCK)") +
+                                     " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch) +
+                                     " AND [TxTp] = " + Q("STKIRI") + " AND [IBRReqNo] = " + qplat::QI(to.IBTReqNo) +
+                                     " AND [StockCode] = " + Q(stockCode) + " AND [LinkCode] = " + Q(linkCode) +
+                                     " ORDER BY [RecID]");
+  if (!read.ok) {
+    qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: STKIBTReqDetl :-") + "\r" + read.error,
                          "SysSTKIBO", "stkibo_UpdateRequest");
-    return FailStep(ctx, "[SysSTKIBO - stkibo_UpdateRequest] Error Reading STKIBTReqDetl", e.what());
+    return FailStep(ctx, "[SysSTKIBO - stkibo_UpdateRequest] Error Reading STKIBTReqDetl", read.error);
   }
+  rs = std::move(read.rows);
   if (rs.Eof()) return true;
   increments.push_back(std::string("UPDATE STKIBTReqDetl SET ") + "[IBTQty] = [IBTQty] + " +
                        qplat::QF(to.det["Quantity"].AsFloat()) + "," + "[IBTNo] = " + Q(to.det["DocNo"].AsString()) +

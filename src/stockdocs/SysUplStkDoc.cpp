@@ -102,14 +102,14 @@ bool sud_GetSourceData(SvrContext& ctx, StkDocUpload& up) {
 bool sud_Validation(SvrContext& ctx, StkDocUpload& up, bool& posted) {
   posted = false;
   qdb::ResultSet rs;
-  try {
-    rs = ctx.vData.Quenlor.Query("SELECT [RecID], [Status] FROM STKDocHdr WITH (NOLOCK) " + HeaderSelection(ctx));
-  } catch (const qdb::DbError& e) {
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecID], [Status] FROM STKDocHdr WITH (NOLOCK) " + HeaderSelection(ctx));
+  if (!read.ok) {
     const std::string step = "[SysUplStkDoc - sud_Validation] Error Reading STKDocHdr";
-    qshell::sg_Log(ctx, step + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, step, e.what());
+    qshell::sg_Log(ctx, step + "\r" + read.error);
+    qshell::sg_TriggerFailed(ctx, step, read.error);
     return false;
   }
+  rs = std::move(read.rows);
   up.hqCopyFound = !rs.Eof();
   const std::string& txTp = ctx.CurTrig.TxTp;
   for (; !rs.Eof(); rs.Next())
