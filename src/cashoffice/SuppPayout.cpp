@@ -54,16 +54,14 @@ std::string PayoutCondition(const SvrContext& ctx, const Twin& twin, const Payme
 }
 
 bool ReadSourceDoc(SvrContext& ctx, const Twin& twin, Payment& p) {
-  try {
-    p.source = ctx.vData.Branch.Query("SELECT * FROM " + twin.table + " WITH (NOLOCK) " +
-                                      PayoutCondition(ctx, twin, p) + " ORDER BY [RecID] ");
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_Log(ctx, "[" + twin.unit + " - poscof_ReadSourceDoc] Error Reading " + twin.table + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, twin.readError, e.what());
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM " + twin.table + " WITH (NOLOCK) " +
+                                         PayoutCondition(ctx, twin, p) + " ORDER BY [RecID] ");
+  if (!read.ok) {
+    qshell::sg_Log(ctx, "[" + twin.unit + " - poscof_ReadSourceDoc] Error Reading " + twin.table + "\r" + read.error);
+    qshell::sg_TriggerFailed(ctx, twin.readError, read.error);
     return false;
   }
+  p.source = std::move(read.rows);
   if (p.source.Eof()) {
     qshell::sg_TriggerFailed(ctx, "Source Data NOT FOUND : POSCOP - DocNo: " + p.docNo + " FOR Account: " + p.account);
     return false;
@@ -86,8 +84,6 @@ Found Query(SvrContext& ctx, const std::string& sql, const std::string& step, qd
   try {
     rs = ctx.vData.Quenlor.Query(sql);
     return rs.Eof() ? Found::No : Found::Yes;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, step + "\r" + e.what());
     qshell::sg_TriggerFailed(ctx, step, e.what());
@@ -126,8 +122,6 @@ Found IsProcessed(SvrContext& ctx, const Twin& twin, const Payment& p) {
   try {
     rs = ctx.vData.Quenlor.Query(twin.checkSelect + PayoutCondition(ctx, twin, p));
     return rs.Eof() ? Found::No : Found::Yes;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, Step(twin, "IsProcessed") + " Error Reading Target " + twin.table + "\r" + e.what());
     qshell::sg_TriggerFailed(ctx, twin.checkError, e.what());
@@ -143,8 +137,6 @@ std::string MainAccount(SvrContext& ctx, const Payment& p) {
         std::string("SELECT [MainAccount] FROM CRDMaster WITH (NOLOCK)  WHERE [CO] = ") + Q(ctx.CO) +
         " AND [Branch] = " + Q(ctx.SHCRD) + " AND [Account] = " + Q(p.account));
     if (!rs.Eof() && !qplat::Trim(rs["MainAccount"].AsString()).empty()) return rs["MainAccount"].AsString();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, "[SuppPayout - InvoiceAccounts] Error Reading CRDMaster\r" + std::string(e.what()));
   }
@@ -308,8 +300,6 @@ bool AllocateGRV(SvrContext& ctx, const Twin& twin, const Payment& p) {
                                   " AND [Branch] = " + Q(ctx.SHCRD) + " AND [Account] IN (" +
                                   InvoiceAccounts(ctx, p) + ") ORDER BY [RecID]");
     found = !pay.Eof() && !inv.Eof();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, Step(twin, "UpdateTxans") + " Error Reading Target " + twin.prefix + "_UpdateTxans" + "\r" +
                             e.what());

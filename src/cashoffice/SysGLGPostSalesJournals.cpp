@@ -113,10 +113,10 @@ int64_t CohAccountInt(const Posting& p) {
 // The difference of two sums, free of the noise of adding binary fractions.
 double Difference(double a, double b) { return std::round((a - b) * 1e6) / 1e6; }
 
-void ReadError(SvrContext& ctx, const std::string& table, const std::string& routine, const qdb::DbError& e) {
-  qshell::sg_ShowError(ctx, "999999", "SQL Error on Table: " + table + " :-" + "\r" + e.what(), kModule, routine);
+void ReadError(SvrContext& ctx, const std::string& table, const std::string& routine, const std::string& error) {
+  qshell::sg_ShowError(ctx, "999999", "SQL Error on Table: " + table + " :-" + "\r" + error, kModule, routine);
   ctx.CurTrig.ReturnMsg =
-      std::string("[") + kUnit + " - " + routine + "] SQL Error Reading " + table + " - " + e.what();
+      std::string("[") + kUnit + " - " + routine + "] SQL Error Reading " + table + " - " + error;
 }
 
 // Texts are cut to the widths of the ledger record, as every writer of the
@@ -188,10 +188,8 @@ bool Read_TenderGLAccounts(SvrContext& ctx, Posting& p) {
         if (!Trim(own).empty() && type == own) p.acc.branchTender[i] = account;
       }
     }
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
-    ReadError(ctx, "SysTender", "Read_TenderGLAccounts", e);
+    ReadError(ctx, "SysTender", "Read_TenderGLAccounts", e.what());
     return false;
   }
   p.acc.floatVariance = GlgParamInt(ctx, 25);
@@ -237,10 +235,8 @@ bool ExtractData(SvrContext& ctx, Posting& p) {
     r.FloatVariance = rs["FloatVariance"].AsFloat();
     r.TillShortage = rs["TillShortage"].AsFloat();
     r.VouchersCommission = rs["VouchersCommission"].AsFloat();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
-    ReadError(ctx, "GLGSalesPosting", "ExtractData", e);
+    ReadError(ctx, "GLGSalesPosting", "ExtractData", e.what());
     return false;
   }
   p.AP = qshell::sld_GetAPForDate(ctx, p.row.TranDate);
@@ -250,15 +246,13 @@ bool ExtractData(SvrContext& ctx, Posting& p) {
 bool ReadGLAccounts(SvrContext& ctx, Posting& p, const std::string& txTp) {
   p.links = qdb::ResultSet{};
   if (txTp == "POSCOG") return true;
-  try {
-    p.links = ctx.vData.Quenlor.Query(std::string("SELECT * FROM GLGTxTpLinks WITH (NOLOCK)") + " WHERE [CO] = " +
-                                      Q(ctx.CurTrig.CO) + " AND [TXTP] = " + Q(txTp) + " ORDER BY [GLAccNo] ");
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    ReadError(ctx, "GLGTxTpLinks", "ReadGLAccounts", e);
+  auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT * FROM GLGTxTpLinks WITH (NOLOCK)") + " WHERE [CO] = " +
+                                     Q(ctx.CurTrig.CO) + " AND [TXTP] = " + Q(txTp) + " ORDER BY [GLAccNo] ");
+  if (!read.ok) {
+    ReadError(ctx, "GLGTxTpLinks", "ReadGLAccounts", read.error);
     return false;
   }
+  p.links = std::move(read.rows);
   if (p.links.Eof()) {
     ctx.CurTrig.ReturnMsg = "No Linked GL Accounts found for : " + txTp;
     return false;
@@ -573,19 +567,17 @@ bool glsjp_Read_Journals(SvrContext& ctx, const std::string& JournalDate, const 
   ctx.CurTrig.ReturnMsg = "";
   qshell::sg_Log(ctx, "Cash Office Process - Posting GL [01] ");
   qdb::ResultSet rows;
-  try {
-    rows = ctx.vData.Quenlor.Query(std::string("SELECT * FROM GLGSalesPosting WITH (NOLOCK) ") + " WHERE [CO] = " +
-                                   Q(ctx.CurTrig.CO) + " AND [SourceBranch] = " + Q(ctx.CurTrig.Branch) +
-                                   " AND [TranDate] = " + Q(JournalDate));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: GLGSalesPosting :-") + "\r" + e.what(),
+  auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT * FROM GLGSalesPosting WITH (NOLOCK) ") + " WHERE [CO] = " +
+                                     Q(ctx.CurTrig.CO) + " AND [SourceBranch] = " + Q(ctx.CurTrig.Branch) +
+                                     " AND [TranDate] = " + Q(JournalDate));
+  if (!read.ok) {
+    qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: GLGSalesPosting :-") + "\r" + read.error,
                          kUnit, "glsjp_Read_Journals");
     ctx.CurTrig.ReturnMsg = std::string("[") + kUnit + " - glsjp_Read_Journals] SQL Error Reading GLGSalesPosting - " +
-                            e.what();
+                            read.error;
     return false;
   }
+  rows = std::move(read.rows);
   if (rows.Eof()) {
     ctx.CurTrig.ReturnMsg = "No Sales Journal Data Found for Branch : " + ctx.CurTrig.Branch + " - " + JournalDate;
     return false;

@@ -278,15 +278,13 @@ bool poscof_ReadSourceDoc(SvrContext& ctx, CashOfficeDay& day) {
                                            " AND [SourceBranch] = " + Q(trig.Branch) + " AND [TranDate] = " +
                                            Q(day.COFDate)
                                      : ReadSql(ctx, tables[i], day.COFDate);
-    try {
-      day.source[i] = ctx.vData.Branch.Query(sql);
-    } catch (const qdb::DbConnectionError&) {
-      throw;
-    } catch (const qdb::DbError& e) {
-      qshell::sg_Log(ctx, "[SysPOSCOF - poscof_ReadSourceDoc] Error Reading " + table + "\r" + e.what());
-      qshell::sg_TriggerFailed(ctx, "[SysPOSCOF - poscof_ReadSourceDoc]-SQL Error Reading Source " + table, e.what());
+    auto read = qshell::pk_ReadBranch(ctx, sql);
+    if (!read.ok) {
+      qshell::sg_Log(ctx, "[SysPOSCOF - poscof_ReadSourceDoc] Error Reading " + table + "\r" + read.error);
+      qshell::sg_TriggerFailed(ctx, "[SysPOSCOF - poscof_ReadSourceDoc]-SQL Error Reading Source " + table, read.error);
       return false;
     }
+    day.source[i] = std::move(read.rows);
     if (i == 0 && day.source[i].Eof()) {
       qshell::sg_TriggerFailed(ctx, "[SysPOSCOF - poscof_ReadSourceDoc] - POSCOFControlHist Source Data NOT FOUND [" +
                               trig.CO + " - " + trig.Branch + "] - " + day.COFDate);
@@ -354,18 +352,16 @@ bool poscof_WriteTargetData(SvrContext& ctx, CashOfficeDay& day) {
 bool poscof_WriteTillPickups(SvrContext& ctx, CashOfficeDay& day) {
   const auto& trig = ctx.CurTrig;
   qdb::ResultSet rows;
-  try {
-    rows = ctx.vData.Branch.Query("SELECT * FROM POSTillPickups WITH (NOLOCK)  WHERE [CO] = " + Q(trig.CO) +
-                                  " AND [Branch] = " + Q(trig.Branch) + " AND [PickupDate] = " + Q(day.COFDate));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM POSTillPickups WITH (NOLOCK)  WHERE [CO] = " + Q(trig.CO) +
+                                         " AND [Branch] = " + Q(trig.Branch) + " AND [PickupDate] = " + Q(day.COFDate));
+  if (!read.ok) {
     qshell::sg_Log(ctx, std::string("[SysPOSCOF - poscof_ReadSourceDoc] Error Reading POSTillPickups") + "\r" +
-                            e.what());
+                            read.error);
     StepFailed(day, std::string("[SysPOSCOF - poscof_ReadSourceDoc]-SQL Error Reading Source POSTillPickups - ") +
-                        e.what());
+                        read.error);
     return false;
   }
+  rows = std::move(read.rows);
   qshell::sg_AddSQL(ctx,
                     "DELETE FROM POSTillPickups  WHERE [CO] = " + Q(trig.CO) + " AND [Branch] = " + Q(trig.Branch) +
                         " AND [PickUpDate] = " + Q(day.COFDate),
@@ -386,8 +382,6 @@ bool poscof_CheckSalesJournal(SvrContext& ctx, CashOfficeDay& day) {
         " AND [SourceBranch] = " + Q(trig.Branch) + " AND [TranDate] = " + Q(day.COFDate) + " AND [Posted] = " +
         Q("Y"));
     for (; !rs.Eof(); rs.Next()) day.postedTypes.push_back(rs["TxTp"].AsString());
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("[SysPOSCOF - poscof_ReadSourceDoc] Error Reading GLGSalesPosting") + "\r" +
                             e.what());

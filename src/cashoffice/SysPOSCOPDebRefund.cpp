@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/DebRefundPosted.h"
 #include "posting/SysDEBBalance_ReCalc.h"
@@ -47,18 +46,16 @@ bool poscdr_ReadSourceDoc(SvrContext& ctx, DebtorRefund& r) {
   const auto& t = ctx.CurTrig;
   r.payDate = t.Description1;
   qdb::ResultSet rs;
-  try {
-    rs = ctx.vData.Quenlor.Query(std::string("SELECT * FROM POSCOFPayOuts WITH (NOLOCK) ") + " WHERE [CO] = " +
-                                 Q(t.CO) + " AND [Branch] = " + Q(t.Branch) + " AND [PayDate] = " + Q(r.payDate) +
-                                 " AND [TxTp] = " + Q("POSCOP") + " AND [PayOutCode] = " + Q(t.LinkCode) +
-                                 " AND [GLAcNo] = " + Q(t.StockCode) + " ORDER BY [RecID] ");
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
+  auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT * FROM POSCOFPayOuts WITH (NOLOCK) ") + " WHERE [CO] = " +
+                                     Q(t.CO) + " AND [Branch] = " + Q(t.Branch) + " AND [PayDate] = " + Q(r.payDate) +
+                                     " AND [TxTp] = " + Q("POSCOP") + " AND [PayOutCode] = " + Q(t.LinkCode) +
+                                     " AND [GLAcNo] = " + Q(t.StockCode) + " ORDER BY [RecID] ");
+  if (!read.ok) {
     qshell::sg_Log(ctx, std::string("[SysPOSCOPDebRefund - poscof_ReadSourceDoc] Error Reading POSCOFPayOuts") + "\r" +
-                            e.what());
-    return Fail(r, "poscdr_ReadSourceDoc", std::string("SQL Error Reading POSCOFPayOuts - ") + e.what());
+                            read.error);
+    return Fail(r, "poscdr_ReadSourceDoc", std::string("SQL Error Reading POSCOFPayOuts - ") + read.error);
   }
+  rs = std::move(read.rows);
   if (rs.Eof())
     return Fail(r, "poscdr_ReadSourceDoc",
                 "POSCOFPayOuts NOT FOUND at Head Office [" + t.CO + " - " + t.Branch + "] - " + r.payDate + " - " +

@@ -1,7 +1,6 @@
 #include "cashoffice/SysPOSDBP.h"
 
 #include "cashoffice/SuppPayout.h"
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/TableColumns.h"
 #include "shell/ProcessorKit.h"
@@ -16,17 +15,15 @@ namespace {
 
 bool posdbp_ReadSourceDoc(SvrContext& ctx, qdb::ResultSet& source) {
   const auto& t = ctx.CurTrig;
-  try {
-    source = ctx.vData.Branch.Query(std::string("SELECT * FROM POSPayOuts WITH (NOLOCK) ") + " WHERE [CO] = " +
-                                    Q(t.CO) + "   AND [Branch] = " + Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) +
-                                    "   AND [PayDate] = " + Q(t.Description1) + "   AND [DocNo] = " + Q(t.DocNo));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_Log(ctx, std::string("[SysPOSDBP - posdbp_ReadSourceDoc] Error Reading POSPayOuts") + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, "[SysPOSDBP - posdbp_ReadSourceDoc]-SQL Error Reading Source POSPayOuts", e.what());
+  auto read = qshell::pk_ReadBranch(ctx, std::string("SELECT * FROM POSPayOuts WITH (NOLOCK) ") + " WHERE [CO] = " +
+                                         Q(t.CO) + "   AND [Branch] = " + Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) +
+                                         "   AND [PayDate] = " + Q(t.Description1) + "   AND [DocNo] = " + Q(t.DocNo));
+  if (!read.ok) {
+    qshell::sg_Log(ctx, std::string("[SysPOSDBP - posdbp_ReadSourceDoc] Error Reading POSPayOuts") + "\r" + read.error);
+    qshell::sg_TriggerFailed(ctx, "[SysPOSDBP - posdbp_ReadSourceDoc]-SQL Error Reading Source POSPayOuts", read.error);
     return false;
   }
+  source = std::move(read.rows);
   if (source.Eof()) {
     qshell::sg_TriggerFailed(ctx, "[SysPOSDBP - posdbp_ReadSourceDoc] - POSPayOuts Source Data NOT FOUND [" + t.CO + " - " +
                             t.Branch + "] - " + t.DocNo);

@@ -848,7 +848,10 @@ std::string sap_GetGRVAutoGLog(SvrContext& ctx) {
   return read.rows.Eof() ? "" : read.rows["GRVAutoGLog"].AsString();
 }
 
-bool sap_AutoPost(SvrContext& ctx) {
+namespace {
+
+// False with the cause in the trigger's return message.
+bool sap_Post(SvrContext& ctx) {
   Posting p(ctx);
   p.account = ctx.AutoPostInput.Account;
   p.grvNo = ctx.AutoPostInput.GRVNo;
@@ -887,6 +890,19 @@ bool sap_AutoPost(SvrContext& ctx) {
   qshell::sg_Log(ctx, "[sap_AutoPost] Recalculating Creditor Balances...DONE");
   qshell::sg_Log(ctx, start + ".... DONE");
   return true;
+}
+
+}  // namespace
+
+bool sap_AutoPost(SvrContext& ctx) {
+  // In place of the refused upload, the outcome the authorisation gave on
+  // the run whose posting is missing.
+  if (ctx.AutoPostInput.Reentry) qshell::sg_TriggerDone(ctx, "Transaction Successfull");
+  if (sap_Post(ctx)) return true;
+  // The cause follows the stage's own text.
+  const std::string cause = ctx.CurTrig.ReturnMsg;
+  if (cause.empty()) return qshell::sg_TriggerFailed(ctx, "Failed To Post");
+  return qshell::sg_TriggerFailed(ctx, "Failed To Post", cause);
 }
 
 namespace {

@@ -17,8 +17,11 @@ std::string sap_GetGRVAutoGLog(qshell::SvrContext& ctx);
 // posting, the non-costed charges' ledger rows, the simplifier and transporter
 // rows, the claims ("CRDCLM"/"CRDCLR") and the agreement's rebates, header
 // discounts and tonnage rebate ("CRDREB"/"CRDRRV") settled against it, and the
-// GRV log's posting stamps; then the creditors' aged balances.
-// False with the cause in the trigger's return message, nothing posted.
+// GRV log's posting stamps; then the creditors' aged balances. A posting the
+// voucher already has leaves the trigger done with that said; a voucher
+// authorised on an earlier run (ctx.AutoPostInput.Reentry) ends done when
+// posted. False with the trigger ended "5", "Failed To Post" and the cause,
+// nothing posted.
 bool sap_AutoPost(qshell::SvrContext& ctx);
 
 }  // namespace SysCRDAutoPost

@@ -1,6 +1,5 @@
 #include "creditors/SysCredContact.h"
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
 #include "shell/ProcessorKit.h"
@@ -46,16 +45,14 @@ struct ContactUpload {
 };
 
 bool sud_ReadSourceRec(SvrContext& ctx, ContactUpload& up) {
-  try {
-    up.source = ctx.vData.Branch.Query("SELECT * FROM CRDCONTACTS " + KeyCondition(ctx));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM CRDCONTACTS " + KeyCondition(ctx));
+  if (!read.ok) {
     const std::string what = "[SysCrdContact - sud_ReadSourceRec] Error Reading CRDCONTACTS";
-    qshell::sg_Log(ctx, what + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, what, e.what());
+    qshell::sg_Log(ctx, what + "\r" + read.error);
+    qshell::sg_TriggerFailed(ctx, what, read.error);
     return false;
   }
+  up.source = std::move(read.rows);
   if (!up.source.Eof()) return true;
   // A contact deleted at the branch is deleted at HQ and at the other branches.
   if (ctx.CurTrig.TxTp == "CRDACD") {

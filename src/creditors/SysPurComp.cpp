@@ -100,8 +100,6 @@ bool spc_WriteDoc(SvrContext& ctx, Comparison& c) {
     qshell::sg_AddSQL(ctx, qrec::CopyInsert("PURCOMPHDR", PurColumns::PURCOMPHDR(), c.header));
     for (c.lines.First(); !c.lines.Eof(); c.lines.Next())
       qshell::sg_AddSQL(ctx, qrec::CopyInsert("PURCOMPDET", PurColumns::PURCOMPDET(), c.lines));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_Log(ctx, step + "\r" + e.what());
     return qshell::sg_TriggerFailed(ctx, step, e.what());

@@ -88,8 +88,6 @@ bool spo_WriteOrder(SvrContext& ctx, OrderUpload& up) {
         if (table.firstOnly) break;
       }
     }
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_Log(ctx, step + "\r" + e.what());
     return qshell::sg_TriggerFailed(ctx, step, e.what());

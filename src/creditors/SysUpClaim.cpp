@@ -1,7 +1,6 @@
 #include "creditors/SysUpClaim.h"
 
 #include "creditors/CrdClaimCopy.h"
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
@@ -21,30 +20,26 @@ struct ClaimUpload {
 
 bool sud_ReadSourceClm(SvrContext& ctx, ClaimUpload& up) {
   const std::string key = CrdClaimCopy::KeyCondition(ctx);
-  try {
-    up.header = ctx.vData.Branch.Query("SELECT * FROM CRDClaimHdr WITH (NOLOCK) " + key);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM CRDClaimHdr WITH (NOLOCK) " + key);
+  if (!read.ok) {
     const std::string what = "[SysUpClaim : sud_ReadSourceClm] Error Reading CRDClaimHdr";
-    qshell::sg_Log(ctx, what + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, what, e.what());
+    qshell::sg_Log(ctx, what + "\r" + read.error);
+    qshell::sg_TriggerFailed(ctx, what, read.error);
     return false;
   }
+  up.header = std::move(read.rows);
   if (up.header.Eof()) {
     qshell::sg_TriggerFailed(ctx, "[SysUpClaim : sud_ReadSourceClm]-NO ClaimHeader Record Found");
     return false;
   }
-  try {
-    up.lines = ctx.vData.Branch.Query("SELECT * FROM CRDClaimDetl WITH (NOLOCK) " + key);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
+  auto detail = qshell::pk_ReadBranch(ctx, "SELECT * FROM CRDClaimDetl WITH (NOLOCK) " + key);
+  if (!detail.ok) {
     const std::string what = "[SysUpClaim - sud_ReadSourceClm] Error Reading CRDClaimDetl";
-    qshell::sg_Log(ctx, what + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, what, e.what());
+    qshell::sg_Log(ctx, what + "\r" + detail.error);
+    qshell::sg_TriggerFailed(ctx, what, detail.error);
     return false;
   }
+  up.lines = std::move(detail.rows);
   return true;
 }
 
@@ -59,16 +54,15 @@ void sud_DeleteTargetData(SvrContext& ctx) {
 bool sud_Validation(SvrContext& ctx, ClaimUpload& up) {
   qshell::sg_ClearSQL(ctx);
   qdb::ResultSet rs;
-  try {
-    rs = ctx.vData.Quenlor.Query("SELECT [RecID], [Status] FROM CRDClaimHdr WITH (NOLOCK) " + CrdClaimCopy::KeyCondition(ctx));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
+  auto read =
+      qshell::pk_ReadHQ(ctx, "SELECT [RecID], [Status] FROM CRDClaimHdr WITH (NOLOCK) " + CrdClaimCopy::KeyCondition(ctx));
+  if (!read.ok) {
     const std::string what = "[SysUpClaim - sud_Validation] Error Reading CRDClaimHdr";
-    qshell::sg_Log(ctx, what + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, what, e.what());
+    qshell::sg_Log(ctx, what + "\r" + read.error);
+    qshell::sg_TriggerFailed(ctx, what, read.error);
     return false;
   }
+  rs = std::move(read.rows);
   for (; !rs.Eof(); rs.Next())
     if (qplat::Trim(rs["Status"].AsString()) == "C") up.settledAtHq = true;
   rs.First();

@@ -108,44 +108,38 @@ std::array<ClaimSet, 4> ClaimSets(const SvrContext& ctx) {
                    " WHERE [CO] = " + Q(t.CO) + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [GLTrace] = " + Q(t.Text1)}};
 }
 
-bool ReadFailed(SvrContext& ctx, const std::string& what, const qdb::DbError& e) {
-  qshell::sg_Log(ctx, what + "\r" + e.what());
-  qshell::sg_TriggerFailed(ctx, what, e.what());
+bool ReadFailed(SvrContext& ctx, const std::string& what, const std::string& error) {
+  qshell::sg_Log(ctx, what + "\r" + error);
+  qshell::sg_TriggerFailed(ctx, what, error);
   return false;
 }
 
 bool sudCLI_ReadSourceClaim(SvrContext& ctx, PostedClaim& pc) {
   const std::string key = CrdClaimCopy::KeyCondition(ctx, "   ");
-  try {
-    pc.header = ctx.vData.Branch.Query("SELECT * FROM CRDClaimHdr WITH (NOLOCK) " + key);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    return ReadFailed(ctx, "[SysUpClaimCLI : sudCLI_ReadSourceClaim] Error Reading CRDClaimHdr", e);
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM CRDClaimHdr WITH (NOLOCK) " + key);
+  if (!read.ok) {
+    return ReadFailed(ctx, "[SysUpClaimCLI : sudCLI_ReadSourceClaim] Error Reading CRDClaimHdr", read.error);
   }
+  pc.header = std::move(read.rows);
   if (pc.header.Eof()) {
     qshell::sg_TriggerFailed(ctx, "[SysUpClaimCLI : sudCLI_ReadSourceClaim]-NO ClaimHeader Record Found");
     return false;
   }
   pc.postDate = pc.header["PostDate"].AsString();
   const std::string prefix = "[SysUpClaimCLI - sudCLI_ReadSourceClaim] Error Reading ";
-  try {
-    pc.lines = ctx.vData.Branch.Query("SELECT * FROM CRDClaimDetl WITH (NOLOCK)" + key);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    return ReadFailed(ctx, prefix + "CRDClaimDetl", e);
+  auto detail = qshell::pk_ReadBranch(ctx, "SELECT * FROM CRDClaimDetl WITH (NOLOCK)" + key);
+  if (!detail.ok) {
+    return ReadFailed(ctx, prefix + "CRDClaimDetl", detail.error);
   }
+  pc.lines = std::move(detail.rows);
   pc.sets = ClaimSets(ctx);
   for (auto& set : pc.sets) {
-    try {
-      set.rows = ctx.vData.Branch.Query(std::string("SELECT * FROM ") + set.table + " WITH (NOLOCK)" + set.condition +
-                                        (std::string(set.table) == "GLGAccTxans" ? " ORDER BY [RecId]" : ""));
-    } catch (const qdb::DbConnectionError&) {
-      throw;
-    } catch (const qdb::DbError& e) {
-      return ReadFailed(ctx, prefix + set.table, e);
+    auto rows = qshell::pk_ReadBranch(ctx, std::string("SELECT * FROM ") + set.table + " WITH (NOLOCK)" + set.condition +
+                                           (std::string(set.table) == "GLGAccTxans" ? " ORDER BY [RecId]" : ""));
+    if (!rows.ok) {
+      return ReadFailed(ctx, prefix + set.table, rows.error);
     }
+    set.rows = std::move(rows.rows);
   }
   return true;
 }
@@ -160,20 +154,16 @@ bool sudCLI_CheckExisting(SvrContext& ctx, PostedClaim& pc) {
                          .Query("SELECT [RecID] FROM CRDClaimHdr WITH (NOLOCK) " +
                                 CrdClaimCopy::KeyCondition(ctx, "   "))
                          .Eof();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
-    return ReadFailed(ctx, what + "CRDClaimHdr", e);
+    return ReadFailed(ctx, what + "CRDClaimHdr", e.what());
   }
   for (auto& set : pc.sets) {
     try {
       set.atHq = !ctx.vData.Quenlor
                       .Query(std::string("SELECT TOP 1 [RecID] FROM ") + set.target + " WITH (NOLOCK)" + set.condition)
                       .Eof();
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
-      return ReadFailed(ctx, what + set.target, e);
+      return ReadFailed(ctx, what + set.target, e.what());
     }
   }
   // The allocations travel with their transactions.
@@ -218,8 +208,6 @@ std::string sudCLI_GetMainAccount(SvrContext& ctx) {
         std::string("SELECT [MainAccount] FROM CRDMaster WITH (NOLOCK)") + " WHERE [CO] = " + Q(ctx.CO) +
         "   AND [Branch] = " + Q(ctx.SHCRD) + "   AND [Account] = " + Q(ctx.CurTrig.Account));
     if (!rs.Eof() && !qplat::Trim(rs["MainAccount"].AsString()).empty()) account = rs["MainAccount"].AsString();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("[SysUpClaimCLI - sudCLI_GetMainAccount] Error Reading CRDMaster") + "\r" +
                             e.what());

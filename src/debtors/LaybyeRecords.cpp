@@ -223,33 +223,6 @@ bool MakeLedgerRow(qshell::SvrContext& ctx, qrec::TPosLBTxan& record, const Ledg
   return true;
 }
 
-namespace {
-
-// A read of either connection: a database error shows its dialog and leaves
-// its text in `error`.
-bool KeepRead(qshell::SvrContext& ctx, qshell::KitRead read, qdb::ResultSet& out, const std::string& table,
-              std::string& error, const std::string& prgName, const std::string& routine) {
-  if (!read.ok) {
-    qshell::pk_ShowTableError(ctx, table, read.error, prgName, routine);
-    error = read.error;
-    return false;
-  }
-  out = std::move(read.rows);
-  return true;
-}
-
-}  // namespace
-
-bool ReadBranch(qshell::SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
-                std::string& error, const std::string& prgName, const std::string& routine) {
-  return KeepRead(ctx, qshell::pk_ReadBranch(ctx, sql), out, table, error, prgName, routine);
-}
-
-bool ReadHq(qshell::SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
-            std::string& error, const std::string& prgName, const std::string& routine) {
-  return KeepRead(ctx, qshell::pk_ReadHQ(ctx, sql), out, table, error, prgName, routine);
-}
-
 int FindLaybyeAccount(qshell::SvrContext& ctx, const std::string& sqlErrorCode, const std::string& table,
                       std::string& error, const std::string& prgName) {
   const auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecID] FROM DEBMaster WITH (NOLOCK)  WHERE [CO] = " +
@@ -277,11 +250,11 @@ int FindHqHeader(qshell::SvrContext& ctx, const std::string& LBCustNo, const std
                  std::string& status, std::string& error, const std::string& prgName) {
   qdb::ResultSet rs;
   const auto& t = ctx.CurTrig;
-  if (!ReadHq(ctx, rs, "POSLBHEAD",
-              "SELECT [RecID], [Status] FROM POSLBHEAD WITH (NOLOCK)  WHERE [CO] = " + qplat::Q(t.CO) +
-                  "   AND [Branch] = " + qplat::Q(t.Branch) + "   AND [LBCustNo] = " + qplat::Q(LBCustNo) +
-                  "   AND [LBNo] = " + qplat::Q(LBNo),
-              error, prgName, "FindHqHeader"))
+  if (!qshell::pk_ReadHQOrShow(ctx, rs, "POSLBHEAD",
+                               "SELECT [RecID], [Status] FROM POSLBHEAD WITH (NOLOCK)  WHERE [CO] = " + qplat::Q(t.CO) +
+                                   "   AND [Branch] = " + qplat::Q(t.Branch) + "   AND [LBCustNo] = " + qplat::Q(LBCustNo) +
+                                   "   AND [LBNo] = " + qplat::Q(LBNo),
+                               error, prgName, "FindHqHeader"))
     return -1;
   if (rs.Eof()) return 0;
   recId = rs["RecID"].AsInteger();

@@ -85,14 +85,4 @@ bool RequireLaybyeAccount(qshell::SvrContext& ctx, const std::string& sqlErrorCo
 int FindHqHeader(qshell::SvrContext& ctx, const std::string& LBCustNo, const std::string& LBNo, int64_t& recId,
                  std::string& status, std::string& error, const std::string& prgName);
 
-// Opens `sql` on the branch connection. A database error shows dialog
-// "999999" "SQL Error on Table: <table> :-" and the database's text, gives
-// false and leaves that text in `error`; an error of the connection itself is
-// raised.
-bool ReadBranch(qshell::SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
-                std::string& error, const std::string& prgName, const std::string& routine);
-// The same on the HQ connection.
-bool ReadHq(qshell::SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
-            std::string& error, const std::string& prgName, const std::string& routine);
-
 }  // namespace LaybyeRecords

@@ -20,11 +20,11 @@ int DocumentAtHq(SvrContext& ctx, const std::string& prgName) {
   const auto& t = ctx.CurTrig;
   qdb::ResultSet rs;
   std::string error;
-  if (!LaybyeRecords::ReadHq(ctx, rs, "DOCHeader",
-                             "SELECT [RecID] FROM DOCHeader WITH (NOLOCK)  WHERE [CO] = " + Q(t.CO) +
-                                 "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) +
-                                 "   AND [DocNo] = " + Q(t.DocNo) + "   AND [Account] = " + Q(t.Account),
-                             error, prgName, "DocumentAtHq")) {
+  if (!qshell::pk_ReadHQOrShow(ctx, rs, "DOCHeader",
+                               "SELECT [RecID] FROM DOCHeader WITH (NOLOCK)  WHERE [CO] = " + Q(t.CO) +
+                                   "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) +
+                                   "   AND [DocNo] = " + Q(t.DocNo) + "   AND [Account] = " + Q(t.Account),
+                               error, prgName, "DocumentAtHq")) {
     qshell::sg_TriggerFailed(ctx, "SQL Error Reading HQ DOCHeader", error);
     return -1;
   }
@@ -50,11 +50,11 @@ bool ReadHeaderAndDocument(SvrContext& ctx, const std::string& LBNo, qdb::Result
     return false;
   }
   std::string error;
-  if (!LaybyeRecords::ReadBranch(ctx, doc, "DOCHeader",
-                                 "SELECT * FROM DOCHeader WITH (NOLOCK)  WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " +
-                                     Q(ctx.SHDEB) + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " +
-                                     Q(t.DocNo) + "   AND [Account] = " + Q(t.Account),
-                                 error, prgName, "ReadHeaderAndDocument")) {
+  if (!qshell::pk_ReadBranchOrShow(ctx, doc, "DOCHeader",
+                                   "SELECT * FROM DOCHeader WITH (NOLOCK)  WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " +
+                                       Q(ctx.SHDEB) + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " +
+                                       Q(t.DocNo) + "   AND [Account] = " + Q(t.Account),
+                                   error, prgName, "ReadHeaderAndDocument")) {
     qshell::sg_TriggerFailed(ctx, "SQL Error Reading DOCHeader", error);
     return false;
   }

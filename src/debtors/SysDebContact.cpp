@@ -21,15 +21,13 @@ std::string ContactsWhere(const SvrContext& ctx) {
 }
 
 bool sud_ReadSourceRec(SvrContext& ctx, qdb::ResultSet& contacts) {
-  try {
-    contacts = ctx.vData.Branch.Query("SELECT * FROM DEBContacts WITH (NOLOCK)" + ContactsWhere(ctx));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM DEBContacts WITH (NOLOCK)" + ContactsWhere(ctx));
+  if (!read.ok) {
     const std::string what = "[SysDebContact - sud_ReadSourceRec] Error Reading DEBContacts";
-    qshell::sg_Log(ctx, what + "\r" + e.what());
-    return qshell::sg_TriggerFailed(ctx, what, e.what());
+    qshell::sg_Log(ctx, what + "\r" + read.error);
+    return qshell::sg_TriggerFailed(ctx, what, read.error);
   }
+  contacts = std::move(read.rows);
   if (contacts.Eof()) return qshell::sg_TriggerFailed(ctx, "NO Contact Data Found");
   return true;
 }
@@ -65,8 +63,6 @@ bool Upload(SvrContext& ctx) {
 bool sud_UploadDebContact(SvrContext& ctx) {
   try {
     return Upload(ctx);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ClearSQL(ctx);
     return qshell::sg_TriggerFailed(ctx, "[SysDebContact - sud_UploadDebContact] Error Reading DEBContacts", e.what());

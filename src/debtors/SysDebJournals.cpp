@@ -34,16 +34,14 @@ std::string JournalWhere(const SvrContext& ctx) {
 }
 
 bool debjnl_ReadSourceJournal(SvrContext& ctx, Journal& jnl) {
-  try {
-    jnl.row = ctx.vData.Branch.Query("SELECT * FROM DEBTxan " + JournalWhere(ctx));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM DEBTxan " + JournalWhere(ctx));
+  if (!read.ok) {
     // Not "not found": the operator must see that the branch could not be read.
-    qshell::sg_Log(ctx, "SQL Error Reading DEBTXAN : " + ctx.CurTrig.DocNo + "\r" + e.what());
+    qshell::sg_Log(ctx, "SQL Error Reading DEBTXAN : " + ctx.CurTrig.DocNo + "\r" + read.error);
     return qshell::sg_TriggerFailed(ctx, Tag(ctx) + " - SQL Error Reading Source DEBTXAN : " + ctx.CurTrig.DocNo,
-                                    e.what());
+                                    read.error);
   }
+  jnl.row = std::move(read.rows);
   if (jnl.row.Eof()) {
     const std::string msg = Tag(ctx) + " - Source Journal not Found : " + ctx.CurTrig.DocNo;
     qshell::sg_Log(ctx, msg);
@@ -63,15 +61,13 @@ void debjnl_Recalculate(SvrContext& ctx, const Journal& jnl) {
 // True when HQ has no such journal; a journal HQ holds, or a failed look-up,
 // ends the trigger.
 bool debjnl_IsProcessed(SvrContext& ctx, const Journal& jnl) {
-  try {
-    if (ctx.vData.Quenlor.Query("SELECT RecID FROM DEBTXAN " + JournalWhere(ctx)).Eof()) return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_Log(ctx, std::string("SQL Error Reading : DEBTXAN") + "\r" + e.what());
+  const auto read = qshell::pk_ReadHQ(ctx, "SELECT RecID FROM DEBTXAN " + JournalWhere(ctx));
+  if (!read.ok) {
+    qshell::sg_Log(ctx, std::string("SQL Error Reading : DEBTXAN") + "\r" + read.error);
     return qshell::sg_TriggerFailed(
-        ctx, "[" + ctx.CurTrig.TxTp + "-" + ctx.CurTrig.DocNo + "] : SQL Error Target DEBTXAN: " + e.what());
+        ctx, "[" + ctx.CurTrig.TxTp + "-" + ctx.CurTrig.DocNo + "] : SQL Error Target DEBTXAN: " + read.error);
   }
+  if (read.rows.Eof()) return true;
   // A run that stopped between the journal's commit and its recalculation
   // ends here: the balances still follow the journal.
   debjnl_Recalculate(ctx, jnl);
@@ -135,8 +131,6 @@ bool debjnl_Process(SvrContext& ctx) {
   jnl.allBranches = Trim(ctx.ParamTables.par_CO[68]) == "N" ? "N" : "Y";
   try {
     PostJournal(ctx, jnl);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     // A value of the journal that is not what its column holds, or a look-up
     // that failed: nothing of the batch was run.

@@ -2,7 +2,6 @@
 
 #include "db/DbError.h"
 #include "debtors/DebAgedAmounts.h"
-#include "debtors/DebHqRead.h"
 #include "platform/Formats.h"
 #include "posting/SysDEBBalance_ReCalc.h"
 #include "posting/SysWriteSvrTrig.h"
@@ -36,15 +35,15 @@ std::string DocWhere(const SvrContext& ctx, bool withAccount) {
 bool spr_ReadDoc(SvrContext& ctx, Reversal& rv) {
   const auto& t = ctx.CurTrig;
   qdb::ResultSet master;
-  if (!qdebtors::ReadHqTable(ctx, "DEBMASTER",
-                             std::string("SELECT [AccountType] FROM DEBMaster WITH (NOLOCK) ") + " WHERE [CO] = " +
-                                 Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(t.Account),
-                             master))
+  if (!qshell::pk_ReadHQOrFail(ctx, "DEBMASTER",
+                               std::string("SELECT [AccountType] FROM DEBMaster WITH (NOLOCK) ") + " WHERE [CO] = " +
+                                   Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(t.Account),
+                               master))
     return false;
   if (master.Eof())
     return qshell::sg_TriggerFailed(ctx, "[SysPayments - spr_ReadDoc] : Account Not Found on DEBMASTER : " + t.Account);
-  if (!qdebtors::ReadHqTable(ctx, "DOCHEADER", "SELECT * FROM DOCHeader WITH (NOLOCK) " + DocWhere(ctx, true),
-                             rv.header))
+  if (!qshell::pk_ReadHQOrFail(ctx, "DOCHEADER", "SELECT * FROM DOCHeader WITH (NOLOCK) " + DocWhere(ctx, true),
+                               rv.header))
     return false;
   if (rv.header.Eof()) {
     qshell::sg_Log(ctx, "DOCUMENT NUMBER NOT FOUND ON LOCAL DATABASE - spr_ReadDoc");
@@ -56,16 +55,14 @@ bool spr_ReadDoc(SvrContext& ctx, Reversal& rv) {
     rv.bankAccNo = ctx.LookupRegs.Int[0];
   try {
     ctx.vData.Quenlor.Query("SELECT * FROM DOCDetails WITH (NOLOCK) " + DocWhere(ctx, false));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("SQL Error on Table: DOCDETAILS") + "\r" + e.what());
     return qshell::sg_TriggerFailed(
         ctx, std::string("[SysPayments - spr_ReadDoc] : SQL Error on Table: DOCDETAILS") + e.what());
   }
   qdb::ResultSet payments;
-  return qdebtors::ReadHqTable(ctx, "DOCPAYMENTS", "SELECT * FROM DOCPayments WITH (NOLOCK) " + DocWhere(ctx, false),
-                               payments);
+  return qshell::pk_ReadHQOrFail(ctx, "DOCPAYMENTS", "SELECT * FROM DOCPayments WITH (NOLOCK) " + DocWhere(ctx, false),
+                                 payments);
 }
 
 enum class Posted { No, Yes, ReadFailed };
@@ -83,8 +80,6 @@ Posted spr_isProcessed(SvrContext& ctx, const Reversal& rv) {
                    " AND [TranDate] = " + Q(rv.header["TranDate"].AsString()))
             .Eof())
       return Posted::No;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("[SysPayments - spr_isProcessed] Error Reading DEBTXAN") + "\r" + e.what());
     qshell::sg_TriggerFailed(ctx, std::string("Error Reading DEBTXAN") + "\r" + e.what());
@@ -191,8 +186,6 @@ bool spr_PaymentReversal(SvrContext& ctx) {
   Reversal rv;
   try {
     return PostReversal(ctx, rv);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ClearSQL(ctx);
     return qshell::sg_TriggerFailed(

@@ -70,18 +70,16 @@ bool debrfn_Read_SourceData(SvrContext& ctx, Refund& rf) {
                                              "\" (TILL, COF or empty expected)");
   }
   const std::string payoutCode = rf.cashOffice ? t.LinkCode : t.TxTp;
-  try {
-    rf.payout = ctx.vData.Branch.Query(std::string("SELECT * FROM ") + rf.Table() + " WITH (NOLOCK) " +
-                                       " WHERE [CO] = " + Q(t.CO) + " AND [Branch] = " + Q(t.Branch) +
-                                       " AND [TxTp] = " + Q("POSCOP") + " AND [DocNo] = " + Q(rf.docNo) +
-                                       " AND [PayoutCode] = " + Q(payoutCode) + " AND [GLAcNo] = " + Q("DEBPAY"));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    const std::string msg = std::string("SQL Error on Table: POSPayouts :-") + "\r" + e.what();
+  auto read = qshell::pk_ReadBranch(ctx, std::string("SELECT * FROM ") + rf.Table() + " WITH (NOLOCK) " +
+                                         " WHERE [CO] = " + Q(t.CO) + " AND [Branch] = " + Q(t.Branch) +
+                                         " AND [TxTp] = " + Q("POSCOP") + " AND [DocNo] = " + Q(rf.docNo) +
+                                         " AND [PayoutCode] = " + Q(payoutCode) + " AND [GLAcNo] = " + Q("DEBPAY"));
+  if (!read.ok) {
+    const std::string msg = std::string("SQL Error on Table: POSPayouts :-") + "\r" + read.error;
     qshell::sg_ShowError(ctx, "DEFRFN-01", msg, "SysDebRefunds", "debrfn_Read_SourceData");
     return qshell::sg_TriggerFailed(ctx, msg);
   }
+  rf.payout = std::move(read.rows);
   if (rf.payout.Eof())
     return qshell::sg_TriggerFailed(ctx, "POSPayOuts Record NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
   rf.debtor = rf.payout["SAPGLAcNo"].AsString();
@@ -127,8 +125,6 @@ bool debrfn_Read_DEBMaster(SvrContext& ctx, const Refund& rf) {
                     Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(rf.debtor))
              .Eof())
       return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     const std::string msg = std::string("SQL Error on Table: DEBMaster :-") + "\r" + e.what();
     qshell::sg_ShowError(ctx, "999999", msg, "SysDebRefunds", "debrfn_Read_DEBMaster");
@@ -332,8 +328,6 @@ bool debrfn_Process(SvrContext& ctx) {
   Refund rf;
   try {
     Run(ctx, rf);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     // A pay-out value that is not what its column holds, or a look-up that
     // failed: the batch was not run.

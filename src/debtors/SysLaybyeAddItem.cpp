@@ -43,11 +43,11 @@ std::string LineTest(const SvrContext& ctx, const AddedItem& a) {
 bool slbai_Read_SourceData(SvrContext& ctx, AddedItem& a) {
   const auto& t = ctx.CurTrig;
   std::string error;
-  if (!LaybyeRecords::ReadBranch(ctx, a.header, "POSLBHead",
-                                 std::string("SELECT * FROM POSLBHead WITH (NOLOCK) ") + " WHERE [CO] = " + Q(t.CO) +
-                                     "   AND [Branch] = " + Q(t.Branch) + "   AND [LBCustNo] = " + Q(a.LBCustNo) +
-                                     "   AND [LBNo] = " + Q(a.LBNo),
-                                 error, kUnit, "slbai_Read_SourceData")) {
+  if (!qshell::pk_ReadBranchOrShow(ctx, a.header, "POSLBHead",
+                                   std::string("SELECT * FROM POSLBHead WITH (NOLOCK) ") + " WHERE [CO] = " + Q(t.CO) +
+                                       "   AND [Branch] = " + Q(t.Branch) + "   AND [LBCustNo] = " + Q(a.LBCustNo) +
+                                       "   AND [LBNo] = " + Q(a.LBNo),
+                                   error, kUnit, "slbai_Read_SourceData")) {
     qshell::sg_TriggerFailed(ctx, "SQL Error Reading POSLBHead", error);
     return false;
   }
@@ -55,9 +55,9 @@ bool slbai_Read_SourceData(SvrContext& ctx, AddedItem& a) {
     qshell::sg_TriggerFailed(ctx, "POSLBHead NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
     return false;
   }
-  if (!LaybyeRecords::ReadBranch(ctx, a.line, "POSLBDetail",
-                                 std::string("SELECT * FROM POSLBDetail WITH (NOLOCK) ") + LineTest(ctx, a), error,
-                                 kUnit, "slbai_Read_SourceData")) {
+  if (!qshell::pk_ReadBranchOrShow(ctx, a.line, "POSLBDetail",
+                                   std::string("SELECT * FROM POSLBDetail WITH (NOLOCK) ") + LineTest(ctx, a), error,
+                                   kUnit, "slbai_Read_SourceData")) {
     qshell::sg_TriggerFailed(ctx, "SQL Error Reading POSLBDetail", error);
     return false;
   }
@@ -74,9 +74,9 @@ bool slbai_Read_SourceData(SvrContext& ctx, AddedItem& a) {
 int slbai_IsProcessed(SvrContext& ctx, AddedItem& a) {
   qdb::ResultSet rs;
   std::string error;
-  if (!LaybyeRecords::ReadHq(ctx, rs, "POSLBDetail",
-                             std::string("SELECT [RecID], [Status] FROM POSLBDetail WITH (NOLOCK) ") + LineTest(ctx, a),
-                             error, kUnit, "slbai_IsProcessed")) {
+  if (!qshell::pk_ReadHQOrShow(ctx, rs, "POSLBDetail",
+                               std::string("SELECT [RecID], [Status] FROM POSLBDetail WITH (NOLOCK) ") + LineTest(ctx, a),
+                               error, kUnit, "slbai_IsProcessed")) {
     qshell::sg_TriggerFailed(ctx, "SQL Error Reading HQ POSLBDetail", error);
     return -1;
   }

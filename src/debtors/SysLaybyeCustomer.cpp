@@ -26,9 +26,9 @@ std::string KeyTest(const SvrContext& ctx, const CustomerCopy& c) {
 
 bool slbc_ReadSourceData(SvrContext& ctx, CustomerCopy& c) {
   std::string error;
-  if (!LaybyeRecords::ReadBranch(ctx, c.source, "POSLBCust",
-                                 std::string("SELECT * FROM POSLBCust WITH (NOLOCK) ") + KeyTest(ctx, c), error, kUnit,
-                                 "slbc_ReadSourceData")) {
+  if (!qshell::pk_ReadBranchOrShow(ctx, c.source, "POSLBCust",
+                                   std::string("SELECT * FROM POSLBCust WITH (NOLOCK) ") + KeyTest(ctx, c), error, kUnit,
+                                   "slbc_ReadSourceData")) {
     qshell::sg_TriggerFailed(ctx, "SQL Error Reading Source POSLBCust", error);
     return false;
   }

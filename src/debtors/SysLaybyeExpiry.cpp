@@ -68,12 +68,12 @@ int IsExpired(SvrContext& ctx, Expiry& x) {
   if (found == 1 && (status == "E" || status == "X")) return 1;
   if (found == 0) x.HqHeader = 0;
   qdb::ResultSet rs;
-  if (!LaybyeRecords::ReadHq(ctx, rs, "POSLBTXAN",
-                             "SELECT [RecID] FROM POSLBTXAN WITH (NOLOCK)  WHERE [CO] = " + Q(ctx.CO) +
-                                 "   AND [Branch] = " + Q(ctx.BRANCH) + "   AND [LBCustNo] = " + Q(x.LBCustNo) +
-                                 "   AND [LBNo] = " + Q(x.LBNo) + "   AND [TxTp] = " + Q("POSLEX") +
-                                 "   AND [Details] = " + Q("LAYBYE EXPIRY") + "   AND [DTOUser] = " + Q(ctx.SvrUser),
-                             error, kUnit, "slbe_Process")) {
+  if (!qshell::pk_ReadHQOrShow(ctx, rs, "POSLBTXAN",
+                               "SELECT [RecID] FROM POSLBTXAN WITH (NOLOCK)  WHERE [CO] = " + Q(ctx.CO) +
+                                   "   AND [Branch] = " + Q(ctx.BRANCH) + "   AND [LBCustNo] = " + Q(x.LBCustNo) +
+                                   "   AND [LBNo] = " + Q(x.LBNo) + "   AND [TxTp] = " + Q("POSLEX") +
+                                   "   AND [Details] = " + Q("LAYBYE EXPIRY") + "   AND [DTOUser] = " + Q(ctx.SvrUser),
+                               error, kUnit, "slbe_Process")) {
     qshell::sg_TriggerFailed(ctx, "SQL Error Reading HQ POSLBTXAN", error);
     return -1;
   }

@@ -37,9 +37,9 @@ std::string DocumentTest(const SvrContext& ctx) {
 
 bool slbp_Read_SourceData(SvrContext& ctx, Payment& p) {
   std::string error;
-  if (!LaybyeRecords::ReadBranch(ctx, p.header, "DOCHeader",
-                                 std::string("SELECT * FROM DOCHeader WITH (NOLOCK) ") + DocumentTest(ctx), error,
-                                 kUnit, "slbp_Read_SourceData")) {
+  if (!qshell::pk_ReadBranchOrShow(ctx, p.header, "DOCHeader",
+                                   std::string("SELECT * FROM DOCHeader WITH (NOLOCK) ") + DocumentTest(ctx), error,
+                                   kUnit, "slbp_Read_SourceData")) {
     qshell::sg_TriggerFailed(ctx, "SQL Error Reading DOCHeader", error);
     return false;
   }
@@ -49,9 +49,9 @@ bool slbp_Read_SourceData(SvrContext& ctx, Payment& p) {
   }
   p.AP = static_cast<int32_t>(p.header["AP"].AsInteger());
   p.TotalIncl = p.header["TotalIncl"].AsFloat();
-  if (!LaybyeRecords::ReadBranch(ctx, p.payments, "DOCPayments",
-                                 std::string("SELECT * FROM DOCPayments WITH (NOLOCK) ") + DocumentTest(ctx), error,
-                                 kUnit, "slbp_Read_SourceData")) {
+  if (!qshell::pk_ReadBranchOrShow(ctx, p.payments, "DOCPayments",
+                                   std::string("SELECT * FROM DOCPayments WITH (NOLOCK) ") + DocumentTest(ctx), error,
+                                   kUnit, "slbp_Read_SourceData")) {
     qshell::sg_TriggerFailed(ctx, "SQL Error Reading DOCPayments", error);
     return false;
   }
@@ -63,9 +63,9 @@ bool slbp_Read_SourceData(SvrContext& ctx, Payment& p) {
 int slbp_IsProcessed(SvrContext& ctx) {
   qdb::ResultSet rs;
   std::string error;
-  if (!LaybyeRecords::ReadHq(ctx, rs, "DOCHeader",
-                             std::string("SELECT [RecID] FROM DOCHeader WITH (NOLOCK) ") + DocumentTest(ctx), error,
-                             kUnit, "slbp_IsProcessed")) {
+  if (!qshell::pk_ReadHQOrShow(ctx, rs, "DOCHeader",
+                               std::string("SELECT [RecID] FROM DOCHeader WITH (NOLOCK) ") + DocumentTest(ctx), error,
+                               kUnit, "slbp_IsProcessed")) {
     qshell::sg_TriggerFailed(ctx, "SQL Error Reading HQ DOCHeader", error);
     return -1;
   }

@@ -26,11 +26,11 @@ bool ReadSource(SvrContext& ctx, Refund& r) {
   const auto& t = ctx.CurTrig;
   std::string error;
   qdb::ResultSet head;
-  if (!LaybyeRecords::ReadBranch(ctx, head, "POSLBHead",
-                                 "SELECT * FROM POSLBHead WITH (NOLOCK)  WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " +
-                                     Q(t.Branch) + "   AND [LBCustNo] = " + Q(r.LBCustNo) + "   AND [LBNO] = " +
-                                     Q(r.LBNo),
-                                 error, kUnit, "slbr_Process")) {
+  if (!qshell::pk_ReadBranchOrShow(ctx, head, "POSLBHead",
+                                   "SELECT * FROM POSLBHead WITH (NOLOCK)  WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " +
+                                       Q(t.Branch) + "   AND [LBCustNo] = " + Q(r.LBCustNo) + "   AND [LBNO] = " +
+                                       Q(r.LBNo),
+                                   error, kUnit, "slbr_Process")) {
     qshell::sg_TriggerFailed(ctx, "SQL Error Reading POSLBHead", error);
     return false;
   }
@@ -40,11 +40,11 @@ bool ReadSource(SvrContext& ctx, Refund& r) {
   }
   r.Levy = head["Levy"].AsFloat();
   r.OpenBalance = head["OpenBalance"].AsFloat();
-  if (!LaybyeRecords::ReadBranch(ctx, r.doc, "DOCHeader",
-                                 "SELECT * FROM DOCHeader WITH (NOLOCK)  WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " +
-                                     Q(ctx.SHDEB) + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " +
-                                     Q(t.DocNo) + "   AND [Account] = " + Q(t.Account),
-                                 error, kUnit, "slbr_Process")) {
+  if (!qshell::pk_ReadBranchOrShow(ctx, r.doc, "DOCHeader",
+                                   "SELECT * FROM DOCHeader WITH (NOLOCK)  WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " +
+                                       Q(ctx.SHDEB) + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " +
+                                       Q(t.DocNo) + "   AND [Account] = " + Q(t.Account),
+                                   error, kUnit, "slbr_Process")) {
     qshell::sg_TriggerFailed(ctx, "SQL Error Reading DOCHeader", error);
     return false;
   }

@@ -23,7 +23,7 @@ struct SaleCopy {
 bool Read(SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
           const std::string& notFound) {
   std::string error;
-  if (!LaybyeRecords::ReadBranch(ctx, out, table, sql, error, kUnit, "slbs_Read_SourceData")) {
+  if (!qshell::pk_ReadBranchOrShow(ctx, out, table, sql, error, kUnit, "slbs_Read_SourceData")) {
     qshell::sg_TriggerFailed(ctx, "SQL Error Reading POSLBHead", table + ": " + error);
     return false;
   }

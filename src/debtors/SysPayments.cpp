@@ -2,7 +2,6 @@
 
 #include "db/DbError.h"
 #include "debtors/DebAgedAmounts.h"
-#include "debtors/DebHqRead.h"
 #include "platform/Formats.h"
 #include "posting/SysDEBBalance_ReCalc.h"
 #include "posting/SysGLG.h"
@@ -45,8 +44,8 @@ std::string DocWhere(const SvrContext& ctx, bool withAccount) { return DocWhere(
 
 bool spm_ReadDoc(SvrContext& ctx, Receipt& rc) {
   const auto& t = ctx.CurTrig;
-  if (!qdebtors::ReadHqTable(ctx, "DOCHEADER", "SELECT * FROM DOCHeader WITH (NOLOCK) " + DocWhere(ctx, true),
-                             rc.header))
+  if (!qshell::pk_ReadHQOrFail(ctx, "DOCHEADER", "SELECT * FROM DOCHeader WITH (NOLOCK) " + DocWhere(ctx, true),
+                               rc.header))
     return false;
   if (rc.header.Eof()) {
     const std::string msg =
@@ -64,11 +63,11 @@ bool spm_ReadDoc(SvrContext& ctx, Receipt& rc) {
   if (h["BaseType"].AsString() == "BANK" && qshell::sg_GetBank(ctx, ctx.ParamTables.par_CO[69]))
     rc.bankAccNo = ctx.LookupRegs.Int[0];
   qdb::ResultSet master;
-  if (!qdebtors::ReadHqTable(ctx, "DEBMASTER",
-                             std::string("SELECT AccountType, MainAccount, Name ") + " FROM DEBMaster WITH (NOLOCK) " +
-                                 " WHERE CO = " + Q(ctx.CO) + " AND Branch = " + Q(ctx.SHDEB) +
-                                 " AND Account = " + Q(t.Account),
-                             master))
+  if (!qshell::pk_ReadHQOrFail(ctx, "DEBMASTER",
+                               std::string("SELECT AccountType, MainAccount, Name ") + " FROM DEBMaster WITH (NOLOCK) " +
+                                   " WHERE CO = " + Q(ctx.CO) + " AND Branch = " + Q(ctx.SHDEB) +
+                                   " AND Account = " + Q(t.Account),
+                               master))
     return false;
   if (master.Eof()) return qshell::sg_TriggerFailed(ctx, t.Account + "Not Found on DEBMASTER");
   rc.accountType = master["AccountType"].AsString();
@@ -77,12 +76,12 @@ bool spm_ReadDoc(SvrContext& ctx, Receipt& rc) {
   rc.postingAccount = Trim(rc.mainAccount).empty() ? h["Account"].AsString() : rc.mainAccount;
   // The upload wrote the lines through their record, which keeps the first
   // 15 characters of a longer number.
-  return qdebtors::ReadHqTable(ctx, "DOCDETAILS",
-                               "SELECT * FROM DOCDetails WITH (NOLOCK) " +
-                                   DocWhere(ctx, false, qrec::TDocDetails::CutAs("DocNo", t.DocNo)),
-                               rc.details) &&
-         qdebtors::ReadHqTable(ctx, "DOCPAYMENTS", "SELECT * FROM DOCPayments WITH (NOLOCK) " + DocWhere(ctx, false),
-                               rc.payments);
+  return qshell::pk_ReadHQOrFail(ctx, "DOCDETAILS",
+                                 "SELECT * FROM DOCDetails WITH (NOLOCK) " +
+                                     DocWhere(ctx, false, qrec::TDocDetails::CutAs("DocNo", t.DocNo)),
+                                 rc.details) &&
+         qshell::pk_ReadHQOrFail(ctx, "DOCPAYMENTS", "SELECT * FROM DOCPayments WITH (NOLOCK) " + DocWhere(ctx, false),
+                                 rc.payments);
 }
 
 enum class Posted { No, Yes, ReadFailed };
@@ -97,8 +96,6 @@ Posted spm_isProcessed(SvrContext& ctx, const Receipt& rc) {
                                 " AND Branch = " + Q(ctx.SHDEB) + " AND Account IN (" + Q(t.Account) + "," +
                                 Q(rc.postingAccount) + ")" + " AND TxTp = " + Q(t.TxTp) + " AND DocNo = " + Q(t.DocNo));
     return rs.Eof() ? Posted::No : Posted::Yes;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     const std::string what = "[SysPayments - spm_isProcessed] Error Reading DEBTXAN";
     qshell::sg_Log(ctx, what + "\r" + e.what());
@@ -288,8 +285,6 @@ bool spm_Process(SvrContext& ctx) {
   SysGLG::glg_Get_Branch_COH_Account(ctx, ctx.CurTrig.Branch, rc.cohAccount);
   try {
     return PostReceipt(ctx, rc);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     // A document value that is not what its column holds, or a look-up that
     // failed: the batch was not run.

@@ -42,15 +42,13 @@ std::string DealWhere(const SvrContext& ctx) {
 }
 
 bool sdd_GetSourceData(SvrContext& ctx, qdb::ResultSet& deal) {
-  try {
-    deal = ctx.vData.Branch.Query("SELECT * FROM DEBDeals " + DealWhere(ctx));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM DEBDeals " + DealWhere(ctx));
+  if (!read.ok) {
     const std::string what = "[SysUpDebDeal - sdd_GetSourceData] Error Reading DEBDeals";
-    qshell::sg_Log(ctx, what + "\r" + e.what());
-    return qshell::sg_TriggerFailed(ctx, what, e.what());
+    qshell::sg_Log(ctx, what + "\r" + read.error);
+    return qshell::sg_TriggerFailed(ctx, what, read.error);
   }
+  deal = std::move(read.rows);
   if (deal.Eof()) return qshell::sg_TriggerFailed(ctx, "NO DEBDEALS Record Found");
   return true;
 }
@@ -96,8 +94,6 @@ bool sdd_DeleteDeal(SvrContext& ctx) {
 bool sdd_Process(SvrContext& ctx) {
   try {
     return ctx.CurTrig.TxTp == "DEBDLD" ? sdd_DeleteDeal(ctx) : Upsert(ctx);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ClearSQL(ctx);
     return qshell::sg_TriggerFailed(ctx, "[SysUpDebDeal - sdd_Process] Error Reading DEBDeals", e.what());

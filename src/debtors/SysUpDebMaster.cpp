@@ -23,15 +23,13 @@ std::string DebtorWhere(const SvrContext& ctx) {
 }
 
 bool sud_ReadSourceRec(SvrContext& ctx, qdb::ResultSet& debtor) {
-  try {
-    debtor = ctx.vData.Branch.Query("SELECT * FROM DEBMaster WITH (NOLOCK)" + DebtorWhere(ctx));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM DEBMaster WITH (NOLOCK)" + DebtorWhere(ctx));
+  if (!read.ok) {
     const std::string what = "[SysUpDebMaster - sud_ReadSourceRec] Error Reading DEBMASTER";
-    qshell::sg_Log(ctx, what + "\r" + e.what());
-    return qshell::sg_TriggerFailed(ctx, what, e.what());
+    qshell::sg_Log(ctx, what + "\r" + read.error);
+    return qshell::sg_TriggerFailed(ctx, what, read.error);
   }
+  debtor = std::move(read.rows);
   if (debtor.Eof()) return qshell::sg_TriggerFailed(ctx, "NO DebMaster Record Found");
   return true;
 }
@@ -100,8 +98,6 @@ std::string sud_Validate_Debtor(SvrContext& ctx) {
       ctx.CurTrig.ReturnMsg = "[sud_Validate_Debtor] - Debtor Master NOT FOUND";
       result = "1";
     }
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     const std::string what = "[SysUpDebMaster - sud_Validate_Debtor] Error Reading DEBMASTER";
     qshell::sg_Log(ctx, what + "\r" + e.what());
@@ -115,8 +111,6 @@ std::string sud_Validate_Debtor(SvrContext& ctx) {
       ctx.CurTrig.ReturnMsg = "Debtor Transactions Exist";
       result = "2";
     }
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     const std::string what = "[SysUpDebMaster - sud_Validate_Debtor] Error Reading DEBTxan";
     qshell::sg_Log(ctx, what + "\r" + e.what());
@@ -145,8 +139,6 @@ bool sud_DeleteDebMaster(SvrContext& ctx) {
 bool sud_UploadDebMaster(SvrContext& ctx) {
   try {
     return ctx.CurTrig.TxTp == "DEBMSD" ? sud_DeleteDebMaster(ctx) : Upload(ctx);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     // A branch value that is not what its column holds: nothing was run.
     qshell::sg_ClearSQL(ctx);

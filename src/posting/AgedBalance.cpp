@@ -130,8 +130,6 @@ bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const
   try {
     const qdb::ResultSet rs = ctx.vData.Quenlor.Query(d.minApSql);
     run.MinAP = rs.Eof() ? 0 : rs.FieldByName("MinAP").AsInteger();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     ShowAgedSqlError(ctx, d.unit, "999999", d.minApTable, e, d.routine);
     return false;
@@ -140,8 +138,6 @@ bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const
   try {
     const qdb::ResultSet rs = ctx.vData.Quenlor.Query(d.keptSql);
     if (!rs.Eof()) d.keep(rs);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     ShowAgedSqlError(ctx, d.unit, "999999", d.keptTable, e, d.routine);
     return false;
@@ -168,8 +164,6 @@ bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const
                                                      "\r\n AND [AP] <= " + QI(ctx.CurAP) + "\r\n ORDER BY [AP] ");
          !rs.Eof(); rs.Next())
       later.push_back(rs.FieldByName("AP").AsInteger());
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     ShowAgedSqlError(ctx, d.unit, "999999", d.periodsTable, e, d.routine);
     return false;

@@ -57,8 +57,6 @@ double cbal_Calc_Balance_By_Period(Recalc& s, int64_t P, const std::string& Mode
   try {
     const qdb::ResultSet rs = s.ctx.vData.Quenlor.Query(sql);
     return rs.Eof() ? 0 : rs.FieldByName("Balance").AsFloat();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     ShowSqlError(s, "DBAL-03", "CRDTxans", e, "cbal_Calc_Balance_By_Period");
     return 0;
@@ -78,8 +76,6 @@ AgedOutcome cbal_Calc_Period_Balances(Recalc& s, int64_t P) {
                           Q(s.Account) + " AND [AP] <= " + QI(P) + " GROUP BY [Account], [AP] " + " ORDER BY [AP] ";
   try {
     qrec::CopyPeriodSums(grid, ctx.vData.Quenlor.Query(sql), true);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     ShowSqlError(s, "999999", "CRDTxans", e, "cbal_Calc_Period_Balances");
     return AgedOutcome::ReadFailed;
@@ -119,8 +115,6 @@ AgedOutcome cbal_Calculate_Balance(Recalc& s, int64_t P) {
                                                      QI(P) + "\r\n ORDER BY [AP] ");
          !rs.Eof(); rs.Next())
       periods.push_back(rs.FieldByName("AP").AsInteger());
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     ShowSqlError(s, "999999", "SYSAP", e, "cbal_Calculate_Balance");
     return AgedOutcome::ReadFailed;

@@ -50,8 +50,6 @@ double dbal_Calc_Balance_By_Period(Recalc& s, int64_t P, const std::string& Mode
   try {
     const qdb::ResultSet rs = s.ctx.vData.Quenlor.Query(sql);
     return rs.Eof() ? 0 : rs.FieldByName("Balance").AsFloat();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     ShowSqlError(s, "DBAL-03", "DEBTxan", e, "dbal_Calc_Balance_By_Period");
     return 0;
@@ -70,8 +68,6 @@ AgedOutcome dbal_Calc_Period_Balances(Recalc& s, qshell::WorkGridTable& grid, in
                           Q(s.Account) + " AND [AP] <= " + QI(P) + " GROUP BY [Account], [AP] " + " ORDER BY [AP] ";
   try {
     qrec::CopyPeriodSums(grid, ctx.vData.Quenlor.Query(sql), false);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     ShowSqlError(s, "DBAL-02", "DEBTxan", e, "dbal_Calc_Period_Balances");
     return AgedOutcome::ReadFailed;
@@ -109,8 +105,6 @@ AgedOutcome dbal_Calculate_Balance(Recalc& s, int64_t P) {
                                       "\r\n ORDER BY [AP] ");
     if (periods.Eof()) return AgedOutcome::NotComputed;
     for (; !periods.Eof(); periods.Next()) qrec::AddAgedPeriod(grid, periods.FieldByName("AP").AsInteger());
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     ShowSqlError(s, "DBAL-01", "SysAP", e, "dbal_Calculate_Balance");
     return AgedOutcome::ReadFailed;

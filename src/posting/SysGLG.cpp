@@ -29,8 +29,6 @@ bool glg_GetAccName(SvrContext& ctx, int32_t GLAccNo) {
     r.Int[0] = accNo;
     for (size_t i = 0; i < str.size(); ++i) r.Str[i] = std::move(str[i]);
     return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ShowError(ctx, "900001", std::string("SQL Error on Table: GLGAccMaster :-") + "\r" + e.what(),
                          "SysGLG", "glg_GetAccName");
@@ -50,8 +48,6 @@ void glg_Get_Branch_COH_Account(SvrContext& ctx, const std::string& Branch, std:
                                                       "\r\n AND ParamType = " + Q("B") +
                                                       "\r\n AND [ParamNo] = " + Q("171"));
     if (!rs.Eof()) Account = rs.FieldByName("ParamValue").AsString();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: SysParameter :-") + "\r" + e.what(),
                          "SysGLG", "glg_Get_Branch_COH_Account");

@@ -26,7 +26,7 @@ double stk_GetAvailableOnhand(SvrContext& ctx, const std::string& StockCode, con
     const qdb::ResultSet rs = ctx.vData.Quenlor.Query(sql);
     const char* names[] = {"Onhand", "PurOrder", "SalesOrder", "Laybye", "Dispatch", "Consignment", "InTransit"};
     for (size_t i = 0; i < dbl.size(); ++i) dbl[i] = rs.Eof() ? 0 : rs.FieldByName(names[i]).AsFloat();
-  } catch (const qdb::DbError& e) {
+  } catch (const qdb::DbFailure& e) {
     ctx.StkAvailError =
         std::string("[SysSTK: stk_GetAvailableOnhand] SQL Error on Table: STKBalance :-") + "\r" + e.what();
     throw;
@@ -43,7 +43,7 @@ double stk_GetKitOnhand(SvrContext& ctx, const std::string& Branch, const std::s
                                   "\r\n WHERE [CO] = " + Q(CO.empty() ? ctx.CO : CO) +
                                   "\r\n AND [Branch] = " + Q(Branch.empty() ? ctx.SHSTK : Branch) +
                                   "\r\n AND [StockCode] = " + Q(KitStockCode));
-  } catch (const qdb::DbError& e) {
+  } catch (const qdb::DbFailure& e) {
     ctx.StkAvailError =
         std::string("[SysSTK: stk_GetKitOnhand] SQL Error on Table: STKKitMaster :-") + "\r" + e.what();
     throw;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "posting/SysSTK.h"
 #include "shell/SysGen.h"
@@ -119,9 +118,8 @@ bool UpdateWooStockQty(qshell::SvrContext& ctx, qdb::ResultSet& lines, const std
       }
       if (result) sg_Log(ctx, "Success! The new onhand for the SKU (" + sku + ") is " + std::to_string(quantity) + ".");
     }
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const std::exception& e) {
+    // Every read above handles its own errors, so no lost connection ends here.
     // A push never stops the server or changes the trigger's outcome.
     sg_Log(ctx, "[" + logTag + "] Error: " + e.what());
     return false;

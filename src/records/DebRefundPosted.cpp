@@ -15,8 +15,6 @@ RefundPosted DebRefundPosted(qdb::DbConnection& hq, const DebRefundKey& key, std
                                        Q(key.SourceBranch) + " AND [TxTp] = " + Q(key.TxTp) +
                                        " AND [DocNo] = " + Q(key.DocNo));
     return rs.Eof() ? RefundPosted::No : RefundPosted::Yes;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     error = e.what();
     return RefundPosted::ReadFailed;
@@ -32,8 +30,6 @@ RefundPosted CashOfficePayoutPosted(qdb::DbConnection& hq, const DebRefundKey& k
                  " AND [DocNo] = " + Q(key.DocNo) + ") OR ([BaseDocType] = " + Q("COP") + " AND [BaseDocNo] = " +
                  Q(key.DocNo) + "))");
     return rs.Eof() ? RefundPosted::No : RefundPosted::Yes;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     error = e.what();
     return RefundPosted::ReadFailed;

@@ -45,8 +45,6 @@ GlgTraceNumber TakeGlgTraceNumber(qdb::DbConnection& hq, const std::string& co) 
   const std::string read = GlgTraceReadSQL(co);
   try {
     hq.BeginTransaction();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return Failed(Outcome::ReadFailed, e.what(), read);
   }
@@ -62,8 +60,6 @@ GlgTraceNumber TakeGlgTraceNumber(qdb::DbConnection& hq, const std::string& co) 
       number = rs.FieldByName("NUMBER").AsInteger() + 1;
       if (number <= 0 || number > std::numeric_limits<int32_t>::max())
         throw qdb::DbError("trace number " + qplat::IntToStr(number) + " is out of range");
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
       RollbackQuietly(hq);
       return Failed(Outcome::ReadFailed, e.what(), read);
@@ -72,8 +68,6 @@ GlgTraceNumber TakeGlgTraceNumber(qdb::DbConnection& hq, const std::string& co) 
     try {
       hq.ExecuteDirect(update);
       hq.Commit();
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
       RollbackQuietly(hq);
       return Failed(Outcome::UpdateFailed, e.what(), update);

@@ -34,8 +34,6 @@ std::string TCrdDocBalUpdate::GenerateSQL() {
                                                " AND TxTp = " + Value("TxTp") + " AND DocNo = " + Value("DocNo"));
     if (rs.Eof()) return Fail("99", "Source Document not found : " + TxTp + "/" + DocNo);
     zRecID = rs.FieldByName("RecID").AsInteger();
-  } catch (const qdb::DbConnectionError&) {
-    throw;  // nothing was decided: the trigger is tried again later
   } catch (const qdb::DbError& e) {
     return Fail("99", std::string("SQL Error reading Table : CRDTXANS : ") + e.what());
   }

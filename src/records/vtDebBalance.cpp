@@ -41,8 +41,6 @@ std::string TDebBalance::GenerateSQL() {
                          Value("CO") + " AND [Branch] = " + Value("Branch") + " AND [Account] = " +
                          Value("Account") + " AND [AP] = " + Value("AP"));
     if (!rs.Eof()) zRecID = rs.FieldByName("RecID").AsInteger();
-  } catch (const qdb::DbConnectionError&) {
-    throw;  // nothing was decided: the trigger is tried again later
   } catch (const qdb::DbError& e) {
     return Fail("99", prefix + "SQL Error Reading DEBBalance - " + e.what());
   }

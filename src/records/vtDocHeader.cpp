@@ -44,8 +44,6 @@ std::string TDocHeader::GenerateSQL() {
     try {
       if (!zDatabase->Query(DuplicateCheckSQL()).IsEmpty())
         return Fail("98", "Duplicate Document Found. Doc.No : " + DocNo + "  [" + TxTp + "]");
-    } catch (const qdb::DbConnectionError&) {
-      throw;  // nothing was decided about the document: the trigger is tried again later
     } catch (const qdb::DbError& e) {
       return Fail("99", std::string("SQL Error Reading [DOCHeader]. - ") + e.what());
     }

@@ -146,8 +146,6 @@ std::string TGlgPosting::ReadPeriod() {
     ToAccount(rs.FieldByName("AP"), zAP);
     active = rs.FieldByName("APACTIVE").AsString();
     open = rs.FieldByName("APOPEN").AsString();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return Fail("99", std::string("SQL Error Reading SYSAP - ") + e.what());
   }
@@ -185,8 +183,6 @@ std::string TGlgPosting::ReadLinks() {
       }
       zLinks.push_back(std::move(link));
     }
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError&) {
     zLinks.clear();
   }
@@ -277,8 +273,6 @@ std::string TGlgPosting::DiscountAccount(int paramNo, const std::string& what, i
   try {
     for (qdb::ResultSet rs = zDatabase->Query(sql); !rs.Eof(); rs.Next())
       value = rs.FieldByName("ParamValue").AsString();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return Fail("99", std::string("SQL Error Reading SYSParameter - ") + e.what());
   }
@@ -373,8 +367,6 @@ TGlgPosting::Check TGlgPosting::AccountCheck(int32_t glAccNo, std::string& error
                           "\r\n AND GLAccNo = " + QI(glAccNo);
   try {
     return zDatabase->Query(sql).Eof() ? Check::Missing : Check::Found;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     error = e.what();
     return Check::Failed;
@@ -400,8 +392,6 @@ bool TGlgPosting::ReadSplits(std::vector<SplitRow>& rows, std::string& error) {
       rows.push_back(std::move(row));
     }
     return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     rows.clear();
     error = e.what();
@@ -424,12 +414,13 @@ void TGlgPosting::DeleteSplits() {
     out << sql;
   };
   try {
-    zLocalDB->BeginTransaction();
-    zLocalDB->ExecuteDirect(sql);
-    zLocalDB->Commit();
-  } catch (const qdb::DbConnectionError&) {
-    keep();
-    throw;
+    qdb::NoteConnectionLost(
+        [&] {
+          zLocalDB->BeginTransaction();
+          zLocalDB->ExecuteDirect(sql);
+          zLocalDB->Commit();
+        },
+        [&](const std::string&) { keep(); });
   } catch (const qdb::DbError&) {
     keep();
   }

@@ -37,8 +37,6 @@ std::string TStkTxan::GenerateSQL() {
       master = zDatabase->Query(std::string("SELECT [LastCostExcl], [LastCostIncl], [AvgCostExcl], [AvgCostIncl], [Units] ") +
                                 " FROM STKMaster WITH (NOLOCK) " + " WHERE [CO] = " + Q(CO) + " AND [Branch] = " +
                                 Q(Branch) + " AND [StockCode] = " + Q(StockCode) + " AND [LinkCode] = " + Q(LinkCode));
-    } catch (const qdb::DbConnectionError&) {
-      throw;  // nothing was decided about the row: the trigger is tried again later
     } catch (const qdb::DbError& e) {
       return Fail("99", std::string("SQL Error Reading STKMaster - ") + e.what());
     }
@@ -56,8 +54,6 @@ std::string TStkTxan::GenerateSQL() {
     try {
       const qdb::ResultSet sum = zDatabase->Query(sql);
       Onhand = sum.Eof() ? 0 : sum.FieldByName("Onhand").AsFloat();
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
       return Fail("99", std::string("SQL Error Reading STKBalance - ") + e.what());
     }

@@ -41,8 +41,6 @@ std::string TSvrTrig::GenerateSQL() {
     branches = zDatabase->Query(std::string("SELECT [Branch] FROM SYSBranch WITH (NOLOCK) ") + " WHERE [CO] = " +
                                 Q(CO) + "   AND [TradingBranch] = " + Q("Y") + "   AND [BranchCategory] <> " +
                                 Q("H") + " ORDER BY [Branch]");
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return Fail("9", std::string("SQL Error on Table: SYSBranch:-") + "\r" + e.what());
   }

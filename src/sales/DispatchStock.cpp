@@ -14,21 +14,19 @@ using qplat::QI;
 bool GetDispatchItem(qshell::SvrContext& ctx, const std::string& masterBranch, const std::string& sourceBranch,
                      const std::string& item, double quantity, DispatchItem& out) {
   qdb::ResultSet rs;
-  try {
-    rs = ctx.vData.Quenlor.Query(
-        std::string("SELECT T0.[Price], T0.[PriceExcl], T0.[PriceIncl], T1.[LastCostExcl], T1.[LastCostIncl], ") +
-        " T1.[AvgCostExcl], T1.[AvgCostIncl], T0.[LineNo], T1.[RebateAvgExcl], T1.[StockType], " +
-        " T0.[Units], T0.[VATRate], T0.[VATIndicator] " + " FROM DocDetails T0 WiTH (NOLOCK) " +
-        " LEFT JOIN STKMaster T1 WITH (NOLOCK) " + " ON T0.[CO] = T1.[CO] " + " AND T1.[Branch] = " +
-        Q(masterBranch) + " AND T0.[Stockcode] = T1.[Stockcode] " + " WHERE T0.[CO] = " + Q(ctx.CurTrig.CO) +
-        " AND T0.[SourceBranch] = " + Q(sourceBranch) + " AND T0.[Stockcode] = " + Q(item));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
+  auto read = qshell::pk_ReadHQ(ctx,
+            std::string("SELECT T0.[Price], T0.[PriceExcl], T0.[PriceIncl], T1.[LastCostExcl], T1.[LastCostIncl], ") +
+            " T1.[AvgCostExcl], T1.[AvgCostIncl], T0.[LineNo], T1.[RebateAvgExcl], T1.[StockType], " +
+            " T0.[Units], T0.[VATRate], T0.[VATIndicator] " + " FROM DocDetails T0 WiTH (NOLOCK) " +
+            " LEFT JOIN STKMaster T1 WITH (NOLOCK) " + " ON T0.[CO] = T1.[CO] " + " AND T1.[Branch] = " +
+            Q(masterBranch) + " AND T0.[Stockcode] = T1.[Stockcode] " + " WHERE T0.[CO] = " + Q(ctx.CurTrig.CO) +
+            " AND T0.[SourceBranch] = " + Q(sourceBranch) + " AND T0.[Stockcode] = " + Q(item));
+  if (!read.ok) {
     qshell::sg_Log(ctx, std::string("SysBRDispatch - [Get_Stock_Info] Error Reading STKMaster - DocDetails ") + "\r" +
-                            e.what());
+                            read.error);
     return false;
   }
+  rs = std::move(read.rows);
   if (rs.Eof()) return false;
   out = DispatchItem{};
   out.price = rs["Price"].AsFloat();
@@ -58,8 +56,6 @@ double DispatchOnhand(qshell::SvrContext& ctx, const std::string& unit, const st
       return 0;
     }
     return rs["OnHand"].AsFloat();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::pk_TableError(ctx, "STKBalance", e.what(), unit, "sysd_GetSourceData", "SQL Error Reading STKBalance");
     return 0;

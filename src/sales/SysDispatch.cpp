@@ -29,8 +29,8 @@ struct DispatchRequest {
 };
 
 // A failed read: "999999" dialog, Status "5", nothing written.
-bool ReadFailed(SvrContext& ctx, const std::string& table, const qdb::DbError& e) {
-  return qshell::pk_TableError(ctx, table, e.what(), "SysDispatch", "sysd_GetSourceData", "SQL Error Reading " + table);
+bool ReadFailed(SvrContext& ctx, const std::string& table, const std::string& error) {
+  return qshell::pk_TableError(ctx, table, error, "SysDispatch", "sysd_GetSourceData", "SQL Error Reading " + table);
 }
 
 bool NotFound(SvrContext& ctx, const std::string& what, const DispatchRequest& rq) {
@@ -64,10 +64,8 @@ bool sysd_GetSourceData(SvrContext& ctx, DispatchRequest& rq) {
     try {
       *reads[i].keep = ctx.vData.Branch.Query(std::string("SELECT * FROM ") + tables[i] + " WITH (NOLOCK) " +
                                               reads[i].conditions);
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
-      return ReadFailed(ctx, reads[i].table, e);
+      return ReadFailed(ctx, reads[i].table, e.what());
     }
     if (reads[i].keep->Eof()) return NotFound(ctx, reads[i].missing, rq);
     if (i == 0) rq.invoiceHeaderBranch = invoiceHeader["Branch"].AsString();
@@ -78,10 +76,8 @@ bool sysd_GetSourceData(SvrContext& ctx, DispatchRequest& rq) {
         Q(rq.dispatchingBranch) + " AND [DocNo] = " + Q(rq.invoiceNo) + " AND [DispatchNo] = " + Q(rq.dispatchNo) +
         " AND [Account] = " + Q(rq.account));
     rq.hqHeaderFound = !hq.Eof();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
-    return ReadFailed(ctx, "DEBBRDispHdr", e);
+    return ReadFailed(ctx, "DEBBRDispHdr", e.what());
   }
   return true;
 }
@@ -112,10 +108,8 @@ Filed AlreadyFiled(SvrContext& ctx, const DispatchRequest& rq) {
         " AND [DispatchNo] = " + qrec::CopyValue(rq.line, {"DispatchNo", CopyKind::Integer}) +
         " AND [StockCode] = " + Q(rq.item));
     return rs.Eof() ? Filed::No : Filed::Yes;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
-    ReadFailed(ctx, "DEBBRDispDet", e);
+    ReadFailed(ctx, "DEBBRDispDet", e.what());
     return Filed::ReadFailed;
   }
 }

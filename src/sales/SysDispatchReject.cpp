@@ -27,8 +27,8 @@ struct DispatchReject {
   qsales::DispatchItem stock;
 };
 
-bool ReadFailed(SvrContext& ctx, const std::string& table, const std::string& routine, const qdb::DbError& e) {
-  return qshell::pk_TableError(ctx, table, e.what(), "SysDispatchReject", routine, "SQL Error Reading " + table);
+bool ReadFailed(SvrContext& ctx, const std::string& table, const std::string& routine, const std::string& error) {
+  return qshell::pk_TableError(ctx, table, error, "SysDispatchReject", routine, "SQL Error Reading " + table);
 }
 
 bool NotFound(SvrContext& ctx, const std::string& what, const DispatchReject& rj) {
@@ -52,10 +52,8 @@ bool RunReads(SvrContext& ctx, DispatchReject& rj, qdb::DbConnection& conn, Read
     try {
       *reads[i].keep = conn.Query(std::string("SELECT * FROM ") + reads[i].table + " WITH (NOLOCK) " +
                                   reads[i].conditions);
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
-      return ReadFailed(ctx, reads[i].word, routine, e);
+      return ReadFailed(ctx, reads[i].word, routine, e.what());
     }
     if (reads[i].keep->Eof()) return NotFound(ctx, reads[i].missing, rj);
     after(i);

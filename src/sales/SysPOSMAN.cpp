@@ -52,27 +52,23 @@ std::string BatchCondition(const SvrContext& ctx, const PosmanRun& run) {
 
 bool posman_Read_Batch(SvrContext& ctx, PosmanRun& run) {
   const std::string prefix = "[SysPOSMAN - posman_Read_Batch]";
-  auto readFailed = [&](const std::string& table, const qdb::DbError& e) {
-    qshell::sg_Log(ctx, prefix + " Error Reading " + table + "\r" + e.what());
+  auto readFailed = [&](const std::string& table, const std::string& error) {
+    qshell::sg_Log(ctx, prefix + " Error Reading " + table + "\r" + error);
     return qshell::sg_TriggerFailed(ctx, prefix + "-SQL Error Reading Source " + table);
   };
   try {
     const auto hdr =
         ctx.vData.Branch.Query("SELECT * FROM POSFcstHdr WITH (NOLOCK) " + BatchCondition(ctx, run));
     if (hdr.Eof()) return qshell::sg_TriggerFailed(ctx, prefix + " - Source Batch NOT FOUND : " + run.batchNo);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
-    return readFailed("POSFcstHdr", e);
+    return readFailed("POSFcstHdr", e.what());
   }
-  try {
-    run.dates = ctx.vData.Branch.Query("SELECT * FROM POSFcstDet WITH (NOLOCK) " + BatchCondition(ctx, run) +
-                                       " ORDER BY [TranDate] ");
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    return readFailed("POSFcstDet", e);
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM POSFcstDet WITH (NOLOCK) " + BatchCondition(ctx, run) +
+                                         " ORDER BY [TranDate] ");
+  if (!read.ok) {
+    return readFailed("POSFcstDet", read.error);
   }
+  run.dates = std::move(read.rows);
   if (run.dates.Eof()) return qshell::sg_TriggerFailed(ctx, prefix + " - Source Details NOT FOUND : " + run.batchNo);
   return true;
 }
@@ -101,17 +97,15 @@ enum class Lines { Found, None, ReadFailed };
 Lines posman_Copy_DocDetails(SvrContext& ctx, PosmanRun& run, const std::string& txTp, const std::string& docNo,
                              std::vector<std::string>& out) {
   qdb::ResultSet lines;
-  try {
-    lines = ctx.vData.Branch.Query(std::string("SELECT * FROM DOCDetails WITH (NOLOCK) ") +
-                                   " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [SourceBranch] = " +
-                                   Q(ctx.CurTrig.Branch) + " AND [TxTp] = " + Q(txTp) + " AND [DocNo] = " + Q(docNo));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::pk_ShowTableError(ctx, "DOCDetails", e.what(), "SysPOSMAN", "posman_Copy_DocDetails");
-    run.Fail("[SysPOSMAN - posman_Copy_DocDetails] SQL Error Reading DOCDetails : " + docNo, e.what());
+  auto read = qshell::pk_ReadBranch(ctx, std::string("SELECT * FROM DOCDetails WITH (NOLOCK) ") +
+                                         " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [SourceBranch] = " +
+                                         Q(ctx.CurTrig.Branch) + " AND [TxTp] = " + Q(txTp) + " AND [DocNo] = " + Q(docNo));
+  if (!read.ok) {
+    qshell::pk_ShowTableError(ctx, "DOCDetails", read.error, "SysPOSMAN", "posman_Copy_DocDetails");
+    run.Fail("[SysPOSMAN - posman_Copy_DocDetails] SQL Error Reading DOCDetails : " + docNo, read.error);
     return Lines::ReadFailed;
   }
+  lines = std::move(read.rows);
   if (lines.Eof()) return Lines::None;
   for (; !lines.Eof(); lines.Next()) out.push_back(qrec::CopyInsert("DOCDetails", LineColumns(), lines));
   return Lines::Found;
@@ -144,18 +138,16 @@ void UploadChunk(SvrContext& ctx, PosmanRun& run, qdb::ResultSet& headers, size_
 bool Process_Branch_Document(SvrContext& ctx, PosmanRun& run, const std::string& date) {
   const std::string txTp = ctx.CurTrig.TxTp;
   qdb::ResultSet headers;
-  try {
-    headers = ctx.vData.Branch.Query(std::string("SELECT * FROM DOCHeader WITH (NOLOCK) ") + " WHERE [CO] = " +
-                                     Q(ctx.CurTrig.CO) + " AND [SourceBranch] = " + Q(ctx.CurTrig.Branch) +
-                                     " AND [TxTp] = " + Q("POSCSH") + " AND [TranDate] = " + Q(date) +
-                                     " AND [Status] = " + Q("W"));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::pk_ShowTableError(ctx, "DOCHeader", e.what(), "SysPOSMAN", "Process_Branch_Document");
-    run.Fail("[SysPOSMAN - Process_Branch_Document] SQL Error Reading DOCHeader for : " + date, e.what());
+  auto read = qshell::pk_ReadBranch(ctx, std::string("SELECT * FROM DOCHeader WITH (NOLOCK) ") + " WHERE [CO] = " +
+                                         Q(ctx.CurTrig.CO) + " AND [SourceBranch] = " + Q(ctx.CurTrig.Branch) +
+                                         " AND [TxTp] = " + Q("POSCSH") + " AND [TranDate] = " + Q(date) +
+                                         " AND [Status] = " + Q("W"));
+  if (!read.ok) {
+    qshell::pk_ShowTableError(ctx, "DOCHeader", read.error, "SysPOSMAN", "Process_Branch_Document");
+    run.Fail("[SysPOSMAN - Process_Branch_Document] SQL Error Reading DOCHeader for : " + date, read.error);
     return false;
   }
+  headers = std::move(read.rows);
   if (headers.Eof()) return false;
   const size_t n = headers.RecordCount();
   const std::string count = std::to_string(n);

@@ -1,6 +1,5 @@
 #include "sales/SysUploadDoc.h"
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/vtDOCSignatures.h"
 #include "records/vtDOCSizes.h"
@@ -227,9 +226,9 @@ bool sud_WriteDOCSignatures(SvrContext& ctx, DocUpload& up) {
   return true;
 }
 
-bool CompanyTableError(SvrContext& ctx, const std::string& table, const qdb::DbError& e) {
-  qshell::pk_ShowTableError(ctx, table, e.what(), "SysUploadDoc", "sud_Check_InterCompany");
-  return qshell::sg_TriggerFailed(ctx, "[SysUploadDoc - sud_Check_InterCompany] SQL Error Reading " + table, e.what());
+bool CompanyTableError(SvrContext& ctx, const std::string& table, const std::string& error) {
+  qshell::pk_ShowTableError(ctx, table, error, "SysUploadDoc", "sud_Check_InterCompany");
+  return qshell::sg_TriggerFailed(ctx, "[SysUploadDoc - sud_Check_InterCompany] SQL Error Reading " + table, error);
 }
 
 // A debtor that is a company of the group (company parameter 64) tells every
@@ -240,26 +239,22 @@ bool sud_Check_InterCompany(SvrContext& ctx, DocUpload& up) {
   const std::string& group = ctx.ParamTables.par_CO[64];
   if (qplat::Trim(group).empty()) return true;
   qdb::ResultSet debtor, branches;
-  try {
-    debtor = ctx.vData.Quenlor.Query(std::string("SELECT [GroupType], [GroupCode]") +
+  auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT [GroupType], [GroupCode]") +
                                      "  FROM [DEBMaster]  WITH (NOLOCK)" + " WHERE [CO] = " + Q(ctx.CO) +
                                      "   AND [Branch] = " + Q(ctx.SHDEB) + "   AND [Account] = " + Q(up.sourceAccount));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    return CompanyTableError(ctx, "DEBMaster", e);
+  if (!read.ok) {
+    return CompanyTableError(ctx, "DEBMaster", read.error);
   }
+  debtor = std::move(read.rows);
   if (debtor.Eof() || debtor["GroupCode"].AsString() != qplat::Trim(group)) return true;
-  try {
-    branches = ctx.vData.Quenlor.Query(std::string("SELECT T1.[CO], T1.[Branch] ") +
-                                       "  FROM [SysCompany] T0 WITH (NOLOCK)" +
-                                       " INNER JOIN [SysBranch] T1 WITH (NOLOCK)" + "    ON T0.[CO] = T1.[CO]" +
-                                       " WHERE T0.[COGroup] = " + Q(group) + " ORDER BY T1.[Branch]");
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    return CompanyTableError(ctx, "SysCompany", e);
+  auto companies = qshell::pk_ReadHQ(ctx, std::string("SELECT T1.[CO], T1.[Branch] ") +
+                                          "  FROM [SysCompany] T0 WITH (NOLOCK)" +
+                                          " INNER JOIN [SysBranch] T1 WITH (NOLOCK)" + "    ON T0.[CO] = T1.[CO]" +
+                                          " WHERE T0.[COGroup] = " + Q(group) + " ORDER BY T1.[Branch]");
+  if (!companies.ok) {
+    return CompanyTableError(ctx, "SysCompany", companies.error);
   }
+  branches = std::move(companies.rows);
   if (branches.Eof()) return true;
   qshell::sg_ClearSQL(ctx);
   qrec::TSvrTrig t(ctx.vData.Quenlor);

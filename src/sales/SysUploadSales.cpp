@@ -167,8 +167,6 @@ struct Upload {
                                    "  FROM [DOCHeader] WITH (NOLOCK) " + " WHERE [CO] = " + Q(t.CO) +
                                    "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) +
                                    "   AND [DocNo] = " + Q(t.DocNo) + "   AND [Account] = " + Q(t.Account));
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
       return Fail(std::string("[SysUploadSales - sud_ValidateSalesData] SQL Error reading DOCHeader") + "\r" +
                   e.what());
@@ -428,15 +426,13 @@ struct Upload {
 
   bool sud_ReadDocument() {
     const auto& t = ctx.CurTrig;
-    try {
-      st.hqHeader = ctx.vData.Quenlor.Query(std::string("SELECT * FROM DOCHeader WITH (NOLOCK) ") + " WHERE [CO] = " +
-                                            Q(t.CO) + "   AND [SourceBranch] = " + Q(t.Branch) +
-                                            "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " + Q(t.DocNo));
-    } catch (const qdb::DbConnectionError&) {
-      throw;
-    } catch (const qdb::DbError& e) {
-      return Fail(std::string("[SysUploadSales: sud_ReadDocument]- Error Reading DOCHEADER") + "\r" + e.what());
+    auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT * FROM DOCHeader WITH (NOLOCK) ") + " WHERE [CO] = " +
+                                       Q(t.CO) + "   AND [SourceBranch] = " + Q(t.Branch) +
+                                       "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " + Q(t.DocNo));
+    if (!read.ok) {
+      return Fail(std::string("[SysUploadSales: sud_ReadDocument]- Error Reading DOCHEADER") + "\r" + read.error);
     }
+    st.hqHeader = std::move(read.rows);
     if (st.hqHeader.Eof()) {
       sg_Log(ctx, P() + "... Doc.Not FOund");
       return Fail("[SysUploadSales: sud_ReadDocument]-NO DocHeader Record Found", false);
@@ -456,16 +452,14 @@ struct Upload {
   bool sud_GetDEBMaster(const std::string& account) {
     const auto& t = ctx.CurTrig;
     qdb::ResultSet rs;
-    try {
-      rs = ctx.vData.Quenlor.Query(std::string("SELECT [Account], [MainAccount], [DebtorType], [GroupCode], ") +
-                                   "[InterCompany], [ICCompanyCode], [ICBranchCode], [ICCrdAccount] " +
-                                   "  FROM DEBMaster  WITH (NOLOCK)" + " WHERE [CO] = " + Q(t.CO) +
-                                   "   AND [Branch] = " + Q(ctx.SHDEB) + "   AND [Account] = " + Q(account));
-    } catch (const qdb::DbConnectionError&) {
-      throw;
-    } catch (const qdb::DbError& e) {
-      return Fail(std::string("[SysUploadSales : sud_GetDEBMaster] - Error Reading DEBMASTER ") + e.what());
+    auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT [Account], [MainAccount], [DebtorType], [GroupCode], ") +
+                                       "[InterCompany], [ICCompanyCode], [ICBranchCode], [ICCrdAccount] " +
+                                       "  FROM DEBMaster  WITH (NOLOCK)" + " WHERE [CO] = " + Q(t.CO) +
+                                       "   AND [Branch] = " + Q(ctx.SHDEB) + "   AND [Account] = " + Q(account));
+    if (!read.ok) {
+      return Fail(std::string("[SysUploadSales : sud_GetDEBMaster] - Error Reading DEBMASTER ") + read.error);
     }
+    rs = std::move(read.rows);
     if (rs.Eof()) return Fail("[SysPOSCSH : poscsh_GetDEBMaster]-Debtor NOT FOUND : " + account);
     st.DebtorType = rs["DebtorType"].AsString();
     const std::string main = rs["MainAccount"].AsString();
@@ -490,8 +484,6 @@ struct Upload {
                                    accounts + ")" + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " +
                                    Q(t.DocNo));
       if (rs.Eof() && IsAccountType()) rs = ctx.vData.Quenlor.Query(sud_LedgerRowsOfDocument());
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
       return Fail(std::string("[SysPOSCSH : sud_IsDocumentProcessed] - Error Reading DEBTXAN") + "\r" + e.what());
     }

@@ -171,6 +171,7 @@ void PostToCreditor(SvrContext& ctx, const ProcessorRegistry& procs, const std::
   ctx.AutoPostInput.Account = ctx.CurTrig.Account;
   ctx.AutoPostInput.GRVNo = qplat::StrToInt(ctx.CurTrig.DocNo);
   ctx.AutoPostInput.TxTp = txTp;
+  ctx.AutoPostInput.Reentry = reentry;
   const TextFn* flag = procs.FindText(Routine::sap_GetGRVAutoGLog);
   if (!flag) {
     NotAvailable(ctx, txTp, Routine::sap_GetGRVAutoGLog);
@@ -181,17 +182,9 @@ void PostToCreditor(SvrContext& ctx, const ProcessorRegistry& procs, const std::
     NotAvailable(ctx, txTp, Routine::sap_AutoPost);
     return;
   }
-  if (reentry) {
+  if (reentry)
     sg_Log(ctx, "[sc_ProcessTriggers] " + txTp + " " + ctx.CurTrig.DocNo + " authorised earlier: posting only");
-    sg_TriggerDone(ctx, "Transaction Successfull");
-  }
-  // The posting leaves the cause in the return message; the operator sees it
-  // after the dispatcher's own text.
-  if (!*Call(ctx, procs, Routine::sap_AutoPost)) {
-    const std::string cause = ctx.CurTrig.ReturnMsg;
-    if (cause.empty()) sg_TriggerFailed(ctx, "Failed To Post");
-    else sg_TriggerFailed(ctx, "Failed To Post", cause);
-  }
+  Call(ctx, procs, Routine::sap_AutoPost);
 }
 
 void GoodsReceived(SvrContext& ctx, const ProcessorRegistry& procs, const std::string& txTp) {
@@ -208,10 +201,7 @@ void GoodsReceived(SvrContext& ctx, const ProcessorRegistry& procs, const std::s
     NotAvailable(ctx, txTp, Routine::sagrv_AuthGRV);
     return;
   }
-  if (!*Call(ctx, procs, Routine::sagrv_AuthGRV)) {
-    sg_TriggerFailed(ctx, ctx.AuthGRVMessage);
-    return;
-  }
+  if (!*Call(ctx, procs, Routine::sagrv_AuthGRV)) return;
   PostToCreditor(ctx, procs, txTp, false);
 }
 

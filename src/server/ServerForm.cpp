@@ -206,8 +206,6 @@ bool ServerForm::GetServiceSettings() {
     ctx_.FTPUsername = text("FTPUsername");
     ctx_.FTPPassword = text("FTPPassword");
     ctx_.FTPPort = rs.FieldByName("FTPPort").AsInteger();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_ShowError(ctx_, "QHO000-008", std::string("SQL Error on Table: vcServices :-") + "\r" + e.what(), "QHO000",
                  "GetServiceSettings");
@@ -223,8 +221,6 @@ bool ServerForm::GetServiceSettings() {
       return false;
     }
     return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_ShowError(ctx_, "QHO000-010", std::string("SQL Error on Table: vcSettings :-") + "\r" + e.what(), "QHO000",
                  "GetServiceSettings");
@@ -241,8 +237,6 @@ bool ServerForm::GetBranchNames() {
     const std::string shortName = rs.FieldByName("ShortName").AsString();
     texts_.lblBranch = Trim(shortName).empty() ? rs.FieldByName("BRName").AsString() : shortName;
     Refresh();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_ShowError(ctx_, "QHO000-012", std::string("SQL Error on Table: SysBranch :-") + "\r" + e.what(), "QHO000",
                  "GetBranchNames");
@@ -265,8 +259,6 @@ bool ServerForm::GetOnlineBranchInfo() {
       ctx_.OnlineBranch.BRName = rs.FieldByName("BRName").AsString();
     }
     return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_ShowError(ctx_, "QHO000-016", std::string("SQL Error on Table: SysBranch :-") + "\r" + e.what(), "QHO000",
                  "GetOnlineBranchInfo");

@@ -22,13 +22,13 @@ AppLockState sl_HoldAppLock(qdb::DbConnection& c, const std::string& resource) {
     c.Disconnect();
     return AppLockState::NotSqlServer;
   }
-  try {
+  bool held = false;
+  // A lost session lost its lock with it; the query re-established the session.
+  (void)qdb::ConnectionLost([&] {
     const auto rs = c.Query(sl_AppLockModeSQL(resource));
-    if (!rs.Eof() && qplat::SameText(qplat::Trim(rs.FieldByName("LockMode").AsString()), "Exclusive"))
-      return AppLockState::Held;
-  } catch (const qdb::DbConnectionError&) {
-    // The session was lost, and its lock with it; the query re-established it.
-  }
+    held = !rs.Eof() && qplat::SameText(qplat::Trim(rs.FieldByName("LockMode").AsString()), "Exclusive");
+  });
+  if (held) return AppLockState::Held;
   const auto rs = c.Query(sl_AppLockSQL(resource));
   if (!rs.Eof() && rs.FieldByName("LockResult").AsInteger() >= 0) return AppLockState::Held;
   return AppLockState::Refused;

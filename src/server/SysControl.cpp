@@ -4,6 +4,7 @@
 #include "platform/Formats.h"
 #include "shell/DataUMod.h"
 #include "server/Dispatch.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
 
@@ -21,8 +22,6 @@ bool GetSystemUser(SvrContext& ctx) {
     }
     ctx.DefCashAccount = rs.FieldByName("DefAccount").AsString();
     return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_ShowError(ctx, "QHO000-014", std::string("SQL Error on Table: SYSUSER :-") + "\r" + e.what(), "QHO000",
                  "GetSystemUser");
@@ -40,8 +39,6 @@ void sc_ProcessBranches(SvrContext& ctx) {
   qdb::ResultSet rs;
   try {
     rs = ctx.vData.Quenlor.Query(sql);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_Log(ctx, std::string("Error Reading SVRControl ") + "\r" + e.what());
     return;
@@ -70,7 +67,7 @@ void sc_ProcessBranches(SvrContext& ctx) {
     bool connected = false;
     try {
       connected = BranchConnect(ctx, cs);
-    } catch (const qdb::DbError& e) {
+    } catch (const qdb::DbFailure& e) {
       sg_Log(ctx, "Error Connecting To Branch Database : " + dbName + " : " + e.what());
       continue;
     }
@@ -107,8 +104,6 @@ bool sc_GetSharedBranches(SvrContext& ctx) {
     ctx.SHPUR = rs["SHPUR"].AsString();
     ctx.SHVIP = rs["SHVIP"].AsString();
     return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_Log(ctx, std::string("[SysControl - sc_GetSharedBranches] : SQL Error Reading Host SYSBRSHARE :") + "\r" +
                     e.what());
@@ -245,7 +240,7 @@ bool WriteKeptOutcomes(SvrContext& ctx) {
     try {
       rs = ctx.vData.Branch.Query(std::string("SELECT * FROM [SvrTrig] WITH (NOLOCK)") +
                                   " WHERE [RecID] = " + Q(std::to_string(k->RecID)));
-    } catch (const qdb::DbError& e) {
+    } catch (const qdb::DbFailure& e) {
       sg_Log(ctx, "Error Reading Branch SvrTrig : kept outcome " + KeptTag(*k) + " not written : " + e.what());
       return false;
     }
@@ -259,10 +254,8 @@ bool WriteKeptOutcomes(SvrContext& ctx) {
                                   k->ReturnMsg, k->RecID),
                 "NEW");
       bool written = false;
-      try {
-        written = sg_ExecBranchSQL(ctx);
-      } catch (const qdb::DbConnectionError& e) {
-        sg_Log(ctx, "Error Writing Kept Outcome : " + KeptTag(*k) + " : " + e.what() +
+      if (const auto lost = qdb::ConnectionLost([&] { written = sg_ExecBranchSQL(ctx); })) {
+        sg_Log(ctx, "Error Writing Kept Outcome : " + KeptTag(*k) + " : " + *lost +
                         " : the branch waits for the next tick");
         return false;
       }
@@ -300,7 +293,7 @@ void sc_ProcessTriggers(SvrContext& ctx) {
     rs = ctx.vData.Branch.Query(std::string("SELECT TOP(100) * FROM [SvrTrig] WITH (NOLOCK)") + " WHERE [CO] = " +
                                 Q(ctx.CO) + "   AND [Branch] = " + Q(ctx.ControlRow.Branch) + "   AND [Status] = " +
                                 Q("0") + "   AND [TxTp] <> " + Q("OTLSVR") + " ORDER BY [RecID] ");
-  } catch (const qdb::DbError& e) {
+  } catch (const qdb::DbFailure& e) {
     sg_Log(ctx, std::string("Error Reading Branch SvrTrig : ") + "\r" + e.what());
     return;
   }
@@ -316,7 +309,8 @@ void sc_ProcessTriggers(SvrContext& ctx) {
     const std::string txTp = rs["TxTp"].AsString();
     const int64_t recId = rs["RecID"].AsInteger();
     if (IsKept(ctx, recId)) continue;
-    try {
+    bool noPeriod = false;
+    const auto lost = qdb::ConnectionLost([&] {
       sg_Log(ctx, "[" + ctx.ControlRow.DBName + "] : " + std::to_string(n) + "/" + std::to_string(count) +
                       " : TxanType : " + txTp);
       sc_ClearTrigger(ctx);
@@ -329,6 +323,7 @@ void sc_ProcessTriggers(SvrContext& ctx) {
       ctx.CurAPTo = ctx.LookupRegs.Str[1];
       if (ctx.CurAP == 0) {
         sg_Log(ctx, "*ERROR* Account Period NOT FOUND for Date : [" + ctx.CurTrig.CO + "] " + ctx.SvrDate);
+        noPeriod = true;
         return;
       }
       sg_TriggerInHand(ctx);
@@ -336,16 +331,18 @@ void sc_ProcessTriggers(SvrContext& ctx) {
         sg_TriggerFailed(ctx, "Transaction Type is Blank");
         sg_Log(ctx, ctx.CurTrig.ReturnMsg);
       }
-      try {
-        sc_Dispatch(ctx, procs, txTp);
-      } catch (const qdb::DbConnectionError&) {
-        throw;
-      } catch (const std::exception& e) {
-        // The trigger's own data is at fault (a number that is not one, a
-        // missing field): end it and go on with the next.
-        sg_TriggerFailed(ctx, std::string("[") + txTp + "] " + e.what());
-        sg_Log(ctx, "Error Processing " + txTp + " : " + e.what());
-      }
+      pk_CatchStepError(
+          [&] {
+            sc_Dispatch(ctx, procs, txTp);
+            return true;
+          },
+          [&](const std::string& what) {
+            // The trigger's own data is at fault (a number that is not one, a
+            // missing field): end it and go on with the next.
+            sg_TriggerFailed(ctx, std::string("[") + txTp + "] " + what);
+            sg_Log(ctx, "Error Processing " + txTp + " : " + what);
+            return false;
+          });
       if (ctx.CurTrig.Status == "1") sg_TriggerDone(ctx, "TxTp NOT Catered for in Service - Forced Status 9");
       ++ctx.TriggerCount;
       // Every outcome is logged once, here, whichever processor set it.
@@ -354,24 +351,22 @@ void sc_ProcessTriggers(SvrContext& ctx) {
       // HQ holds the trigger's work by now: an outcome the branch did not
       // take is kept, never lost to a second run.
       bool written = false;
-      try {
-        written = sc_UpdateTrigger(ctx, recId);
-      } catch (const qdb::DbConnectionError&) {
-        KeepOutcome(ctx, std::move(identity));
-        throw;
-      }
+      qdb::NoteConnectionLost([&] { written = sc_UpdateTrigger(ctx, recId); },
+                              [&](const std::string&) { KeepOutcome(ctx, std::move(identity)); });
       if (!written) {
         sg_Log(ctx, "Error Writing Trigger Status : RecID " + std::to_string(recId) + " : " + ctx.LastBatchError);
         KeepOutcome(ctx, std::move(identity));
       }
-    } catch (const qdb::DbConnectionError& e) {
+    });
+    if (lost) {
       // The connection itself failed: this trigger stays "0" and the branch
       // waits for the next tick.
-      sg_Log(ctx, "Connection Error on [" + ctx.ControlRow.DBName + "] : " + e.what());
+      sg_Log(ctx, "Connection Error on [" + ctx.ControlRow.DBName + "] : " + *lost);
       sg_ClearSQL(ctx);
       sg_ClearSQL2(ctx);
       return;
     }
+    if (noPeriod) return;
   }
 }
 

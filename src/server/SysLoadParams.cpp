@@ -35,8 +35,6 @@ void LoadInto(SvrContext& ctx, const std::string& sql, ParamTablesRec::Table& ta
               const std::string& tableName, const std::string& routine) {
   try {
     FillTable(ctx.vData.Quenlor.Query(sql), table);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_ShowError(ctx, errorNo, "SQL Error on Table: " + tableName + "\r" + e.what(), "SysLoadParams", routine);
     throw;

@@ -34,8 +34,6 @@ KitRead Read(qdb::DbConnection& db, const std::string& sql) {
   try {
     out.rows = db.Query(sql);
     out.ok = true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     out.error = e.what();
   }
@@ -46,6 +44,42 @@ KitRead Read(qdb::DbConnection& db, const std::string& sql) {
 
 KitRead pk_ReadBranch(SvrContext& ctx, const std::string& sql) { return Read(ctx.vData.Branch, sql); }
 KitRead pk_ReadHQ(SvrContext& ctx, const std::string& sql) { return Read(ctx.vData.Quenlor, sql); }
+
+namespace {
+
+bool KeepOrShow(SvrContext& ctx, KitRead read, qdb::ResultSet& out, const std::string& table, std::string& error,
+                const std::string& unit, const std::string& routine) {
+  if (!read.ok) {
+    pk_ShowTableError(ctx, table, read.error, unit, routine);
+    error = read.error;
+    return false;
+  }
+  out = std::move(read.rows);
+  return true;
+}
+
+}  // namespace
+
+bool pk_ReadBranchOrShow(SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
+                         std::string& error, const std::string& unit, const std::string& routine) {
+  return KeepOrShow(ctx, pk_ReadBranch(ctx, sql), out, table, error, unit, routine);
+}
+
+bool pk_ReadHQOrShow(SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
+                     std::string& error, const std::string& unit, const std::string& routine) {
+  return KeepOrShow(ctx, pk_ReadHQ(ctx, sql), out, table, error, unit, routine);
+}
+
+bool pk_ReadHQOrFail(SvrContext& ctx, const std::string& table, const std::string& sql, qdb::ResultSet& out) {
+  auto read = pk_ReadHQ(ctx, sql);
+  if (!read.ok) {
+    const std::string msg = "SQL Error on Table: " + table + "\r" + read.error;
+    sg_Log(ctx, msg);
+    return sg_TriggerFailed(ctx, msg);
+  }
+  out = std::move(read.rows);
+  return true;
+}
 
 void pk_ShowTableError(SvrContext& ctx, const std::string& table, const std::string& dbText, const std::string& unit,
                        const std::string& routine, const std::string& errorNo) {
@@ -66,6 +100,16 @@ bool pk_ExecBatch(SvrContext& ctx, const std::string& step, const std::string& c
 bool pk_ExecBatch2(SvrContext& ctx, const std::string& step, const std::string& causePrefix) {
   if (sg_ExecSQL2(ctx)) return true;
   return sg_TriggerFailed(ctx, step, causePrefix + ctx.LastBatchError);
+}
+
+bool pk_CatchStepError(const std::function<bool()>& step, const std::function<bool(const std::string&)>& failed) {
+  try {
+    return step();
+  } catch (const qdb::DbConnectionError&) {
+    throw;
+  } catch (const std::exception& e) {
+    return failed(e.what());
+  }
 }
 
 std::string pk_TriggerTag(const SvrContext& ctx) {

@@ -96,6 +96,17 @@ struct KitRead {
 KitRead pk_ReadBranch(SvrContext& ctx, const std::string& sql);
 KitRead pk_ReadHQ(SvrContext& ctx, const std::string& sql);
 
+// The same reads with the two ways a failed one is reported. OrShow: dialog
+// "999999" "SQL Error on Table: <table> :-" and the database's text (unit and
+// routine as given), that text in error, false. OrFail: the trigger ends "5"
+// with "SQL Error on Table: <table>", a carriage return and the database's
+// text, logged; false.
+bool pk_ReadBranchOrShow(SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
+                         std::string& error, const std::string& unit, const std::string& routine);
+bool pk_ReadHQOrShow(SvrContext& ctx, qdb::ResultSet& out, const std::string& table, const std::string& sql,
+                     std::string& error, const std::string& unit, const std::string& routine);
+bool pk_ReadHQOrFail(SvrContext& ctx, const std::string& table, const std::string& sql, qdb::ResultSet& out);
+
 // "SQL Error on Table: <table> :-", a carriage return and the database's text
 // in the SQL error dialog (errorNo, unit and routine as given).
 void pk_ShowTableError(SvrContext& ctx, const std::string& table, const std::string& dbText, const std::string& unit,
@@ -126,6 +137,14 @@ bool pk_AddRecordRow(SvrContext& ctx, R& rec, const std::string& prefix) {
 bool pk_ExecBatch(SvrContext& ctx, const std::string& step, const std::string& causePrefix = "");
 // The same for SQLBatch2, the batch of a second transaction.
 bool pk_ExecBatch2(SvrContext& ctx, const std::string& step, const std::string& causePrefix = "");
+
+// ---- Errors --------------------------------------------------------------------------
+// Runs step and returns what it returns. An error it raises other than a lost
+// connection (a value that is not of its column's kind, a shop reply that is
+// not what was asked for) goes to failed with its text, and what failed
+// returns is returned. A lost connection goes on up, as it does through every
+// processor, to the driving loop.
+bool pk_CatchStepError(const std::function<bool()>& step, const std::function<bool(const std::string&)>& failed);
 
 // "CO/Branch[TxTp] : DocNo" of the trigger in hand, the tag of log lines and
 // of the posting's messages.

@@ -110,6 +110,9 @@ struct AutoPostInputRec {
   std::string Account;
   int64_t GRVNo = 0;
   std::string TxTp;
+  // The voucher was authorised on an earlier run, whose posting is missing:
+  // the posting runs alone, in place of the refused upload.
+  bool Reentry = false;
 };
 
 // What belongs to the trigger being processed, apart from the trigger row
@@ -124,7 +127,6 @@ struct TriggerState {
   AdjInputRec AdjInput;
   AuthGRVInputRec AuthGRVInput;
   AutoPostInputRec AutoPostInput;
-  std::string AuthGRVMessage;
   // Left by the voucher upload when it refuses a voucher HQ has authorised
   // but holds no creditor posting of (that run's posting failed, or its
   // outcome never reached the branch): the dispatcher may then run the

@@ -87,12 +87,12 @@ bool RunBatch(SvrContext& ctx, SqlBatch& batch, qdb::DbConnection& conn, bool em
   ctx.LastBatchError.clear();
   if (emptyShortcut && qplat::Trim(text).empty()) return true;
   try {
-    conn.ExecuteBatch(text);
+    qdb::NoteConnectionLost([&] { conn.ExecuteBatch(text); },
+                            [&](const std::string& lost) {
+                              ctx.LastBatchError = lost;
+                              SaveErrorFile(errorFile, text);
+                            });
     return true;
-  } catch (const qdb::DbConnectionError& e) {
-    ctx.LastBatchError = e.what();
-    SaveErrorFile(errorFile, text);
-    throw;
   } catch (const qdb::DbError& e) {
     ctx.LastBatchError = e.what();
     if (showBox && ctx.Ui) ctx.Ui->ShowSqlError(std::string("SQL Error") + "\r" + e.what());
@@ -145,10 +145,9 @@ bool HqTransaction::Commit() {
   open_ = false;
   ctx_.LastBatchError.clear();
   try {
-    ctx_.vData.Quenlor.Commit();
-    return true;
-  } catch (const qdb::DbConnectionError& e) {
-    ctx_.LastBatchError = std::string("Connection lost during commit, outcome unknown: ") + e.what();
+    const auto lost = qdb::ConnectionLost([&] { ctx_.vData.Quenlor.Commit(); });
+    if (!lost) return true;
+    ctx_.LastBatchError = std::string("Connection lost during commit, outcome unknown: ") + *lost;
   } catch (const qdb::DbError& e) {
     ctx_.LastBatchError = e.what();
   }
@@ -175,8 +174,6 @@ std::string sg_Date(SvrContext& ctx, int dayOffset) {
   try {
     auto rs = ctx.vData.Quenlor.Query("SELECT CONVERT(VARCHAR(10),GETDATE(),111) AS [Date] ");
     raw = rs.FieldByName("Date").AsString();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_ShowError(ctx, "888001", std::string("SQL Error on Table: SystemDate :-") + "\r" + e.what(), "SysGen",
                  "sg_Date");
@@ -226,8 +223,6 @@ std::string sg_GetTxTpDesc(SvrContext& ctx, const std::string& txTp) {
     r.Str[1] = rs.FieldByName("ModCode").AsString();
     r.Str[2] = rs.FieldByName("DrCr").AsString();
     return r.Str[0];
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_ShowError(ctx, "100014", std::string("Error Reading SYSTXTP") + "\r" + e.what(), "SysGen", "sg_GetTxTpDesc");
     return "";
@@ -248,8 +243,6 @@ bool sg_GetBank(SvrContext& ctx, const std::string& bankCode) {
     r.Int[0] = glAccNo;
     r.Int[1] = lastCheqNo;
     return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_ShowError(ctx, "999999", std::string("SQL Error on Table: GLGBankMaster :-") + "\r" + e.what(), "SysGen",
                  "sg_GetBank");
@@ -270,8 +263,6 @@ std::string sg_GenerateDocNo(SvrContext& ctx, const std::string& co, const std::
     auto rs = ctx.vData.Quenlor.Query("EXEC QUENLOR_GENERATE_NUMBER " + Q(co) + "," + Q(branch) + "," + Q(modCode) +
                                       "," + Q(txTp));
     return qplat::IntToStr(rs.FieldByName("NUMBER").AsInteger());
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_ShowError(ctx, "100030",
                  std::string("Error reading SYSNUMBERS on GetNumber") + "\r" + "Company: " + co +
@@ -292,8 +283,6 @@ std::string sg_GetParam(SvrContext& ctx, const std::string& co, const std::strin
                                       " ORDER BY [ParamNo] ");
     for (; !rs.Eof(); rs.Next()) value = rs.FieldByName("ParamValue").AsString();
     return value;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_ShowError(ctx, "999999", std::string("SQL Error on Table: SYSParamerer :-") + "\r" + e.what(), "SysGen",
                  "sg_GetParam");

@@ -27,8 +27,6 @@ int64_t sld_GetAPForDate(SvrContext& ctx, const std::string& date) {
     if (rs.Eof()) return 0;
     SetPeriodRegs(ctx, rs, false);
     return ctx.LookupRegs.Int[0];
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError&) {
     return 0;
   }
@@ -41,8 +39,6 @@ int64_t sld_GetNextAP(SvrContext& ctx, int64_t ap) {
     if (rs.Eof()) return 0;
     SetPeriodRegs(ctx, rs, true);
     return ctx.LookupRegs.Int[0];
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError&) {
     return 0;
   }
@@ -60,8 +56,6 @@ int64_t sld_GetPrevAP(SvrContext& ctx, int64_t ap, int64_t n) {
       }
     }
     return 0;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_ShowError(ctx, "800011", std::string("SQL Error on Table: SYSAP :-") + "\r" + e.what(), "SysLoadData",
                  "sld_GetPrevAP");
@@ -113,8 +107,6 @@ bool sld_GetCodeMaster(SvrContext& ctx, const std::string& codeType, const std::
     for (size_t i = 0; i < str.size(); ++i) r.Str[i] = std::move(str[i]);
     r.Int[0] = glAccNo;
     return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_ShowError(ctx, "999999", std::string("SQL Error on Table: SYSCodeMaster :-") + "\r" + e.what(), "SysGen",
                  "sld_GetCodeMaster");
@@ -141,8 +133,6 @@ std::string sld_GetTenderDesc(SvrContext& ctx, const std::string& tenderType) {
     r.Str[3] = form;
     r.Int[0] = seq;
     return desc;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_ShowError(ctx, "999999", std::string("SQL Error on Table: SYSTender :-") + "\r" + e.what(), "SysLoadData",
                  "sld_GetTenderDesc");
@@ -156,8 +146,6 @@ std::string sld_GetBranchName(SvrContext& ctx, const std::string& co, const std:
                                       Q(co) + " AND [Branch] = " + Q(branch));
     if (rs.Eof()) return "";
     return rs.FieldByName("BRName").AsString();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_ShowError(ctx, "800017", std::string("SQL Error on Table: SYSBranch :-") + "\r" + e.what(), "SysLoadData",
                  "sld_GetBranchName");
@@ -174,8 +162,6 @@ void sld_GetRebateCode(SvrContext& ctx, const std::string& rebateCode, std::stri
     ctx.LookupRegs.Str[0] = rs.FieldByName("ShortName").AsString();
     int64_t glAcNo = 0;
     if (qplat::TryStrToInt(rs.FieldByName("GLAcNo").AsString(), glAcNo)) ctx.LookupRegs.Int[0] = glAcNo;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError&) {
     // Quietly not found: the callers treat a missing rebate code as no rebate.
   }
@@ -193,8 +179,6 @@ double sld_GetTaxRate(SvrContext& ctx, const std::string& taxCode) {
                                       " WHERE [TaxCode] = " + Q(taxCode));
     if (rs.Eof()) return 0;
     return rs.FieldByName("TaxRate").AsFloat();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError&) {
     return 0;
   }

@@ -467,8 +467,6 @@ bool TWooProduct::InsertSQL(qshell::SvrContext& ctx) {
                       "   AND [TermId] = " + QI(termId));
       }
     }
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError&) {
     return false;
   }

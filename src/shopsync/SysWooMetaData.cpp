@@ -47,8 +47,6 @@ bool WriteData(SvrContext& ctx, const std::string& tag, qdb::ResultSet& rows) {
   try {
     for (rows.First(); !rows.Eof(); rows.Next())
       qshell::sg_AddSQL(ctx, qrec::CopyInsert("SYSMetaData", MetaDataColumns(), rows));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     const std::string what = "Error writing store meta data for: " + tag + ".";
     sg_Log(ctx, what + " " + e.what());

@@ -1,6 +1,5 @@
 #include "shopsync/SysWooProducts.h"
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "shell/ProcessorKit.h"
 #include "shopclient/ShopJson.h"
@@ -70,27 +69,29 @@ bool WriteProduct(SvrContext& ctx, ProductSync& p) {
 
   const std::string insertFailed = "[InsertSQL] Error writing woocommerce product data for #" + p.tag + ".";
   qshell::sg_ClearSQL(ctx);
-  try {
-    WooProducts::TWooProduct product;
-    // The reader's compact text is the element itself: numbers as the shop
-    // wrote them, strings escaped, members in order.
-    product.LoadFromJSON(ShopJson::CompactEscaped(*node));
-    product.AppID = ctx.AppID;
-    product.StockType = p.stockType;
-    product.StockCode = t.StockCode;
-    product.LinkCode = t.LinkCode;
-    // A failed term look-up leaves the batch empty: running it would report
-    // success with nothing written.
-    if (!product.InsertSQL(ctx)) {
-      sg_Log(ctx, insertFailed);
-      return qshell::sg_TriggerFailed(ctx, insertFailed);
-    }
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const std::exception& e) {
-    sg_Log(ctx, insertFailed + " " + e.what());
-    return qshell::sg_TriggerFailed(ctx, insertFailed, e.what());
-  }
+  const bool inserted = qshell::pk_CatchStepError(
+      [&] {
+        WooProducts::TWooProduct product;
+        // The reader's compact text is the element itself: numbers as the shop
+        // wrote them, strings escaped, members in order.
+        product.LoadFromJSON(ShopJson::CompactEscaped(*node));
+        product.AppID = ctx.AppID;
+        product.StockType = p.stockType;
+        product.StockCode = t.StockCode;
+        product.LinkCode = t.LinkCode;
+        // A failed term look-up leaves the batch empty: running it would report
+        // success with nothing written.
+        if (!product.InsertSQL(ctx)) {
+          sg_Log(ctx, insertFailed);
+          return qshell::sg_TriggerFailed(ctx, insertFailed);
+        }
+        return true;
+      },
+      [&](const std::string& what) {
+        sg_Log(ctx, insertFailed + " " + what);
+        return qshell::sg_TriggerFailed(ctx, insertFailed, what);
+      });
+  if (!inserted) return false;
   const std::string what = "[sg_ExecSQL] Error writing woocommerce product data for #" + p.tag + ".";
   if (!qshell::pk_ExecBatch(ctx, what)) {
     sg_Log(ctx, what + " " + ctx.LastBatchError);

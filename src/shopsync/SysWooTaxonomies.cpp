@@ -73,8 +73,6 @@ bool WriteData(SvrContext& ctx, Refresh& r) {
     for (size_t i = 0; i < r.rows.size(); ++i)
       for (r.rows[i].First(); !r.rows[i].Eof(); r.rows[i].Next())
         qshell::sg_AddSQL(ctx, WooTaxonomyTables::Insert(*r.tables[i], r.tables[i]->columns, r.rows[i]));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     const std::string what = "Error writing data for: " + r.tag + ".";
     sg_Log(ctx, what + " " + e.what());

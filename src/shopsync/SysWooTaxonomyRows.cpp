@@ -156,8 +156,6 @@ bool WriteData(SvrContext& ctx, RowCopy& c) {
                                  " SET " + WooTaxonomyTables::Assignments(updated, c.rows) + condition + " ELSE " +
                                  WooTaxonomyTables::Insert(m.table, m.table.columns, c.rows));
     }
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     sg_Log(ctx, failed + " " + e.what());
     return qshell::sg_TriggerFailed(ctx, failed, e.what());

@@ -39,8 +39,6 @@ bool UpdateRequestStatus(qshell::SvrContext& ctx, const std::string& branch, con
   try {
     auto rs = ctx.vData.Quenlor.Query("SELECT [Quantity], [IBTQty] FROM STKIBTReqDetl WITH (NOLOCK)" + keys);
     for (; !rs.Eof(); rs.Next()) lines.emplace_back(rs["Quantity"].AsFloat(), rs["IBTQty"].AsFloat());
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: STKIBTReqDetl :-") + "\r" + e.what(), unit,
                          routine);

@@ -245,9 +245,6 @@ bool sadj_Adjustments(SvrContext& ctx) {
   Outcome outcome;
   try {
     outcome = Adjust(ctx, adj);
-  } catch (const qdb::DbConnectionError&) {
-    qshell::sg_ClearSQL(ctx);
-    throw;
   } catch (const qdb::DbError& e) {  // a value of the HQ copy that is not of its column's kind
     qshell::sg_ClearSQL(ctx);
     adj.AdjMessage = std::string("[SysSTKADJ : sadj_Adjustments] Error Reading the HQ Document - ") + e.what();

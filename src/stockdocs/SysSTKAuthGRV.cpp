@@ -32,9 +32,10 @@ struct GrvAuth {
   std::string wh;             // the lines' default warehouse
   int64_t ap = 0;             // the posting period
   std::string statsDate;      // the date the daily statistics are kept under
+  std::string message;        // the cause the trigger ends with when refused
 
-  bool Fail(const std::string& message) {
-    ctx.AuthGRVMessage = message;
+  bool Fail(const std::string& text) {
+    message = text;
     return false;
   }
 };
@@ -62,8 +63,6 @@ bool sagrv_Validate_GRV(GrvAuth& a) {
     a.orderNo = rs["OrderNo"].AsInteger();
     a.wh = rs["WH"].AsString();
     a.txTp = rs["TxTp"].AsString();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return a.Fail("[SysSTKAuthGRV : sagrv_Validate_GRV]-SQL Error on Table: STKGRVHead :-\r" + qshell::sg_DbText(e));
   }
@@ -83,8 +82,6 @@ bool sagrv_ValidAP(GrvAuth& a) {
     if (rs["APActive"].AsString() == "N") message = head + "Accounting Period for : " + date + " is NOT ACTIVE ";
     if (!message.empty()) return a.Fail(message);
     a.ap = rs["AP"].AsInteger();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return a.Fail(head + " SQL Error on Table: SYSAP :-\r" + qshell::sg_DbText(e));
   }
@@ -101,8 +98,6 @@ void sagrv_Get_STKTxan_Date(GrvAuth& a) {
                                       " AND [Branch] = " + Q(ctx.SHSTK) + " AND [TxTp] = " + Q(a.txTp) +
                                       " AND [RefNo] = " + QI(a.grvNo));
     if (!rs.Eof()) a.statsDate = rs["TranDate"].AsString();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError&) {
   }
 }
@@ -156,8 +151,6 @@ bool sagrv_Read_STKGRVDAvgCosts(GrvAuth& a, const qdb::ResultSet& l, double& reb
       found = true;
       rebate = rs["NewUnitRebAmnt"].AsFloat();
     }
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError&) {
     found = false;  // a row that cannot be read is a missing row
   }
@@ -233,8 +226,6 @@ bool sagrv_Get_KITDetails(GrvAuth& a, const std::string& stockCode, qdb::ResultS
                                          " AND [Branch] = " + Q(ctx.SHSTK) + " AND [StockCode] = " + Q(stockCode) +
                                          " ORDER BY [KitQty] ");
     if (!components.Eof()) return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError&) {
   }
   return a.Fail("[SysSTKAuthGRV : sagrv_DetailLines] NO Kit Child Items Linked to : " + stockCode);
@@ -279,8 +270,6 @@ bool sagrv_UpdatePurOrderLines(GrvAuth& a, const qdb::ResultSet& l, const LineVa
         "WITH (NOLOCK) WHERE [CO] = " +
         Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHPUR) + " AND [OrderNo] = " + QI(a.orderNo) +
         " AND [StockCode] = " + Q(l["StockCode"].AsString()) + " AND [LinkCode] = " + Q(l["LinkCode"].AsString()));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     return a.Fail("[SysSTKAuthGRV][sagrv_UpdatePurOrderLines] SQL Error on Table: PURORDDET :-\r" +
                   qshell::sg_DbText(e));
@@ -300,15 +289,13 @@ bool sagrv_UpdatePurOrderLines(GrvAuth& a, const qdb::ResultSet& l, const LineVa
 bool sagrv_UpdateAvgCosts(GrvAuth& a, const qdb::ResultSet& l, const LineValues& v, double unitRebate) {
   auto& ctx = a.ctx;
   qdb::ResultSet packs;
-  try {
-    packs = ctx.vData.Quenlor.Query("SELECT [RecID], [Units], [CostDecimal] FROM STKMaster WITH (NOLOCK) WHERE [CO] = " +
-                                    Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHSTK) +
-                                    " AND [StockCode] = " + Q(l["StockCode"].AsString()) + " ORDER BY [Units] ");
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    return a.Fail("[SysSTKAuthGRV : sagrv_UpdateAvgCosts] SQL Error on Table: STKMASTER :-\r" + qshell::sg_DbText(e));
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecID], [Units], [CostDecimal] FROM STKMaster WITH (NOLOCK) WHERE [CO] = " +
+                                     Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHSTK) +
+                                     " AND [StockCode] = " + Q(l["StockCode"].AsString()) + " ORDER BY [Units] ");
+  if (!read.ok) {
+    return a.Fail("[SysSTKAuthGRV : sagrv_UpdateAvgCosts] SQL Error on Table: STKMASTER :-\r" + read.error);
   }
+  packs = std::move(read.rows);
   double lineUnits = l["Units"].AsFloat();
   if (lineUnits <= 0) lineUnits = 1;
   const double singleExcl = sg_Round(5, v.unitCostExcl / lineUnits);
@@ -332,15 +319,13 @@ bool sagrv_UpdateAvgCosts(GrvAuth& a, const qdb::ResultSet& l, const LineValues&
 bool sagrv_DetailLines(GrvAuth& a) {
   auto& ctx = a.ctx;
   qdb::ResultSet lines;
-  try {
-    lines = ctx.vData.Quenlor.Query("SELECT * FROM STKGRVDetl WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CurTrig.CO) +
-                                    " AND [Branch] = " + Q(ctx.CurTrig.Branch) + " AND [TxTp] = " + Q(a.txTp) +
-                                    " AND [GRVNo] = " + QI(a.grvNo));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    return a.Fail("[SysSTKAuthGRV : sagrv_DetailLines]-SQL Error on Table: STKGRVDETL :-\r" + qshell::sg_DbText(e));
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT * FROM STKGRVDetl WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CurTrig.CO) +
+                                     " AND [Branch] = " + Q(ctx.CurTrig.Branch) + " AND [TxTp] = " + Q(a.txTp) +
+                                     " AND [GRVNo] = " + QI(a.grvNo));
+  if (!read.ok) {
+    return a.Fail("[SysSTKAuthGRV : sagrv_DetailLines]-SQL Error on Table: STKGRVDETL :-\r" + read.error);
   }
+  lines = std::move(read.rows);
   const bool snapshots = !CompanyParamY(ctx, 27);
   for (lines.First(); !lines.Eof(); lines.Next()) {
     const LineValues v = WorkingValues(a, lines);
@@ -391,17 +376,15 @@ bool sagrv_UpdatePurOrderHdr(GrvAuth& a, const std::string& status) {
 void sagrv_SatusDetails(GrvAuth& a) {
   auto& ctx = a.ctx;
   qdb::ResultSet rs;
-  try {
-    rs = ctx.vData.Quenlor.Query("SELECT [RecvQty], [Quantity], [RecFreeQty], [FreeQty] FROM PUROrdDet WITH (NOLOCK) "
-                                 "WHERE [CO] = " +
-                                 Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHPUR) + " AND [OrderNo] = " + QI(a.orderNo));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecvQty], [Quantity], [RecFreeQty], [FreeQty] FROM PUROrdDet WITH (NOLOCK) "
+                                     "WHERE [CO] = " +
+                                     Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHPUR) + " AND [OrderNo] = " + QI(a.orderNo));
+  if (!read.ok) {
     qshell::sg_Log(ctx, "[SysSTKAuthGRV - sagrv_SatusDetails] SQL Error on Table: PURORDDET :-\r" +
-                            qshell::sg_DbText(e));
+                            read.error);
     return;
   }
+  rs = std::move(read.rows);
   for (; !rs.Eof(); rs.Next()) {
     if (rs["Quantity"].AsFloat() > rs["RecvQty"].AsFloat() || rs["FreeQty"].AsFloat() > rs["RecFreeQty"].AsFloat()) {
       sagrv_UpdatePurOrderHdr(a, "P");
@@ -419,19 +402,17 @@ bool sagrv_AuthGRV(SvrContext& ctx) {
   a.txTp = ctx.AuthGRVInput.TxTp;
   const std::string which = "...[" + ctx.CurTrig.Account + "] - " + ctx.CurTrig.DocNo;
   qshell::sg_Log(ctx, "[sagrv_AuthGRV] Authorising GRV " + which);
-  ctx.AuthGRVMessage = "GRV : Starting Processes";
+  a.message = "GRV : Starting Processes";
   auto failed = [&] {
     qshell::sg_ClearSQL(ctx);
-    qshell::sg_Log(ctx, ctx.AuthGRVMessage);
-    return false;
+    qshell::sg_Log(ctx, a.message);
+    return qshell::sg_TriggerFailed(ctx, a.message);
   };
   if (!sagrv_Validate_GRV(a) || !sagrv_ValidAP(a)) return failed();
   sagrv_Get_STKTxan_Date(a);
   qshell::sg_ClearSQL(ctx);
   try {
     if (!sagrv_DetailLines(a)) return failed();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     // A line value that is not of its column's kind.
     a.Fail("[SysSTKAuthGRV : sagrv_DetailLines]-" + qshell::sg_DbText(e));
@@ -455,8 +436,6 @@ bool sagrv_AuthGRV(SvrContext& ctx) {
                                            " AND [TxTp] = " + Q(a.txTp) + " AND [GRVNo] = " + QI(a.grvNo));
       WooStockQty::UpdateWooStockQty(ctx, lines, "SysSTKAuthGRV:sagrv_UpdateWooStockQty",
                                      "SysSTKAuthGRV:sagrv_GetStockData");
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
       qshell::sg_Log(ctx, "[SysSTKAuthGRV:sagrv_UpdateWooStockQty] " + qshell::sg_DbText(e));
     }

@@ -9,7 +9,7 @@ namespace SysSTKAuthGRV {
 // balances (a kit's through its components), daily statistics, purchase-order
 // lines, the stock master's last costs and rebates per pack size, and the
 // voucher's authorised status. Then the order's status and the shop push.
-// False with the cause in ctx.AuthGRVMessage, nothing of the voucher posted.
+// False with the trigger ended "5" and the cause, nothing of the voucher posted.
 bool sagrv_AuthGRV(qshell::SvrContext& ctx);
 
 }  // namespace SysSTKAuthGRV

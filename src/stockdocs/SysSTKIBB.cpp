@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "posting/SysWriteSvrTrig.h"
 #include "shell/ProcessorKit.h"
@@ -87,14 +86,7 @@ bool Accept(SvrContext& ctx) {
 
 }  // namespace
 
-bool stkibb_Process(SvrContext& ctx) {
-  try {
-    return Accept(ctx);
-  } catch (const qdb::DbConnectionError&) {
-    qshell::sg_ClearSQL(ctx);
-    throw;
-  }
-}
+bool stkibb_Process(SvrContext& ctx) { return Accept(ctx); }
 
 namespace {
 const bool registered = qshell::RegisterProcessor(qshell::Routine::stkibb_Process, &stkibb_Process);

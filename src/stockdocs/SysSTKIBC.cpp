@@ -155,9 +155,6 @@ bool stkibc_Process(SvrContext& ctx) {
   Claim claim;
   try {
     return Raise(ctx, claim);
-  } catch (const qdb::DbConnectionError&) {
-    qshell::sg_ClearSQL(ctx);
-    throw;
   } catch (const qdb::DbError& e) {  // a branch value that is not of its column's kind
     qshell::sg_ClearSQL(ctx);
     return ReadFailed(ctx, "[SysSTKIBC - stkibc_Process] Error Reading the Claim", e.what());

@@ -267,9 +267,6 @@ bool stkibi_PostDocument(SvrContext& ctx, TransferIn& ti) {
       stkibi_UpdateDocHeader(ctx, ti);
       built = stkibi_WriteTrigger(ctx, ti) && (ctx.ParamTables.par_CO[20] != "Y" || stkibi_PostGL(ctx, ti));
     }
-  } catch (const qdb::DbConnectionError&) {
-    qshell::sg_ClearSQL(ctx);
-    throw;
   } catch (const qdb::DbError& e) {  // a value of the HQ document that is not of its column's kind
     qshell::sg_ClearSQL(ctx);
     return FailLogged(ctx, std::string("[SysSTKIBI - stkibi_PostDocument] Error Reading the HQ Document\r") + e.what());

@@ -48,14 +48,10 @@ bool FailStep(SvrContext& ctx, const std::string& step, const std::string& cause
 
 // A refused HQ read ends the trigger "5" naming the table.
 bool ReadHQ(SvrContext& ctx, const std::string& sql, const std::string& step, qdb::ResultSet& out) {
-  try {
-    out = ctx.vData.Quenlor.Query(sql);
-    return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    return FailStep(ctx, step, e.what());
-  }
+  auto read = qshell::pk_ReadHQ(ctx, sql);
+  if (!read.ok) return FailStep(ctx, step, read.error);
+  out = std::move(read.rows);
+  return true;
 }
 
 bool stkibo_ReadDoc(SvrContext& ctx, TransferOut& to) {
@@ -137,19 +133,17 @@ bool stkibo_UpdateRequest(SvrContext& ctx, const TransferOut& to, std::vector<st
   const std::string stockCode = to.det["StockCode"].AsString();
   const std::string linkCode = to.det["LinkCode"].AsString();
   qdb::ResultSet rs;
-  try {
-    rs = ctx.vData.Quenlor.Query(std::string("SELECT [RecID] FROM STKIBTReqDetl WITH (NOLOCK)") +
-                                 " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch) +
-                                 " AND [TxTp] = " + Q("STKIRI") + " AND [IBRReqNo] = " + qplat::QI(to.IBTReqNo) +
-                                 " AND [StockCode] = " + Q(stockCode) + " AND [LinkCode] = " + Q(linkCode) +
-                                 " ORDER BY [RecID]");
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: STKIBTReqDetl :-") + "\r" + e.what(),
+  auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID] FROM STKIBTReqDetl WITH (NOLOCK)") +
+                                     " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch) +
+                                     " AND [TxTp] = " + Q("STKIRI") + " AND [IBRReqNo] = " + qplat::QI(to.IBTReqNo) +
+                                     " AND [StockCode] = " + Q(stockCode) + " AND [LinkCode] = " + Q(linkCode) +
+                                     " ORDER BY [RecID]");
+  if (!read.ok) {
+    qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: STKIBTReqDetl :-") + "\r" + read.error,
                          "SysSTKIBO", "stkibo_UpdateRequest");
-    return FailStep(ctx, "[SysSTKIBO - stkibo_UpdateRequest] Error Reading STKIBTReqDetl", e.what());
+    return FailStep(ctx, "[SysSTKIBO - stkibo_UpdateRequest] Error Reading STKIBTReqDetl", read.error);
   }
+  rs = std::move(read.rows);
   if (rs.Eof()) return true;
   increments.push_back(std::string("UPDATE STKIBTReqDetl SET ") + "[IBTQty] = [IBTQty] + " +
                        qplat::QF(to.det["Quantity"].AsFloat()) + "," + "[IBTNo] = " + Q(to.det["DocNo"].AsString()) +
@@ -364,9 +358,6 @@ bool stkibo_Process(SvrContext& ctx) {
   if (processed == Found::Failed) return false;
   try {
     return processed == Found::No ? PathA(ctx, to) : PathB(ctx, to);
-  } catch (const qdb::DbConnectionError&) {
-    qshell::sg_ClearSQL(ctx);
-    throw;
   } catch (const qdb::DbError& e) {  // a value of the HQ copy that is not of its column's kind
     qshell::sg_ClearSQL(ctx);
     return FailStep(ctx, "[SysSTKIBO - stkibo_Process] Error Reading the HQ Document", e.what());

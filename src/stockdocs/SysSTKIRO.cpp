@@ -41,27 +41,25 @@ std::string DocKey(const SvrContext& ctx) {
 }
 
 // A read the database refuses ends the trigger "5" naming what failed.
-bool Read(SvrContext& ctx, qdb::DbConnection& conn, const std::string& sql, const std::string& what,
-          qdb::ResultSet& out, bool cutMessage = false) {
-  try {
-    out = conn.Query(sql);
-    return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    const std::string text = what + "\r" + e.what();
+bool Read(SvrContext& ctx, qshell::KitRead (*reader)(SvrContext&, const std::string&), const std::string& sql,
+          const std::string& what, qdb::ResultSet& out, bool cutMessage = false) {
+  auto read = reader(ctx, sql);
+  if (!read.ok) {
+    const std::string text = what + "\r" + read.error;
     qshell::sg_Log(ctx, text);
     if (cutMessage)
       qshell::sg_TriggerFailed(ctx, text.substr(0, 200));
     else
-      qshell::sg_TriggerFailed(ctx, what, e.what());
+      qshell::sg_TriggerFailed(ctx, what, read.error);
     return false;
   }
+  out = std::move(read.rows);
+  return true;
 }
 
 bool stkiro_GetSourceData(SvrContext& ctx, RequestCopy& rq) {
   const std::string keys = Keys(ctx, ctx.CurTrig.Branch, ctx.CurTrig.TxTp);
-  if (!Read(ctx, ctx.vData.Branch, "SELECT * FROM STKIBTReqHdr WITH (NOLOCK)" + keys + " ORDER BY RecID",
+  if (!Read(ctx, qshell::pk_ReadBranch, "SELECT * FROM STKIBTReqHdr WITH (NOLOCK)" + keys + " ORDER BY RecID",
             "[SysSTKIRO - stkiro_GetSourceData] Error Reading STKIBTReqHdr", rq.hdr, true))
     return false;
   if (rq.hdr.Eof()) {
@@ -69,7 +67,7 @@ bool stkiro_GetSourceData(SvrContext& ctx, RequestCopy& rq) {
     return false;
   }
   rq.ToBranch = rq.hdr["ToBranch"].AsString();
-  if (!Read(ctx, ctx.vData.Branch, "SELECT * FROM STKIBTReqDetl WITH (NOLOCK)" + keys + " ORDER BY RecID",
+  if (!Read(ctx, qshell::pk_ReadBranch, "SELECT * FROM STKIBTReqDetl WITH (NOLOCK)" + keys + " ORDER BY RecID",
             "[SysSTKIRO - stkiro_GetSourceData] Error Reading STKIBTReqDetl", rq.lines, true))
     return false;
   if (rq.lines.Eof()) {
@@ -128,7 +126,7 @@ bool CarriesBookings(qdb::ResultSet& hqLines, qdb::ResultSet& source) {
 bool stkiro_CheckDocExists(SvrContext& ctx, const std::string& branch, const std::string& txTp,
                            qdb::ResultSet& source, HqCopy& copy) {
   qdb::ResultSet rs;
-  if (!Read(ctx, ctx.vData.Quenlor,
+  if (!Read(ctx, qshell::pk_ReadHQ,
             "SELECT RecID, Status FROM STKIBTReqHdr WITH (NOLOCK)" + Keys(ctx, branch, txTp) + " ORDER BY RecID",
             "[SysSTKIRO - stkiro_CheckDocExists] Error Reading STKIBTReqHdr", rs))
     return false;
@@ -137,15 +135,13 @@ bool stkiro_CheckDocExists(SvrContext& ctx, const std::string& branch, const std
     if (rs["Status"].AsString() != "O") copy.open = false;
   if (!copy.found || !copy.open) return true;
   const std::string what = "[SysSTKIRO - stkiro_CheckDocExists] Error Reading STKIBTReqDetl";
-  if (!Read(ctx, ctx.vData.Quenlor,
+  if (!Read(ctx, qshell::pk_ReadHQ,
             "SELECT StockCode, LinkCode, IBTQty, IBTNo FROM STKIBTReqDetl WITH (NOLOCK)" + Keys(ctx, branch, txTp) +
                 " ORDER BY RecID",
             what, rs))
     return false;
   try {
     copy.open = !CarriesBookings(rs, source);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, what + "\r" + e.what());
     qshell::sg_TriggerFailed(ctx, what, e.what());
@@ -184,8 +180,6 @@ bool stkiro_WriteHQRequest(SvrContext& ctx, RequestCopy& rq) {
     qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKIBTReqHdr", StkDocTables::STKIBTReqHdrColumns(), rq.hdr, hdrKeys));
     for (rq.lines.First(); !rq.lines.Eof(); rq.lines.Next())
       qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKIBTReqDetl", StkDocTables::STKIBTReqDetlColumns(), rq.lines, keys));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ClearSQL(ctx);
     qshell::sg_TriggerFailed(ctx, "[SysSTKIRO - stkiro_WriteHQRequest] Error Writing STKIBTReqHdr", e.what());
@@ -197,14 +191,14 @@ bool stkiro_WriteHQRequest(SvrContext& ctx, RequestCopy& rq) {
 bool stkiro_GetRequestedBranches(SvrContext& ctx, RequestCopy& rq) {
   qshell::sg_ClearSQL(ctx);
   const std::string keys = Keys(ctx, ctx.CurTrig.Branch, ctx.CurTrig.TxTp);
-  if (!Read(ctx, ctx.vData.Quenlor, "SELECT * FROM STKIBTReqHdr WITH (NOLOCK)" + keys + " ORDER BY RecID",
+  if (!Read(ctx, qshell::pk_ReadHQ, "SELECT * FROM STKIBTReqHdr WITH (NOLOCK)" + keys + " ORDER BY RecID",
             "[SysSTKIRO - stkiro_GetRequestedBranches] Error Reading STKIBTReqHdr", rq.hdr))
     return false;
   if (rq.hdr.Eof()) {
     qshell::sg_TriggerFailed(ctx, "[stkiro_GetRequestedBranches] NO STKIBTReqHdr Record Found");
     return false;
   }
-  if (!Read(ctx, ctx.vData.Quenlor, "SELECT * FROM STKIBTReqDetl WITH (NOLOCK)" + keys + " ORDER BY RecID",
+  if (!Read(ctx, qshell::pk_ReadHQ, "SELECT * FROM STKIBTReqDetl WITH (NOLOCK)" + keys + " ORDER BY RecID",
             "[SysSTKIRO - stkiro_GetRequestedBranches] Error Reading STKIBTReqDetl", rq.lines))
     return false;
   if (rq.lines.Eof()) {
@@ -235,8 +229,6 @@ bool stkiro_WriteBranchRequest(SvrContext& ctx, RequestCopy& rq) {
     qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKIBTReqHdr", StkDocTables::STKIBTReqHdrColumns(), rq.hdr, hdrKeys));
     for (rq.lines.First(); !rq.lines.Eof(); rq.lines.Next())
       qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKIBTReqDetl", StkDocTables::STKIBTReqDetlColumns(), rq.lines, keys));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ClearSQL(ctx);
     qshell::sg_TriggerFailed(ctx, "[SysSTKIRO - stkiro_WriteBranchRequest] Error Writing STKIBTReqHdr", e.what());

@@ -44,8 +44,6 @@ bool stkvpn_ReadSourcePins(SvrContext& ctx, PinCopy& pc) {
     pc.pins = ctx.vData.BrVPN.Query("SELECT * FROM PinMaster" + std::string(" WHERE CO = ") + Q(t.CO) +
                                     " AND Branch = " + Q(t.Branch) + " AND SaleTxTp = " + Q(pc.saleType) +
                                     " AND SaleDocNo = " + Q(pc.docNo) + " ORDER BY StockCode, SerialNo");
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     const std::string what = "SysSTKVPN(stkvpn_ReadSourcePins) - SQL Error on Table: PinMaster :-";
     qshell::sg_ShowError(ctx, "VPN001", what + "\r" + e.what(), "SysSTKVPN", "stkvpn_ReadSourcePins");
@@ -70,8 +68,6 @@ HQPin stkvpn_FindHQPins(SvrContext& ctx, const PinCopy& pc) {
                                           Q(pc.pins["CO"].AsString()) + " AND Branch = " + Q(pc.targetBranch) +
                                           " AND SerialNo = " + Q(pc.pins["SerialNo"].AsString()));
     return rs.Eof() ? HQPin::Missing : HQPin::Held;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     const std::string what = "SQL Error on Table: [HQVpnQuery3] PinMaster :-";
     qshell::sg_ShowError(ctx, "999999", what + "\r" + e.what(), "UnitName", "stkvpn_FindHQPins");

@@ -53,17 +53,15 @@ std::string DocKey(const SvrContext& ctx, const std::string& branch) {
 
 // Reads one branch table of the document; a refused read ends the upload "5".
 bool ReadBranch(SvrContext& ctx, const std::string& table, const std::string& sql, qdb::ResultSet& out) {
-  try {
-    out = ctx.vData.Branch.Query(sql);
-    return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
-    const std::string text = kLog + "Error Reading " + table + "\r" + e.what();
+  auto read = qshell::pk_ReadBranch(ctx, sql);
+  if (!read.ok) {
+    const std::string text = kLog + "Error Reading " + table + "\r" + read.error;
     qshell::sg_Log(ctx, text);
     qshell::sg_TriggerFailed(ctx, text.substr(0, 200));
     return false;
   }
+  out = std::move(read.rows);
+  return true;
 }
 
 bool sud_GetSourceData(SvrContext& ctx, StkDocUpload& up) {
@@ -104,16 +102,14 @@ bool sud_GetSourceData(SvrContext& ctx, StkDocUpload& up) {
 bool sud_Validation(SvrContext& ctx, StkDocUpload& up, bool& posted) {
   posted = false;
   qdb::ResultSet rs;
-  try {
-    rs = ctx.vData.Quenlor.Query("SELECT [RecID], [Status] FROM STKDocHdr WITH (NOLOCK) " + HeaderSelection(ctx));
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError& e) {
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecID], [Status] FROM STKDocHdr WITH (NOLOCK) " + HeaderSelection(ctx));
+  if (!read.ok) {
     const std::string step = "[SysUplStkDoc - sud_Validation] Error Reading STKDocHdr";
-    qshell::sg_Log(ctx, step + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, step, e.what());
+    qshell::sg_Log(ctx, step + "\r" + read.error);
+    qshell::sg_TriggerFailed(ctx, step, read.error);
     return false;
   }
+  rs = std::move(read.rows);
   up.hqCopyFound = !rs.Eof();
   const std::string& txTp = ctx.CurTrig.TxTp;
   for (; !rs.Eof(); rs.Next())
@@ -136,8 +132,6 @@ bool sud_CheckItem_At_Branch(SvrContext& ctx, const std::string& branch, const s
                                             " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(branch) +
                                             " AND [StockCode] = " + Q(stockCode) + " AND [LinkCode] = " + Q(linkCode));
     return !rs.Eof();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: STKMaster :-") + "\r" + e.what(),
                          "SysUplStkDoc", "sud_CheckItem_At_Branch");
@@ -206,8 +200,6 @@ bool sud_WriteTargetData(SvrContext& ctx, StkDocUpload& up) {
     AddInserts(ctx, "STKDocSerials", StkDocTables::STKDocSerialsColumns(), up.serials);
     AddInserts(ctx, "STKDocBins", StkDocTables::STKDocBinsColumns(), up.bins);
     AddInserts(ctx, "[STKTxan]", qrec::ColumnsOf<qrec::TStkTxan>(), up.txans);
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {  // a branch value that is not of its column's kind
     qshell::sg_ClearSQL(ctx);
     qshell::sg_TriggerFailed(ctx, kLog + "Writing Target Data", e.what());

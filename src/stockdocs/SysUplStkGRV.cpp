@@ -312,8 +312,6 @@ bool sud_WriteTargetData(SvrContext& ctx, GrvUpload& up) {
       if (t.name == "STKGRVHSupp" && qplat::Trim(ctx.CurTrig.TxTp) == "STKRTD" && t.rows.IsEmpty())
         sud_WriteDefaultSTKGRVHSupp(ctx, up);
     }
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ClearSQL(ctx);
     return qshell::sg_TriggerFailed(ctx, step, qshell::sg_DbText(e));

@@ -197,9 +197,6 @@ bool stkwth_Process(SvrContext& ctx) {
   Outcome outcome;
   try {
     outcome = Transfer(ctx, wt);
-  } catch (const qdb::DbConnectionError&) {
-    qshell::sg_ClearSQL(ctx);
-    throw;
   } catch (const qdb::DbError& e) {  // a value of the HQ copy that is not of its column's kind
     qshell::sg_ClearSQL(ctx);
     return ReadFailed(ctx, "[SysSTKWTH - stkwth_Process] Error Reading the HQ Document", e.what());

@@ -26,8 +26,6 @@ bool gsmcr_ReadGSMMaster(SvrContext& ctx, CheckRangeInputRec& input) {
     input.StockCode = stockCode;
     input.LinkCode = linkCode;
     return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ShowError(ctx, "888001", std::string("SQL Error on Table: GSMMaster") + "\r" + qshell::sg_DbText(e),
                          "SysCheckRange", "gsmcr_ReadGSMMaster");
@@ -44,8 +42,6 @@ bool gsmrc_GetStockMaster(SvrContext& ctx, const CheckRangeInputRec& input) {
                                 " WHERE [CO] = " + Q(input.CO) + " AND [Branch] = " + Q(input.Branch) +
                                 " AND [StockCode] = " + Q(input.StockCode) + " AND [LinkCode] = " + Q(input.LinkCode));
     return !rs.Eof();
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError& e) {
     qshell::sg_ShowError(ctx, "100151", std::string("SQL Error on Table: STKMASTER") + "\r" + qshell::sg_DbText(e),
                          "SysCheckRange", "gsmrc_GetStockMaster");

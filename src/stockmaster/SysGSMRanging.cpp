@@ -36,8 +36,6 @@ bool TryRead(F&& read) {
   try {
     read();
     return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
   } catch (const qdb::DbError&) {
     return false;
   }
@@ -137,9 +135,6 @@ bool RunRowBatch(SvrContext& ctx, F&& build) {
   bool built = false;
   try {
     built = build();
-  } catch (const qdb::DbConnectionError&) {
-    qshell::sg_ClearSQL(ctx);
-    throw;
   } catch (const qdb::DbError&) {
     built = false;  // a group value that is not of its column's kind
   }

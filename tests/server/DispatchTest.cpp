@@ -174,12 +174,21 @@ TEST(Dispatch, RulesThatUseResults) {
       EXPECT_EQ(ctx.AuthGRVInput.GRVNo, 77);
       EXPECT_EQ(ctx.AuthGRVInput.TxTp, c.txTp);
       EXPECT_EQ(ctx.AuthGRVInput.Account, "SUP1");
-      ctx.AuthGRVMessage = "auth refused";
       ctx.CurTrig.Status = "9";
       ctx.CurTrig.ReturnMsg = "done";
-      return r.results.count("sagrv_AuthGRV") && r.results["sagrv_AuthGRV"];
+      // A refusal ends the trigger in the stage, as the authorisation does.
+      return (r.results.count("sagrv_AuthGRV") && r.results["sagrv_AuthGRV"]) ||
+             qshell::sg_TriggerFailed(ctx, "auth refused");
     });
     if (!r.results.count("sagrv_AuthGRV")) f.procs.Unregister("sagrv_AuthGRV");
+    if (r.results.count("sap_AutoPost"))
+      f.procs.Register("sap_AutoPost", [&](qshell::SvrContext& ctx) {
+        r.calls.push_back("sap_AutoPost");
+        ctx.CurTrig.Status = "9";
+        ctx.CurTrig.ReturnMsg = "done";
+        // A failed posting ends the trigger in the stage, as the posting does.
+        return r.results["sap_AutoPost"] || qshell::sg_TriggerFailed(ctx, "Failed To Post", ctx.CurTrig.ReturnMsg);
+      });
     if (!c.grvLog.empty())
       f.procs.RegisterText("sap_GetGRVAutoGLog", [&](qshell::SvrContext& ctx) {
         EXPECT_EQ(ctx.AutoPostInput.GRVNo, 77);

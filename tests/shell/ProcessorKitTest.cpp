@@ -24,13 +24,13 @@ TEST(ProcessorKit, RegistrationRefusesANameNoRuleCallsAndANameTwice) {
 TEST(ProcessorKit, TriggerStateIsClearedWithTheTrigger) {
   qshell::SvrContext ctx;
   ctx.LastBatchError = "UNIQUE constraint failed";
-  ctx.AuthGRVMessage = "GRV 12 already authorised";
+  ctx.AutoPostInput.Reentry = true;
   ctx.AdjInput.DocNo = 7;
   ctx.StkAvailError = "short";
   ctx.LastErrorCode = 3;
   qshell::sc_ClearTrigger(ctx);
   EXPECT_EQ(ctx.LastBatchError, "");
-  EXPECT_EQ(ctx.AuthGRVMessage, "");
+  EXPECT_FALSE(ctx.AutoPostInput.Reentry);
   EXPECT_EQ(ctx.AdjInput.DocNo, 0);
   EXPECT_EQ(ctx.StkAvailError, "");
   EXPECT_EQ(ctx.LastErrorCode, 0);

@@ -28,10 +28,7 @@ struct StandIn {
       status = ctx.CurTrig.Status;
       message = ctx.CurTrig.ReturnMsg;
       input = ctx.AuthGRVInput;
-      if (!succeed) {
-        ctx.AuthGRVMessage = "stand-in refused";
-        return false;
-      }
+      if (!succeed) return qshell::sg_TriggerFailed(ctx, "stand-in refused");
       qshell::sg_AddSQL(ctx,
                         "UPDATE STKGRVHead SET GRVStatus = 'C', AuthUser = 'HQSVR' WHERE CO = '01' AND Branch = "
                         "'001' AND Account = " + qplat::Q(input.Account) + " AND TxTp = " + qplat::Q(input.TxTp) +
