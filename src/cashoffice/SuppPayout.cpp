@@ -168,10 +168,10 @@ bool PostGL(SvrContext& ctx, Payment& p, int64_t cohAccount) {
   gl.ContraAccNo = static_cast<int32_t>(cohAccount);
   gl.ContraAmount = p.amount;
   gl.ContraDrCr = "C";
-  const std::string result = gl.GenerateSQL();
-  if (result != "0") return Failed(ctx, "Error Posting GL Txans: " + result);
+  if (!qshell::pk_AddRecordRow(
+          ctx, gl, [&](const std::string& result) { return Failed(ctx, "Error Posting GL Txans: " + result); }))
+    return false;
   p.glTrace = gl.GLTrace();
-  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   return true;
 }
 
@@ -205,10 +205,8 @@ bool WriteCRDTxans(SvrContext& ctx, const Twin& twin, const Payment& p) {
   // Where it was paid: with the pay-out's number and date this row is how a
   // pay-out sent again is known as posted.
   c.BaseDocType = twin.baseDocType;
-  const std::string result = c.GenerateSQL();
-  if (result != "0") return Failed(ctx, "Error Generating SQL For CRDTXANS\r" + result);
-  qshell::sg_AddSQL(ctx, c.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(
+      ctx, c, [&](const std::string& result) { return Failed(ctx, "Error Generating SQL For CRDTXANS\r" + result); });
 }
 
 // The pay-out copy (when HQ lacks it), the ledger lines and the payment row

@@ -101,10 +101,9 @@ bool poscdr_PostGL(SvrContext& ctx, DebtorRefund& r) {
   gl.Account = r.debtor;
   gl.DocNo = qplat::IntToStr(r.txNo);
   gl.Remarks = r.reference;
-  const std::string result = gl.GenerateSQL();
-  if (result != "0") return Fail(r, "poscdr_PostGL", result);
+  if (!qshell::pk_AddRecordRow(ctx, gl, [&](const std::string& result) { return Fail(r, "poscdr_PostGL", result); }))
+    return false;
   r.glTrace = gl.GLTrace();
-  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   return true;
 }
 
@@ -120,10 +119,8 @@ bool poscdr_UpdateDEBBalance(SvrContext& ctx, DebtorRefund& r) {
   b.DTOTime = r.dtoTime;
   b.DTOUser = r.dtoUser;
   b.DTOMacID = r.dtoMacID;
-  const std::string result = b.GenerateSQL();
-  if (result != "0") return Fail(r, "poscdr_UpdateDEBBalance", result);
-  qshell::sg_AddSQL(ctx, b.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(ctx, b,
+                                 [&](const std::string& result) { return Fail(r, "poscdr_UpdateDEBBalance", result); });
 }
 
 bool poscdr_WriteDEBTxan(SvrContext& ctx, DebtorRefund& r) {
@@ -164,10 +161,8 @@ bool poscdr_WriteDEBTxan(SvrContext& ctx, DebtorRefund& r) {
   d.DTOTime = r.dtoTime;
   d.DTOUser = r.dtoUser;
   d.DTOMacID = r.dtoMacID;
-  const std::string result = d.GenerateSQL();
-  if (result != "0") return Fail(r, "poscdr_WriteDEBTxan", result);
-  qshell::sg_AddSQL(ctx, d.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(ctx, d,
+                                 [&](const std::string& result) { return Fail(r, "poscdr_WriteDEBTxan", result); });
 }
 
 // The ledger lines, the balance change and the debtor transaction commit

@@ -494,10 +494,11 @@ bool CreateCRDTxans(Posting& p, const std::string& account, const qdb::ResultSet
     gl.PostingDate = p.postDate;
     gl.DocChgExcl = p.chgExcl;
     gl.VATCode = vatCode;
-    const std::string result = gl.GenerateSQL();
-    if (result != "0") return p.Fail("Error Posting GL Txans: CreateCRDTxans : " + result);
+    if (!qshell::pk_AddRecordRow(ctx, gl, [&](const std::string& result) {
+          return p.Fail("Error Posting GL Txans: CreateCRDTxans : " + result);
+        }))
+      return false;
     glTrace = gl.GLTrace();
-    qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   }
   // Charge rows belong to the ledger posting: without it they would stand alone.
   if (!p.FreeStock() && p.chgIncl != 0 && Trim(ctx.ParamTables.par_CO[20]) == "Y" &&
@@ -518,9 +519,10 @@ bool CreateCRDTxans(Posting& p, const std::string& account, const qdb::ResultSet
   t.Balance = balance;
   t.PaidAmount = paid;
   t.GLTrace = glTrace;
-  std::string result = t.GenerateSQL();
-  if (result != "0") return p.Fail("Error Generating SQL For CRDTXANS - CreateCRDTxans " + result);
-  qshell::sg_AddSQL(ctx, t.ReturnSQL());
+  if (!qshell::pk_AddRecordRow(ctx, t, [&](const std::string& result) {
+        return p.Fail("Error Generating SQL For CRDTXANS - CreateCRDTxans " + result);
+      }))
+    return false;
   // No simplifier row of nothing: a 0 % creditor would otherwise fail every voucher.
   if (Trim(ctx.CurTrig.TxTp) == "STKGRV" && Trim(p.simplifier) == "Y" && p.simplifierIncl != 0) {
     qrec::TCrdTxans s(ctx.vData.Quenlor);
@@ -537,9 +539,10 @@ bool CreateCRDTxans(Posting& p, const std::string& account, const qdb::ResultSet
     s.Balance = balance;
     s.PaidAmount = paid;
     s.GLTrace = glTrace;
-    result = s.GenerateSQL();
-    if (result != "0") return p.Fail("Simplifier Posting - Error Generating SQL For CRDTXANS " + result);
-    qshell::sg_AddSQL(ctx, s.ReturnSQL());
+    if (!qshell::pk_AddRecordRow(ctx, s, [&](const std::string& result) {
+          return p.Fail("Simplifier Posting - Error Generating SQL For CRDTXANS " + result);
+        }))
+      return false;
   }
   return true;
 }
@@ -617,13 +620,13 @@ bool CreateClaimTxans(Posting& p, const ClaimPosting& r) {
       gl.ContraAmount = r.excl;
       gl.ContraDrCr = contraSide;
     }
-    const std::string result = gl.GenerateSQL();
-    if (result != "0") {
-      qshell::sg_Log(ctx, "[SysCRDAutoPost - CreateClaimTxans] " + txTp + " " + docNo + " " + r.code + " : " + result);
-      return p.Fail("Error Posting GL Txans - CreateClaimTxans");
-    }
+    if (!qshell::pk_AddRecordRow(ctx, gl, [&](const std::string& result) {
+          qshell::sg_Log(ctx,
+                         "[SysCRDAutoPost - CreateClaimTxans] " + txTp + " " + docNo + " " + r.code + " : " + result);
+          return p.Fail("Error Posting GL Txans - CreateClaimTxans");
+        }))
+      return false;
     glTrace = gl.GLTrace();
-    qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   }
   sap_AddRecalcAccount(p, recalcAccount);
   const std::string time = qshell::sg_Time();
@@ -666,12 +669,12 @@ bool CreateClaimTxans(Posting& p, const ClaimPosting& r) {
   t.DTOUser = ctx.SvrUser;
   t.DTOMacID = macId;
   t.OtherIncome = r.otherIncome;
-  std::string result = t.GenerateSQL();
-  if (result != "0") {
-    qshell::sg_Log(ctx, "[SysCRDAutoPost - CreateClaimTxans] " + txTp + " " + docNo + " " + r.code + " : " + result);
-    return p.Fail("Error Generating SQL For CRDTXANS");
-  }
-  qshell::sg_AddSQL(ctx, t.ReturnSQL());
+  if (!qshell::pk_AddRecordRow(ctx, t, [&](const std::string& result) {
+        qshell::sg_Log(ctx,
+                       "[SysCRDAutoPost - CreateClaimTxans] " + txTp + " " + docNo + " " + r.code + " : " + result);
+        return p.Fail("Error Generating SQL For CRDTXANS");
+      }))
+    return false;
   qrec::TCrdTxanDetails d;
   d.Prepare();
   d.CO = ctx.CO;
@@ -694,12 +697,12 @@ bool CreateClaimTxans(Posting& p, const ClaimPosting& r) {
   d.DTOTime = time;
   d.DTOUser = ctx.SvrUser;
   d.DTOMacID = macId;
-  result = d.GenerateSQL();
-  if (result != "0") {
-    qshell::sg_Log(ctx, "[SysCRDAutoPost - CreateClaimTxans] " + txTp + " " + docNo + " " + r.code + " : " + result);
-    return p.Fail("Error Generating SQL For CRDTxanDetails");
-  }
-  qshell::sg_AddSQL(ctx, d.ReturnSQL());
+  if (!qshell::pk_AddRecordRow(ctx, d, [&](const std::string& result) {
+        qshell::sg_Log(ctx,
+                       "[SysCRDAutoPost - CreateClaimTxans] " + txTp + " " + docNo + " " + r.code + " : " + result);
+        return p.Fail("Error Generating SQL For CRDTxanDetails");
+      }))
+    return false;
   // The claim's own creditor too: claim numbers of two creditors may meet.
   if (!rebate)
     qshell::sg_AddSQL(ctx, std::string("UPDATE CRDClaimHdr SET ") + " [Status] = " + Q("C") + " WHERE CO = " +

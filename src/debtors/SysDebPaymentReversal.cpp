@@ -112,10 +112,11 @@ bool spr_PostGL(SvrContext& ctx, Reversal& rv) {
     gl.ContraAmount = amount;
     gl.ContraDrCr = "D";
   }
-  const std::string result = gl.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, "[SysDebPaymentReversal: PostGL] - " + result);
+  if (!qshell::pk_AddRecordRow(ctx, gl, [&](const std::string& result) {
+        return qshell::sg_TriggerFailed(ctx, "[SysDebPaymentReversal: PostGL] - " + result);
+      }))
+    return false;
   rv.glTrace = gl.GLTrace();
-  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   return true;
 }
 
@@ -143,10 +144,8 @@ bool spr_UpdateDebTxan(SvrContext& ctx, const Reversal& rv) {
   d.Gltrace = rv.glTrace;
   d.Balance = h["Balance"].AsFloat();
   qdebtors::SetAgedAmounts(d, h);
-  const std::string result = d.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
-  qshell::sg_AddSQL(ctx, d.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(ctx, d,
+                                 [&](const std::string& result) { return qshell::sg_TriggerFailed(ctx, result); });
 }
 
 // The reversal puts the receipt's aged amounts back on the debtor.
@@ -163,10 +162,8 @@ bool spr_UpdateDebBalance(SvrContext& ctx, const Reversal& rv) {
   b.DTOTime = qshell::sg_Time();
   b.DTOUser = ctx.SvrUser;
   b.DTOMacID = ctx.MacAddress;
-  const std::string result = b.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
-  qshell::sg_AddSQL(ctx, b.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(ctx, b,
+                                 [&](const std::string& result) { return qshell::sg_TriggerFailed(ctx, result); });
 }
 
 bool PostReversal(SvrContext& ctx, Reversal& rv) {

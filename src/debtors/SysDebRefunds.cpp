@@ -198,10 +198,11 @@ bool debrfn_PostGL(SvrContext& ctx, Refund& rf) {
   gl.DocNo = p["DocNo"].AsString();
   gl.DocTxTp = p["TxTp"].AsString();
   gl.Remarks = p["Reference"].AsString();
-  const std::string result = gl.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, "Error Posting GL : " + result);
+  if (!qshell::pk_AddRecordRow(ctx, gl, [&](const std::string& result) {
+        return qshell::sg_TriggerFailed(ctx, "Error Posting GL : " + result);
+      }))
+    return false;
   rf.glTrace = gl.GLTrace();
-  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   return true;
 }
 
@@ -237,11 +238,11 @@ bool debrfn_PostGLTxans(SvrContext& ctx, const Refund& rf, int32_t trace) {
     line.DTOUser = p["DTOUser"].AsString();
     line.DTOMacID = p["DTOMacID"].AsString();
     line.DocTxTp = p["TxTp"].AsString();
-    const std::string result = line.GenerateSQL();
-    if (result != "0")
-      return qshell::sg_TriggerFailed(
-          ctx, (debit ? "Error Posting GL (Debit) : " : "Error Posting GL (Credit) : ") + result);
-    qshell::sg_AddSQL(ctx, line.ReturnSQL());
+    if (!qshell::pk_AddRecordRow(ctx, line, [&](const std::string& result) {
+          return qshell::sg_TriggerFailed(
+              ctx, (debit ? "Error Posting GL (Debit) : " : "Error Posting GL (Credit) : ") + result);
+        }))
+      return false;
   }
   return true;
 }
@@ -279,10 +280,9 @@ bool debrfn_WriteDEBTxan(SvrContext& ctx, const Refund& rf) {
   d.DTOUser = ctx.SvrUser;
   d.DTOMacID = ctx.MacID;
   d.GLAccNo = static_cast<int32_t>(rf.cohAccNo);
-  const std::string result = d.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, "Error Generating DEBTxan Class : " + result);
-  qshell::sg_AddSQL(ctx, d.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(ctx, d, [&](const std::string& result) {
+    return qshell::sg_TriggerFailed(ctx, "Error Generating DEBTxan Class : " + result);
+  });
 }
 
 // The pay-out copy, the ledger lines, the debtor transaction and the

@@ -109,13 +109,10 @@ bool sud_Create_DEBTxan(SvrContext& ctx, VoucherUpload& up) {
   t.DTOTime = r["DTOTime"].AsString();
   t.DTOUser = r["DTOUser"].AsString();
   t.DTOMacID = r["DTOMacID"].AsString();
-  const std::string result = t.GenerateSQL();
-  if (result != "0") {
+  return qshell::pk_AddRecordRow(ctx, t, [&](const std::string& result) {
     qshell::sg_ShowError(ctx, "100319", result, "SysUpPosVoucher", "sud_Create_DEBTxan");
     return qshell::sg_TriggerFailed(ctx, "[SysUpPosVoucher - sud_Create_DEBTxan] Error Creating DEBTxan", result);
-  }
-  qshell::sg_AddSQL(ctx, t.ReturnSQL());
-  return true;
+  });
 }
 
 }  // namespace

@@ -538,12 +538,11 @@ struct Upload {
     gl.Remarks = qshell::sg_GetTxTpDesc(ctx, ctx.CurTrig.TxTp);
     gl.Account = st.PostingAccount;
     if (st.Account != st.PostingAccount) gl.Ref3 = st.PostingAccount;
-    const std::string result = gl.GenerateSQL();
-    if (result != "0") {
-      sg_Log(ctx, "[SysUploadSales:sud_PostGL] - Error Writing to GLGAccTxans " + result);
-      return Fail(P() + " GL Posting FALSE: " + result);
-    }
-    sg_AddSQL(ctx, gl.ReturnSQL());
+    if (!qshell::pk_AddRecordRow(ctx, gl, [&](const std::string& result) {
+          sg_Log(ctx, "[SysUploadSales:sud_PostGL] - Error Writing to GLGAccTxans " + result);
+          return Fail(P() + " GL Posting FALSE: " + result);
+        }))
+      return false;
     st.GLTrace = gl.GLTrace();
     return true;
   }
@@ -575,9 +574,10 @@ struct Upload {
     d.DTOUser = ctx.SvrUser;
     d.DTOMacID = ctx.MacID;
     d.Gltrace = static_cast<int32_t>(st.GLTrace);
-    std::string result = d.GenerateSQL();
-    if (result != "0") return Fail(P() + " DEBTxan FALSE: [SysUploadSales:sud_DEBTXAN] " + result);
-    sg_AddSQL(ctx, d.ReturnSQL());
+    if (!qshell::pk_AddRecordRow(ctx, d, [&](const std::string& result) {
+          return Fail(P() + " DEBTxan FALSE: [SysUploadSales:sud_DEBTXAN] " + result);
+        }))
+      return false;
     if (!IsAccountType()) {
       const std::string drCr = h["DrCr"].AsString();
       d.TxTp = drCr == "D" ? "POSPMC" : (drCr == "C" ? "POSPCR" : d.TxTp);
@@ -587,9 +587,10 @@ struct Upload {
       d.DTOTime = st.PostTime;
       d.DTOUser = ctx.SvrUser;
       d.DTOMacID = ctx.MacID;
-      result = d.GenerateSQL();
-      if (result != "0") return Fail(P() + " DEBTxan FALSE: [SysUploadSales:sud_DEBTXAN] " + result);
-      sg_AddSQL(ctx, d.ReturnSQL());
+      if (!qshell::pk_AddRecordRow(ctx, d, [&](const std::string& result) {
+            return Fail(P() + " DEBTxan FALSE: [SysUploadSales:sud_DEBTXAN] " + result);
+          }))
+        return false;
     }
     return true;
   }
@@ -626,10 +627,9 @@ struct Upload {
     t.CreateTime = qshell::sg_Time();
     t.CreateUser = ctx.SvrUser;
     t.CreateMacID = ctx.MacID;
-    const std::string result = t.GenerateSQL();
-    if (result != "0") return Fail("[sud_Write_InterCompany_Trigger] Error writing SQL - SvrTrig: " + result);
-    sg_AddSQL(ctx, t.ReturnSQL());
-    return true;
+    return qshell::pk_AddRecordRow(ctx, t, [&](const std::string& result) {
+      return Fail("[sud_Write_InterCompany_Trigger] Error writing SQL - SvrTrig: " + result);
+    });
   }
 
   // The balances follow the posting whatever the recalculation reports; it
