@@ -12,6 +12,7 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
+#include "records/Upsert.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
@@ -332,10 +333,11 @@ std::string UpsertSql(const SvrContext& ctx, const DayTable& t, const qdb::Resul
   std::string key;
   for (const auto& k : t.keys)
     key += (key.empty() ? " WHERE [" : " AND [") + std::string(k.written) + "] = " + KeyValue(ctx, k, row, day);
-  return "IF EXISTS ( SELECT " + std::string(t.testColumn) + " FROM " + std::string(t.testName) +
-         (t.testNoLock ? " WITH (NOLOCK)" : "") + key + " ) UPDATE " + std::string(t.updateName) + " SET " +
-         qrec::CopyAssignments(UpdateColumns(t), row) + key + " ELSE " +
-         qrec::CopyInsert(t.insertName, t.insert, row);
+  return qrec::UpsertSQL(
+      "SELECT " + std::string(t.testColumn) + " FROM " + std::string(t.testName) +
+          (t.testNoLock ? " WITH (NOLOCK)" : "") + key,
+      "UPDATE " + std::string(t.updateName) + " SET " + qrec::CopyAssignments(UpdateColumns(t), row) + key,
+      qrec::CopyInsert(t.insertName, t.insert, row));
 }
 
 bool poscof_WriteTargetData(SvrContext& ctx, CashOfficeDay& day) {

@@ -12,6 +12,7 @@
 #include "records/SysGLG.h"
 #include "records/SysWriteSvrTrig.h"
 #include "records/TableColumns.h"
+#include "records/Upsert.h"
 #include "records/vtDebTxan.h"
 #include "records/vtGlgAccTxans.h"
 #include "records/vtGlgPosting.h"
@@ -173,9 +174,9 @@ void debrfn_CopyPayout(SvrContext& ctx, const Refund& rf) {
     }
     where += (where.empty() ? " WHERE [" : " AND [") + std::string(c.name) + "] = " + qrec::CopyValue(rf.payout, c);
   }
-  qshell::sg_AddSQL(ctx, "IF EXISTS ( SELECT [RecID] FROM " + table + where + " ) UPDATE " + table + " SET " +
-                             qrec::CopyAssignments(rest, rf.payout) + where + " ELSE " +
-                             qrec::CopyInsert(table, cols, rf.payout));
+  qshell::sg_AddSQL(ctx, qrec::UpsertSQL("SELECT [RecID] FROM " + table + where,
+                                         "UPDATE " + table + " SET " + qrec::CopyAssignments(rest, rf.payout) + where,
+                                         qrec::CopyInsert(table, cols, rf.payout)));
 }
 
 // One posting by the links of the trigger's type.

@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/AgedBalance.h"
+#include "records/Upsert.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
 
@@ -95,14 +96,15 @@ AgedOutcome cbal_Calc_Period_Balances(Recalc& s, int64_t P) {
   const double pdc = first ? s.KeptPDC : 0;
   const double delivery = first ? s.KeptDeliveryBalance : 0;
   const std::string upsert =
-      std::string("IF EXISTS ( ") + "SELECT RECID FROM CRDBalances " + Key(s, P) + " ) " + "UPDATE CRDBalances SET " +
-      qrec::AgedAssignments(f, stamp) + Key(s, P) + " ELSE " + "INSERT INTO CRDBalances ( " +
-      "[CO], [Branch], [Account], [AP], [DCurr], [D030], [D060], [D090], [D120],  " +
-      "[D150], [D180], [DOver], [PDC], [DeliveryBalance], [DTODate], [DTOTime],  " +
-      "[DTOUser], [DTOMacID], [BCurr], [B030], [B060], [B090], [B120], [B150],  " + "[B180], [BOver]   " +
-      " ) VALUES ( " + Q(ctx.CO) + "," + Q(ctx.SHCRD) + "," + Q(s.Account) + "," + QI(P) + "," +
-      qrec::AgedValues(f.aged) + "," + QF(pdc) + "," + QF(delivery) + "," + qrec::AgedStampValues(stamp) + "," +
-      qrec::AgedValues(f.balances) + ")";
+      qrec::UpsertSQL("SELECT RECID FROM CRDBalances " + Key(s, P),
+                      "UPDATE CRDBalances SET " + qrec::AgedAssignments(f, stamp) + Key(s, P),
+                      std::string("INSERT INTO CRDBalances ( ") +
+                          "[CO], [Branch], [Account], [AP], [DCurr], [D030], [D060], [D090], [D120],  " +
+                          "[D150], [D180], [DOver], [PDC], [DeliveryBalance], [DTODate], [DTOTime],  " +
+                          "[DTOUser], [DTOMacID], [BCurr], [B030], [B060], [B090], [B120], [B150],  " +
+                          "[B180], [BOver]   " + " ) VALUES ( " + Q(ctx.CO) + "," + Q(ctx.SHCRD) + "," + Q(s.Account) +
+                          "," + QI(P) + "," + qrec::AgedValues(f.aged) + "," + QF(pdc) + "," + QF(delivery) + "," +
+                          qrec::AgedStampValues(stamp) + "," + qrec::AgedValues(f.balances) + ")");
   qrec::WriteAgedPeriod(ctx, s.run, P, upsert);
   return AgedOutcome::Written;
 }

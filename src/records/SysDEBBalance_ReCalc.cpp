@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/AgedBalance.h"
+#include "records/Upsert.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
 
@@ -86,14 +87,15 @@ AgedOutcome dbal_Calc_Period_Balances(Recalc& s, qshell::WorkGridTable& grid, in
   const bool first = s.run.Rewrites(P);
   const std::string debtorType = first ? s.KeptDebtorType : "D";
   const double pdc = first ? s.KeptPDC : 0;
-  const std::string upsert =
-      std::string("IF EXISTS ( ") + "SELECT [RecID] FROM DEBBalance" + Key(s, P) + " ) " + "UPDATE DEBBalance SET " +
-      qrec::AgedAssignments(f, stamp) + Key(s, P) + " ELSE " + "INSERT INTO DEBBalance ( " +
-      "[CO], [Branch], [DebtorType], [Account], [AP], [DCurr], [D030], [D060], [D090],  " +
-      "[D120], [D150], [D180], [Dover], [PDC], [DTODate], [DTOTime], [DTOUser], [DTOMacID],  " +
-      "[BCurr], [B030], [B060], [B090], [B120], [B150], [B180], [BOver]   " + " ) VALUES ( " + Q(ctx.CO) + "," +
-      Q(ctx.SHDEB) + "," + Q(debtorType) + "," + Q(s.Account) + "," + QI(P) + "," + qrec::AgedValues(f.aged) + "," +
-      QF(pdc) + "," + qrec::AgedStampValues(stamp) + "," + qrec::AgedValues(f.balances) + ")";
+  const std::string upsert = qrec::UpsertSQL(
+      "SELECT [RecID] FROM DEBBalance" + Key(s, P),
+      "UPDATE DEBBalance SET " + qrec::AgedAssignments(f, stamp) + Key(s, P),
+      std::string("INSERT INTO DEBBalance ( ") +
+          "[CO], [Branch], [DebtorType], [Account], [AP], [DCurr], [D030], [D060], [D090],  " +
+          "[D120], [D150], [D180], [Dover], [PDC], [DTODate], [DTOTime], [DTOUser], [DTOMacID],  " +
+          "[BCurr], [B030], [B060], [B090], [B120], [B150], [B180], [BOver]   " + " ) VALUES ( " + Q(ctx.CO) + "," +
+          Q(ctx.SHDEB) + "," + Q(debtorType) + "," + Q(s.Account) + "," + QI(P) + "," + qrec::AgedValues(f.aged) + "," +
+          QF(pdc) + "," + qrec::AgedStampValues(stamp) + "," + qrec::AgedValues(f.balances) + ")");
   qrec::WriteAgedPeriod(ctx, s.run, P, upsert);
   return AgedOutcome::Written;
 }

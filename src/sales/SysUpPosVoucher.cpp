@@ -1,10 +1,11 @@
 #include "sales/SysUpPosVoucher.h"
 
 #include "platform/Formats.h"
-#include "records/SysDEBBalance_ReCalc.h"
-#include "records/vtDebTxan.h"
 #include "records/RowCopy.h"
+#include "records/SysDEBBalance_ReCalc.h"
 #include "records/TableColumns.h"
+#include "records/Upsert.h"
+#include "records/vtDebTxan.h"
 #include "shell/ProcessorKit.h"
 
 namespace SysUpPosVoucher {
@@ -64,10 +65,10 @@ bool WriteVoucher(SvrContext& ctx, VoucherUpload& up) {
   const auto& cols = qrec::POSVouchersColumns();
   const qrec::CopyColumns updated(cols.begin() + 3, cols.end());
   qshell::sg_ClearSQL(ctx);
-  qshell::sg_AddSQL(ctx, "IF EXISTS (" + std::string("SELECT [RecID] FROM POSVouchers WITH (NOLOCK)") +
-                             VoucherKey(ctx) + ") " + "UPDATE POSVouchers SET " +
-                             qrec::CopyAssignments(updated, up.voucher) + VoucherKey(ctx) + " ELSE " +
-                             qrec::CopyInsert("POSVouchers", cols, up.voucher));
+  qshell::sg_AddSQL(
+      ctx, qrec::UpsertSQL("SELECT [RecID] FROM POSVouchers WITH (NOLOCK)" + VoucherKey(ctx),
+                           "UPDATE POSVouchers SET " + qrec::CopyAssignments(updated, up.voucher) + VoucherKey(ctx),
+                           qrec::CopyInsert("POSVouchers", cols, up.voucher), {.open = "", .close = ""}));
   return qshell::sg_ExecSQL(ctx);
 }
 

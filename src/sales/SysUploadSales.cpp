@@ -5,7 +5,14 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
+#include "records/DocNoCut.h"
+#include "records/DocRowWrite.h"
+#include "records/RowCopy.h"
 #include "records/SysDEBBalance_ReCalc.h"
+#include "records/SysWriteSvrTrig.h"
+#include "records/TableColumns.h"
+#include "records/Upsert.h"
+#include "records/WooStockQty.h"
 #include "records/vtDOCBins.h"
 #include "records/vtDOCDetLineDisp.h"
 #include "records/vtDOCSerials.h"
@@ -19,12 +26,6 @@
 #include "records/vtGlgPosting.h"
 #include "records/vtStkTxan.h"
 #include "records/vtSvrTrig.h"
-#include "records/DocNoCut.h"
-#include "records/DocRowWrite.h"
-#include "records/RowCopy.h"
-#include "records/SysWriteSvrTrig.h"
-#include "records/TableColumns.h"
-#include "records/WooStockQty.h"
 #include "shell/DataUMod.h"
 #include "shell/ProcessorKit.h"
 
@@ -306,9 +307,9 @@ struct Upload {
   static std::string Upsert(const std::string& existsHead, const std::string& key, const std::string& table,
                             const qrec::CopyColumns& insertCols, const qrec::CopyColumns& updateCols,
                             const qdb::ResultSet& row, const qrec::CopyOverrides& stamps = {}) {
-    return "IF EXISTS ( " + existsHead + key + " ) " + "UPDATE " + table + " SET " +
-           qrec::CopyAssignments(updateCols, row, stamps) + key + " ELSE " +
-           qrec::CopyInsert(table, insertCols, row, stamps);
+    return qrec::UpsertSQL(existsHead + key,
+                           "UPDATE " + table + " SET " + qrec::CopyAssignments(updateCols, row, stamps) + key,
+                           qrec::CopyInsert(table, insertCols, row, stamps));
   }
 
   bool sud_UpdateSTKBalance(const std::string& stockCode, const std::string& wh) {

@@ -5,10 +5,11 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
-#include "records/vtGlgAccTxans.h"
-#include "records/vtStkTxan.h"
 #include "records/GrvCreditorPosted.h"
 #include "records/RowCopy.h"
+#include "records/Upsert.h"
+#include "records/vtGlgAccTxans.h"
+#include "records/vtStkTxan.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "stockdocs/GrvTables.h"
@@ -198,9 +199,10 @@ bool sud_CopySTKGLog(SvrContext& ctx, GrvUpload& up) {
     if (branchPosted || !postStamp) updated.push_back(*c);
   }
   const std::string insertTxTp = log["GRVType"].AsString() == "G" ? "STKGRV" : "STKRTD";
-  const std::string sql = "IF EXISTS ( SELECT [RecID] FROM STKGLog WITH (NOLOCK) " + GLogKey(ctx, t.TxTp) +
-                          " ) UPDATE STKGLog SET " + qrec::CopyAssignments(updated, log) + GLogKey(ctx, t.TxTp) +
-                          " ELSE " + qrec::CopyInsert("STKGLog", cols, log, {{"TxTp", insertTxTp}});
+  const std::string sql =
+      qrec::UpsertSQL("SELECT [RecID] FROM STKGLog WITH (NOLOCK) " + GLogKey(ctx, t.TxTp),
+                      "UPDATE STKGLog SET " + qrec::CopyAssignments(updated, log) + GLogKey(ctx, t.TxTp),
+                      qrec::CopyInsert("STKGLog", cols, log, {{"TxTp", insertTxTp}}));
   qshell::sg_AddSQL(ctx, sql, "NEW");
   qshell::sg_ExecSQL(ctx);
   return true;
