@@ -7,6 +7,7 @@
 #include "platform/Formats.h"
 #include "records/GrvCreditorPosted.h"
 #include "records/RowCopy.h"
+#include "records/TableColumns.h"
 #include "records/Upsert.h"
 #include "records/vtGlgAccTxans.h"
 #include "records/vtStkTxan.h"
@@ -157,15 +158,16 @@ void sud_CreateSTKGLog(SvrContext& ctx, GrvUpload& up) {
   const std::string txTp = grv ? "STKGRV" : "STKRTD";
   const std::string created = Q(h["CreateDate"].AsString()) + "," + Q(h["CreateTime"].AsString()) + "," +
                               Q(h["CreateUser"].AsString()) + "," + Q(h["CreateMacID"].AsString());
+  // The log's columns without the scan stamps and the transporter, TxTp last.
+  std::string columns;
+  for (const auto& c : qrec::ColumnsWithout(GrvTables::GLogColumns(),
+                                            {"TxTp", "ScanDate", "ScanTime", "ScanUser", "ScanMacID", "Transporter"}))
+    columns += "[" + std::string(c.name) + "], ";
   const std::string sql =
-      "INSERT INTO STKGLog ( [CO], [Branch], [Account], [SubAccount], [GRVNo], [GRVDate], [DocType], "
-      "[RecvDate], [RecvTime], [RecvUser], [RecvMacID], [PrintDate], [PrintTime], [PrintUser], [PrintMacID], "
-      "[ReconDate], [ReconTime], [ReconUser], [ReconMacID], [AuthDate], [AuthTime], [AuthUser], [AuthMacID], "
-      "[PostDate], [PostTime], [PostUser], [PostMacID], [GRVType], [TxTp] ) SELECT " +
-      Q(h["CO"].AsString()) + "," + Q(h["Branch"].AsString()) + "," + Q(h["Account"].AsString()) + "," +
-      Q(h["SubAccount"].AsString()) + "," + QI(h["GRVNo"].AsInteger()) + "," + Q(h["GRVDate"].AsString()) + "," +
-      Q(h["DocType"].AsString()) + "," + created + "," + created + "," + created + "," + created + "," +
-      "'','','',''," + Q(grv ? "G" : "R") + "," + Q(txTp) +
+      "INSERT INTO STKGLog ( " + columns + "[TxTp] ) SELECT " + Q(h["CO"].AsString()) + "," +
+      Q(h["Branch"].AsString()) + "," + Q(h["Account"].AsString()) + "," + Q(h["SubAccount"].AsString()) + "," +
+      QI(h["GRVNo"].AsInteger()) + "," + Q(h["GRVDate"].AsString()) + "," + Q(h["DocType"].AsString()) + "," + created +
+      "," + created + "," + created + "," + created + "," + "'','','',''," + Q(grv ? "G" : "R") + "," + Q(txTp) +
       " WHERE NOT EXISTS ( SELECT [RecID] FROM STKGLog WITH (NOLOCK)" + GLogKey(ctx, txTp) + " )";
   qshell::sg_AddSQL(ctx, sql, "NEW");
   qshell::sg_ExecSQL(ctx);
