@@ -8,6 +8,7 @@
 #include "platform/Formats.h"
 #include "records/GrvCreditorPosted.h"
 #include "records/SysCRDBalance_ReCalc.h"
+#include "records/TableColumns.h"
 #include "records/WorkTable.h"
 #include "records/vtCrdTxanDetails.h"
 #include "records/vtCrdTxans.h"
@@ -399,9 +400,12 @@ bool sap_PostGRVCharges(Posting& p, const std::string& account, int64_t glTrace)
     ctx.CurTrig.ReturnMsg = "SQL Error on Table: STKGRVHChg - [GetGRV_Discs_Charges]";
     return true;
   }
-  // Cut as the ledger record cuts: SQL Server refuses a longer text, and the
-  // whole posting with it.
-  const auto T = [](std::string_view column, std::string_view text) { return qrec::TGlgAccTxans::QAs(column, text); };
+  // The ledger record's columns less the VAT amount and reconciliation
+  // number, with the blanks this statement has always had.
+  static const qrec::CopyColumns columns =
+      qrec::ColumnsWithout(qrec::ColumnsOf<qrec::TGlgAccTxans>(), {"VATAmount", "ReconNo"});
+  static const std::string names =
+      qrec::BracketedNames(columns, {{"Details", 2}, {"DocNo", 2}, {"DocTxTp", 2}}) + "   ";
   for (auto& r = chg.rows; !r.Eof(); r.Next()) {
     if (Trim(r["Costed"].AsString()) == "Y") continue;
     const std::string code = r["ChgCode"].AsString();
@@ -409,18 +413,36 @@ bool sap_PostGRVCharges(Posting& p, const std::string& account, int64_t glTrace)
       return p.Fail("Error Posting GL Txans: sap_PostGRVCharges : charge code " + code +
                     " has no STKGRC general-ledger account");
     const double total = r["ChgTotal"].AsFloat();
-    qshell::sg_AddSQL(
-        ctx, std::string("INSERT INTO GLGAccTxans ( ") +
-                 "[CO], [GLAccNo], [GLSubAccNo], [GLTrace], [AP], [TranDate], [TxTp], [Details],  " +
-                 "[Debit], [Credit], [Amount], [DrCr], [SourceBranch], [Remarks], [Account], [DocNo],  " +
-                 "[Ref1], [Ref2], [Ref3], [DTODate], [DTOTime], [DTOUser], [DTOMacID], [DocTxTp],  " +
-                 "[CostCenter], [Reversal], [Recon], [ReconDate], [PostingDate], [VATCode]   " + " ) VALUES ( " +
-                 Q(ctx.CO) + "," + QI(ctx.LookupRegs.Int[0]) + ",'0'," + QI(glTrace) + "," + QI(p.period) + "," +
-                 T("TranDate", p.postDate) + "," + T("TxTp", p.crdTxTp) + "," + T("Details", r["ChgDesc"].AsString()) + "," + QF(total) + ",'0'," +
-                 QF(total) + ",'D'," + T("SourceBranch", ctx.CurTrig.Branch) + "," + T("Remarks", p.docNo) + "," + T("Account", account) + "," +
-                 QI(p.grvNo) + "," + QI(p.grvNo) + ",'',''," + T("DTODate", p.today) + "," + T("DTOTime", qshell::sg_Time()) + "," +
-                 T("DTOUser", ctx.SvrUser) + "," + T("DTOMacID", Trim(ctx.MacID)) + "," + T("DocTxTp", p.docType) +
-                 ",'','N','N',''," + T("PostingDate", p.postDate) + ",'S')");
+    // Texts are cut as the ledger record cuts them: SQL Server refuses a
+    // longer one, and the whole posting with it. The company and the numbers
+    // are written as they stand.
+    qrec::TGlgAccTxans leg;
+    leg.Prepare();
+    leg.TranDate = p.postDate;
+    leg.TxTp = p.crdTxTp;
+    leg.Details = r["ChgDesc"].AsString();
+    leg.Debit = total;
+    leg.Amount = total;
+    leg.DrCr = "D";
+    leg.SourceBranch = ctx.CurTrig.Branch;
+    leg.Remarks = p.docNo;
+    leg.Account = account;
+    leg.DocNo = qplat::IntToStr(p.grvNo);
+    leg.Ref1 = leg.DocNo;
+    leg.DTODate = p.today;
+    leg.DTOTime = qshell::sg_Time();
+    leg.DTOUser = ctx.SvrUser;
+    leg.DTOMacID = Trim(ctx.MacID);
+    leg.DocTxTp = p.docType;
+    leg.Reversal = "N";
+    leg.Recon = "N";
+    leg.PostingDate = p.postDate;
+    leg.VATCode = "S";
+    qshell::sg_AddSQL(ctx, qrec::RecordInsert(leg, "GLGAccTxans", names, columns,
+                                              {{"CO", ctx.CO},
+                                               {"GLAccNo", qplat::IntToStr(ctx.LookupRegs.Int[0])},
+                                               {"GLTrace", qplat::IntToStr(glTrace)},
+                                               {"AP", qplat::IntToStr(p.period)}}));
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/SysCRDBalance_ReCalc.h"
+#include "records/vtGlgAccTxans.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
@@ -65,14 +66,7 @@ const qrec::CopyColumns& StkTxanColumns() {
 }
 
 const qrec::CopyColumns& GlgAccTxansColumns() {
-  static const qrec::CopyColumns cols = {
-      {"CO", T},          {"GLAccNo", I},     {"GlsubAccNo", I},  {"Gltrace", I},     {"AP", I},
-      {"TranDate", T},    {"TxTp", T},        {"Details", T},     {"Debit", F},       {"Credit", F},
-      {"Amount", F},      {"DrCr", T},        {"SourceBranch", T}, {"Remarks", T},    {"Account", T},
-      {"DocNo", T},       {"Ref1", T},        {"Ref2", T},        {"Ref3", T},        {"DTODate", T},
-      {"DTOTime", T},     {"DTOUser", T},     {"DTOMacID", T},    {"DocTxTp", T},     {"Costcenter", T},
-      {"Reversal", T},    {"Recon", T},       {"ReconDate", T},   {"PostingDate", T}, {"VATCode", T},
-      {"VATAmount", F},   {"Reconno", I}};
+  static const qrec::CopyColumns cols = qrec::ColumnsOf<qrec::TGlgAccTxans>();
   return cols;
 }
 

@@ -51,4 +51,28 @@ CopyColumns ColumnsOf() {
   return out;
 }
 
+// A record's row in a statement's own column order, spelling and blanks:
+// "INSERT INTO <table> ( <names> ) VALUES ( <values>)", the values in the
+// order of `columns` (each found in the record without regard to case) and
+// written as the record writes them, or from `overrides` (text to be quoted)
+// where the statement writes another value than the property's.
+template <class R>
+std::string RecordInsert(const R& rec, std::string_view table, std::string_view names, const CopyColumns& columns,
+                         const CopyOverrides& overrides = {}) {
+  std::string values;
+  for (const auto& c : columns) {
+    if (!values.empty()) values += ",";
+    if (const auto it = overrides.find(c.name); it != overrides.end())
+      values += qplat::Q(it->second);
+    else
+      values += rec.Value(R::ColumnNamed(c.name));
+  }
+  std::string sql = "INSERT INTO ";
+  sql += table;
+  sql += " ( ";
+  sql += names;
+  sql += " ) VALUES ( " + values + ")";
+  return sql;
+}
+
 }  // namespace qrec

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Formats.h"
+
 namespace qrec {
 
 namespace {
@@ -27,6 +29,54 @@ CopyColumns ColumnsOnly(const CopyColumns& columns, std::initializer_list<std::s
   CopyColumns out;
   for (const auto& c : columns)
     if (Named(c, names)) out.push_back(c);
+  return out;
+}
+
+CopyColumns ColumnsMoved(const CopyColumns& columns, std::string_view after,
+                         std::initializer_list<std::string_view> names) {
+  CopyColumns moved, out;
+  for (std::string_view name : names) {
+    const auto it = std::find_if(columns.begin(), columns.end(),
+                                 [name](const CopyColumn& c) { return qplat::SameText(c.name, name); });
+    if (it == columns.end()) throw RecordError("column list has no column " + std::string(name));
+    moved.push_back(*it);
+  }
+  bool placed = false;
+  for (const auto& c : columns) {
+    if (std::any_of(moved.begin(), moved.end(), [&c](const CopyColumn& m) { return m.name == c.name; })) continue;
+    out.push_back(c);
+    if (qplat::SameText(c.name, after)) {
+      out.insert(out.end(), moved.begin(), moved.end());
+      placed = true;
+    }
+  }
+  if (!placed) throw RecordError("column list has no column " + std::string(after));
+  return out;
+}
+
+CopyColumns ColumnsSpelled(const CopyColumns& columns, std::initializer_list<std::string_view> spellings) {
+  CopyColumns out = columns;
+  for (std::string_view spelling : spellings) {
+    const auto it = std::find_if(out.begin(), out.end(),
+                                 [spelling](const CopyColumn& c) { return qplat::SameText(c.name, spelling); });
+    if (it == out.end()) throw RecordError("column list has no column " + std::string(spelling));
+    it->name = spelling;
+  }
+  return out;
+}
+
+std::string BracketedNames(const CopyColumns& columns, std::initializer_list<NameGap> gaps) {
+  std::string out;
+  int blanks = 0;
+  for (const auto& c : columns) {
+    if (!out.empty()) out += "," + std::string(blanks, ' ');
+    out += "[";
+    out += c.name;
+    out += "]";
+    blanks = 1;
+    for (const NameGap& g : gaps)
+      if (qplat::SameText(g.after, c.name)) blanks = g.blanks;
+  }
   return out;
 }
 

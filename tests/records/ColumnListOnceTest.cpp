@@ -273,7 +273,6 @@ const std::set<std::string> kNotYetOnce = {
     "debbalance: records/SysDEBBalance_ReCalc, records/vtDebBalance",
     "docdetails: debtors/LaybyeRecords, records/vtDocDetails",
     "docheader: debtors/LaybyeRefund, records/vtDocHeader",
-    "glgacctxans: cashoffice/SysGLGPostSalesJournals, creditors/SysCRDAutoPost, creditors/SysUpClaimCLI, records/vtGlgAccTxans, records/vtGlgPosting",
     "gsmmaster: records/StockMasterColumns, stockmaster/SysSTKCostPrices",
     "orddetails: debtors/LaybyeRecords, records/vtDocDetails",
     "ordheader: debtors/LaybyeRefund, records/vtDocHeader",
