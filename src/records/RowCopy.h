@@ -36,11 +36,13 @@ std::string CopyAssignments(const CopyColumns& columns, const qdb::ResultSet& ro
                             const CopyOverrides& overrides = {});
 
 // The columns a record class writes, by name and kind only: a plain copy of a
-// table that has a record class keeps the class's column order.
+// table that has a record class keeps the class's column order. A property
+// the class's INSERT leaves out is left out here too.
 template <class R>
 CopyColumns ColumnsOf() {
   CopyColumns out;
   for (const auto& c : R::Columns()) {
+    if (!c.Written()) continue;
     switch (c.kind()) {
       case qrec::Kind::Text: out.push_back({c.name, CopyKind::Text}); break;
       case qrec::Kind::Float: out.push_back({c.name, CopyKind::Float}); break;
@@ -51,6 +53,11 @@ CopyColumns ColumnsOf() {
   return out;
 }
 
+// Whether a record's texts are cut to its widths or written as they stand (a
+// statement that has always left the refusal of a longer text to the
+// database).
+enum class Texts { Cut, AsTheyStand };
+
 // A record's row in a statement's own column order, spelling and blanks:
 // "INSERT INTO <table> ( <names> ) VALUES ( <values>)", the values in the
 // order of `columns` (each found in the record without regard to case) and
@@ -58,14 +65,17 @@ CopyColumns ColumnsOf() {
 // where the statement writes another value than the property's.
 template <class R>
 std::string RecordInsert(const R& rec, std::string_view table, std::string_view names, const CopyColumns& columns,
-                         const CopyOverrides& overrides = {}) {
+                         const CopyOverrides& overrides = {}, Texts texts = Texts::Cut) {
   std::string values;
   for (const auto& c : columns) {
     if (!values.empty()) values += ",";
+    const auto& column = R::ColumnNamed(c.name);
     if (const auto it = overrides.find(c.name); it != overrides.end())
       values += qplat::Q(it->second);
+    else if (texts == Texts::AsTheyStand && column.kind() == Kind::Text && column.written.mode == Override::kAsIs)
+      values += qplat::Q(rec.*std::get<std::string R::*>(column.member));
     else
-      values += rec.Value(R::ColumnNamed(c.name));
+      values += rec.Value(column);
   }
   std::string sql = "INSERT INTO ";
   sql += table;

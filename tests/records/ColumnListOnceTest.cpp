@@ -268,8 +268,7 @@ TEST(ColumnListOnce, FindsAListWrittenAgainInAnyOfItsForms) {
 // entry must still be found, so the list only shrinks.
 const std::set<std::string> kNotYetOnce = {
     "crdbalances: records/SysCRDBalance_ReCalc, records/vtDebBalance",
-    "crdtxandetails: cashoffice/SuppPayout, creditors/SysUpClaimCLI, records/vtCrdTxanDetails, records/vtDebTxanDetail",
-    "crdtxans: creditors/SysUpClaimCLI, records/vtCrdTxans",
+    "crdtxandetails: records/vtCrdTxanDetails, records/vtDebTxanDetail",
     "debbalance: records/SysDEBBalance_ReCalc, records/vtDebBalance",
     "docdetails: debtors/LaybyeRecords, records/vtDocDetails",
     "docheader: debtors/LaybyeRefund, records/vtDocHeader",
@@ -286,7 +285,6 @@ const std::set<std::string> kNotYetOnce = {
     "stkdochdr: stockdocs/StkDocTables, stockdocs/SysSTKIBC",
     "stkgrvhsupp: stockdocs/GrvTables, stockdocs/SysUplStkGRV",
     "stkmaster: records/StockMasterColumns, stockmaster/SysSTKCostPrices",
-    "stktxan: creditors/SysUpClaimCLI, records/vtStkTxan, sales/DispatchStock",
     "tempdetails: debtors/LaybyeRecords, records/vtDocDetails",
     "tempheader: debtors/LaybyeRefund, records/vtDocHeader",
 };
