@@ -58,6 +58,22 @@ CopyColumns ColumnsOf() {
 // database).
 enum class Texts { Cut, AsTheyStand };
 
+// Every column a record class names, also those its own INSERT leaves out
+// (a statement that writes the whole row from figures of its own).
+template <class R>
+CopyColumns AllColumnsOf() {
+  CopyColumns out;
+  for (const auto& c : R::Columns()) {
+    switch (c.kind()) {
+      case qrec::Kind::Text: out.push_back({c.name, CopyKind::Text}); break;
+      case qrec::Kind::Float: out.push_back({c.name, CopyKind::Float}); break;
+      case qrec::Kind::Integer: out.push_back({c.name, CopyKind::Integer}); break;
+      case qrec::Kind::Const: break;
+    }
+  }
+  return out;
+}
+
 // A record's row in a statement's own column order, spelling and blanks:
 // "INSERT INTO <table> ( <names> ) VALUES ( <values>)", the values in the
 // order of `columns` (each found in the record without regard to case) and

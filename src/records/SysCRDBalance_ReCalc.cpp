@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/AgedBalance.h"
+#include "records/TableColumns.h"
 #include "records/Upsert.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
@@ -47,14 +48,13 @@ std::string cbal_Upsert(const Recalc& s, int64_t P, const qrec::AgedFigures& f, 
   const SvrContext& ctx = s.ctx;
   const double pdc = first ? s.KeptPDC : 0;
   const double delivery = first ? s.KeptDeliveryBalance : 0;
+  // The whole row, with the blanks the statement has always had.
+  static const std::string names =
+      qrec::BracketedNames(qrec::CRDBalancesColumns(), {{"D120", 2}, {"DTOTime", 2}, {"B150", 2}}) + "   ";
   return qrec::UpsertSQL("SELECT RECID FROM CRDBalances " + Key(s, P),
                          "UPDATE CRDBalances SET " + qrec::AgedAssignments(f, stamp) + Key(s, P),
-                         std::string("INSERT INTO CRDBalances ( ") +
-                             "[CO], [Branch], [Account], [AP], [DCurr], [D030], [D060], [D090], [D120],  " +
-                             "[D150], [D180], [DOver], [PDC], [DeliveryBalance], [DTODate], [DTOTime],  " +
-                             "[DTOUser], [DTOMacID], [BCurr], [B030], [B060], [B090], [B120], [B150],  " +
-                             "[B180], [BOver]   " + " ) VALUES ( " + Q(ctx.CO) + "," + Q(ctx.SHCRD) + "," +
-                             Q(s.Account) + "," + QI(P) + "," + qrec::AgedValues(f.aged) + "," + QF(pdc) + "," +
+                         "INSERT INTO CRDBalances ( " + names + " ) VALUES ( " + Q(ctx.CO) + "," + Q(ctx.SHCRD) +
+                             "," + Q(s.Account) + "," + QI(P) + "," + qrec::AgedValues(f.aged) + "," + QF(pdc) + "," +
                              QF(delivery) + "," + qrec::AgedStampValues(stamp) + "," + qrec::AgedValues(f.balances) +
                              ")");
 }

@@ -3,7 +3,9 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/AgedBalance.h"
+#include "records/TableColumns.h"
 #include "records/Upsert.h"
+#include "records/vtDebBalance.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
 
@@ -40,15 +42,15 @@ std::string dbal_Upsert(const Recalc& s, int64_t P, const qrec::AgedFigures& f, 
   const SvrContext& ctx = s.ctx;
   const std::string debtorType = first ? s.KeptDebtorType : "D";
   const double pdc = first ? s.KeptPDC : 0;
+  // The whole row of the balance record, the period balances too, with the
+  // blanks the statement has always had.
+  static const std::string names =
+      qrec::BracketedNames(qrec::AllColumnsOf<qrec::TDebBalance>(), {{"D090", 2}, {"DTOMacID", 2}}) + "   ";
   return qrec::UpsertSQL("SELECT [RecID] FROM DEBBalance" + Key(s, P),
                          "UPDATE DEBBalance SET " + qrec::AgedAssignments(f, stamp) + Key(s, P),
-                         std::string("INSERT INTO DEBBalance ( ") +
-                             "[CO], [Branch], [DebtorType], [Account], [AP], [DCurr], [D030], [D060], [D090],  " +
-                             "[D120], [D150], [D180], [Dover], [PDC], [DTODate], [DTOTime], [DTOUser], [DTOMacID],  " +
-                             "[BCurr], [B030], [B060], [B090], [B120], [B150], [B180], [BOver]   " + " ) VALUES ( " +
-                             Q(ctx.CO) + "," + Q(ctx.SHDEB) + "," + Q(debtorType) + "," + Q(s.Account) + "," + QI(P) +
-                             "," + qrec::AgedValues(f.aged) + "," + QF(pdc) + "," + qrec::AgedStampValues(stamp) + "," +
-                             qrec::AgedValues(f.balances) + ")");
+                         "INSERT INTO DEBBalance ( " + names + " ) VALUES ( " + Q(ctx.CO) + "," + Q(ctx.SHDEB) + "," +
+                             Q(debtorType) + "," + Q(s.Account) + "," + QI(P) + "," + qrec::AgedValues(f.aged) + "," +
+                             QF(pdc) + "," + qrec::AgedStampValues(stamp) + "," + qrec::AgedValues(f.balances) + ")");
 }
 
 }  // namespace

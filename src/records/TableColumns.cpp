@@ -80,6 +80,16 @@ std::string BracketedNames(const CopyColumns& columns, std::initializer_list<Nam
   return out;
 }
 
+const CopyColumns& CRDBalancesColumns() {
+  static const CopyColumns cols = {
+      {"CO", T},      {"Branch", T},  {"Account", T}, {"AP", I},      {"DCurr", F},       {"D030", F},
+      {"D060", F},    {"D090", F},    {"D120", F},    {"D150", F},    {"D180", F},        {"DOver", F},
+      {"PDC", F},     {"DeliveryBalance", F},         {"DTODate", T}, {"DTOTime", T},     {"DTOUser", T},
+      {"DTOMacID", T}, {"BCurr", F},  {"B030", F},    {"B060", F},    {"B090", F},        {"B120", F},
+      {"B150", F},    {"B180", F},    {"BOver", F}};
+  return cols;
+}
+
 const CopyColumns& POSCHEQMSTColumns() {
   static const CopyColumns cols = {
       {"CO", T},          {"Branch", T},    {"TranDate", T},    {"Account", T},        {"Name", T},

@@ -34,6 +34,10 @@ struct NameGap {
 // "[A], [B], [C]", with the gaps given.
 std::string BracketedNames(const CopyColumns& columns, std::initializer_list<NameGap> gaps = {});
 
+// A creditor's aged balance of one period: CO, Branch, Account, AP (the
+// key), the eight aged figures, PDC, DeliveryBalance, the stamps and the
+// eight period balances.
+const CopyColumns& CRDBalancesColumns();
 // POS cheques: the 26 columns; the key is CO, Branch, TranDate and Amount.
 const CopyColumns& POSCHEQMSTColumns();
 // POS daily statistics: CO, Branch, TranDate (the key), then the 25 figures.

@@ -267,9 +267,7 @@ TEST(ColumnListOnce, FindsAListWrittenAgainInAnyOfItsForms) {
 // without changing a byte of those texts. A table is added here never: each
 // entry must still be found, so the list only shrinks.
 const std::set<std::string> kNotYetOnce = {
-    "crdbalances: records/SysCRDBalance_ReCalc, records/vtDebBalance",
     "crdtxandetails: records/vtCrdTxanDetails, records/vtDebTxanDetail",
-    "debbalance: records/SysDEBBalance_ReCalc, records/vtDebBalance",
     "docdetails: debtors/LaybyeRecords, records/vtDocDetails",
     "docheader: debtors/LaybyeRefund, records/vtDocHeader",
     "gsmmaster: records/StockMasterColumns, stockmaster/SysSTKCostPrices",
