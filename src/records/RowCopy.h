@@ -23,6 +23,10 @@ using CopyColumns = std::vector<CopyColumn>;
 // column name, as text to be quoted.
 using CopyOverrides = std::map<std::string_view, std::string>;
 
+// The value the server sets for that column, found without regard to case
+// as the database finds a column; null when the column is copied.
+const std::string* FindOverride(const CopyOverrides& overrides, std::string_view column);
+
 // The current row's column, quoted: text as read, a number in the general
 // format, an integer in decimal. NULL reads as '' or '0'.
 std::string CopyValue(const qdb::ResultSet& row, const CopyColumn& column, const CopyOverrides& overrides = {});
@@ -86,8 +90,8 @@ std::string RecordInsert(const R& rec, std::string_view table, std::string_view 
   for (const auto& c : columns) {
     if (!values.empty()) values += ",";
     const auto& column = R::ColumnNamed(c.name);
-    if (const auto it = overrides.find(c.name); it != overrides.end())
-      values += qplat::Q(it->second);
+    if (const std::string* set = FindOverride(overrides, c.name))
+      values += qplat::Q(*set);
     else if (texts == Texts::AsTheyStand && column.kind() == Kind::Text && column.written.mode == Override::kAsIs)
       values += qplat::Q(rec.*std::get<std::string R::*>(column.member));
     else

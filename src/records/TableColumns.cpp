@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Formats.h"
+#include "records/vtStkDailyStats.h"
 
 namespace qrec {
 
@@ -14,7 +15,7 @@ constexpr auto F = CopyKind::Float;
 constexpr auto I = CopyKind::Integer;
 
 bool Named(const CopyColumn& c, std::initializer_list<std::string_view> names) {
-  return std::find(names.begin(), names.end(), c.name) != names.end();
+  return std::any_of(names.begin(), names.end(), [&c](std::string_view n) { return qplat::SameText(n, c.name); });
 }
 }  // namespace
 
@@ -157,14 +158,11 @@ const CopyColumns& STKBalanceCopyColumns() {
 }
 
 const CopyColumns& STKDailyStatsCopyColumns() {
-  static const CopyColumns cols = {
-      {"CO", T},           {"Branch", T},       {"StockCode", T},    {"LinkCode", T},
-      {"Period", I},       {"DayNo", I},        {"SaleQty", F},      {"SaleCostex", F},
-      {"SaleExcl", F},     {"RebateExcl", F},   {"LinkQty", F},      {"Onhand", F},
-      {"GRVQty", F},       {"GRVLinkQty", F},   {"GRVTotalExcl", F}, {"GRVRebAmnt", F},
-      {"ReturnQty", F},    {"ReturnCostex", F}, {"ReturnExcl", F},   {"PromoQty", F},
-      {"PromoLinkQty", F}, {"PromoCost", F},    {"PromoSale", F},    {"InterQty", F},
-      {"InterLinkQty", F}, {"InterCost", F},    {"InterSale", F},    {"Units", I}};
+  static const CopyColumns cols = [] {
+    CopyColumns c = ColumnsOf<TStkDailyStats>();
+    c.push_back({"Units", I});
+    return c;
+  }();
   return cols;
 }
 

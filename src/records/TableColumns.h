@@ -46,8 +46,9 @@ const CopyColumns& PosDailyStatsColumns();
 const CopyColumns& POSVouchersColumns();
 // A branch's stock balance as the sale upload mirrors it: 65 columns.
 const CopyColumns& STKBalanceCopyColumns();
-// A branch's daily item statistics as the sale upload mirrors them: 28
-// columns; a sale overwrites only STKDailyStatsSaleColumns().
+// A branch's daily item statistics as the sale upload mirrors them: the
+// statistics record's 27 columns and Units; a sale overwrites only
+// STKDailyStatsSaleColumns().
 const CopyColumns& STKDailyStatsCopyColumns();
 const CopyColumns& STKDailyStatsSaleColumns();
 // A branch's balances as the balance replacement writes them: the 63 columns

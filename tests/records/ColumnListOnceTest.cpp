@@ -279,7 +279,6 @@ const std::set<std::string> kNotYetOnce = {
     "posparkdetails: debtors/LaybyeRecords, records/vtDocDetails",
     "stkbalance: records/TableColumns, records/vtStkBalance, stockmaster/SysSTKBalByDTO",
     "stkbalhist: records/TableColumns, records/vtStkBalance, stockmaster/SysSTKBalByDTO",
-    "stkdailystats: records/TableColumns, records/vtStkDailyStats",
     "stkdochdr: stockdocs/StkDocTables, stockdocs/SysSTKIBC",
     "stkgrvhsupp: stockdocs/GrvTables, stockdocs/SysUplStkGRV",
     "stkmaster: records/StockMasterColumns, stockmaster/SysSTKCostPrices",
