@@ -12,6 +12,7 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
+#include "records/TableColumns.h"
 #include "records/Upsert.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
@@ -98,17 +99,12 @@ const std::vector<DayTable>& DayTables() {
                          "VouchersUnPaid", "VouchersCommission", "Wallets"},
                         WithStamps({"CO", "Branch", "TranDate"}))});
     {
-      const CopyColumns insert = Floats(
-          {"CO", "Branch", "COFTillNo", "DocNo", "TxTp", "PayoutCode", "PayDate", "PayTime", "Payee", "Details",
-           "Reference", "Supervisor", "Amount", "VATAmount", "GLAcNo", "SAPGLAcNo", "CCYCode", "DTODate", "DTOTime",
-           "DTOUser", "DTOMacID"},
-          WithStamps({"CO", "Branch", "COFTillNo", "DocNo", "TxTp", "PayoutCode", "PayDate", "PayTime", "Payee",
-                      "Details", "Reference", "Supervisor", "GLAcNo", "SAPGLAcNo", "CCYCode"}));
+      // The cash office's pay-out without the GRV number, its currency code
+      // before the stamps.
+      const CopyColumns insert =
+          qrec::ColumnsMoved(qrec::ColumnsWithout(qrec::POSCOFPayOutsColumns(), {"GRVNo"}), "SAPGLAcNo", {"CCYCode"});
       // An existing pay-out keeps its till; its date and debtor are set again.
-      const CopyColumns update =
-          Columns({{"PayDate", T}, {"PayTime", T}, {"Payee", T}, {"Details", T}, {"Reference", T},
-                   {"Supervisor", T}, {"Amount", F}, {"VATAmount", F}, {"GLAcNo", T}, {"SAPGLAcNo", T},
-                   {"CCYCode", T}, {"DTODate", T}, {"DTOTime", T}, {"DTOUser", T}, {"DTOMacID", T}});
+      const CopyColumns update = qrec::ColumnsWithout(insert, {"CO", "Branch", "COFTillNo", "DocNo", "TxTp", "PayoutCode"});
       t.push_back({"POSCOFPayOuts", "PayDate", "SELECT * FROM POSCOFPayOuts ", "POSCOFPayOuts", "POSCOFPayOuts",
                    "POSCOFPayOuts", "[RECID]", false,
                    {{"CO", From::TriggerCO},

@@ -273,7 +273,6 @@ const std::set<std::string> kNotYetOnce = {
     "gsmmaster: records/StockMasterColumns, stockmaster/SysSTKCostPrices",
     "orddetails: debtors/LaybyeRecords, records/vtDocDetails",
     "ordheader: debtors/LaybyeRefund, records/vtDocHeader",
-    "poscofpayouts: cashoffice/SysPOSCOF, records/TableColumns",
     "poslbdetail: debtors/LaybyeRecords, records/vtDocDetails",
     "poslbtxan: debtors/LaybyeRecords, records/vtPosLBTxan",
     "posparkdetails: debtors/LaybyeRecords, records/vtDocDetails",
