@@ -279,10 +279,14 @@ void sud_WriteDefaultSTKGRVHSupp(SvrContext& ctx, GrvUpload& up) {
   const auto& t = ctx.CurTrig;
   const std::string account = h["Account"].AsString();
   const std::string name = sud_GetAccountName(ctx, account);
+  // The voucher table's columns, the transporter after the claim and the
+  // foreign total before its tax, as this row has always been written.
+  static const std::string names = [] {
+    qrec::CopyColumns c = qrec::ColumnsMoved(GrvTables::VoucherTable("STKGRVHSupp").columns, "ClaimTotal", {"Transporter"});
+    return qrec::BracketedNames(qrec::ColumnsMoved(c, "CCYRate", {"CCYTotal"}));
+  }();
   qshell::sg_AddSQL(ctx,
-                    "INSERT INTO STKGRVHSupp ( [CO], [Branch], [Account], [TxTp], [GRVNo], [Supplier], [Name], "
-                    "[DocNo], [DocTotalIncl], [DocTotalExcl], [DocTax], [ClaimReason], [ClaimTotal], [Transporter], "
-                    "[CCYCode], [CCYRateDate], [CCYRate], [CCYTotal], [CCYDocTax] ) VALUES ( " +
+                    "INSERT INTO STKGRVHSupp ( " + names + " ) VALUES ( " +
                         Q(ctx.CO) + "," + Q(t.Branch) + "," + Q(t.Account) + "," + Q(t.TxTp) + "," +
                         QI(up.hdrGRVNo) + "," + Q(account) + "," + Q(name) + "," + Q(up.hdrDocNo) + "," +
                         QF(h["DocTotalIncl"].AsFloat()) + "," + QF(h["DocTotalExcl"].AsFloat()) + "," +

@@ -278,8 +278,6 @@ const std::set<std::string> kNotYetOnce = {
     "posparkdetails: debtors/LaybyeRecords, records/vtDocDetails",
     "stkbalance: records/TableColumns, records/vtStkBalance, stockmaster/SysSTKBalByDTO",
     "stkbalhist: records/TableColumns, records/vtStkBalance, stockmaster/SysSTKBalByDTO",
-    "stkdochdr: stockdocs/StkDocTables, stockdocs/SysSTKIBC",
-    "stkgrvhsupp: stockdocs/GrvTables, stockdocs/SysUplStkGRV",
     "stkmaster: records/StockMasterColumns, stockmaster/SysSTKCostPrices",
     "tempdetails: debtors/LaybyeRecords, records/vtDocDetails",
     "tempheader: debtors/LaybyeRefund, records/vtDocHeader",
