@@ -270,7 +270,6 @@ const std::set<std::string> kNotYetOnce = {
     "crdtxandetails: records/vtCrdTxanDetails, records/vtDebTxanDetail",
     "docdetails: debtors/LaybyeRecords, records/vtDocDetails",
     "docheader: debtors/LaybyeRefund, records/vtDocHeader",
-    "gsmmaster: records/StockMasterColumns, stockmaster/SysSTKCostPrices",
     "orddetails: debtors/LaybyeRecords, records/vtDocDetails",
     "ordheader: debtors/LaybyeRefund, records/vtDocHeader",
     "poslbdetail: debtors/LaybyeRecords, records/vtDocDetails",
@@ -278,7 +277,6 @@ const std::set<std::string> kNotYetOnce = {
     "posparkdetails: debtors/LaybyeRecords, records/vtDocDetails",
     "stkbalance: records/TableColumns, records/vtStkBalance, stockmaster/SysSTKBalByDTO",
     "stkbalhist: records/TableColumns, records/vtStkBalance, stockmaster/SysSTKBalByDTO",
-    "stkmaster: records/StockMasterColumns, stockmaster/SysSTKCostPrices",
     "tempdetails: debtors/LaybyeRecords, records/vtDocDetails",
     "tempheader: debtors/LaybyeRefund, records/vtDocHeader",
 };
