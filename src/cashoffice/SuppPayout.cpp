@@ -7,6 +7,8 @@
 #include "platform/Formats.h"
 #include "posting/SysCRDBalance_ReCalc.h"
 #include "posting/SysGLG.h"
+#include "records/TableColumns.h"
+#include "records/vtCrdTxanDetails.h"
 #include "records/vtCrdTxans.h"
 #include "records/vtGlgPosting.h"
 #include "shell/ProcessorKit.h"
@@ -23,13 +25,6 @@ using qshell::SvrContext;
 namespace {
 
 constexpr const char* kPaymentTxTp = "CRDPMC";
-
-// The allocation rows' columns, as SQL Server receives them.
-constexpr std::array<const char*, 28> kDetailColumns = {
-    "CO",       "Branch",   "Account",   "SubAccount", "SourceBranch", "SourceTxTp",    "SourceDocNo",
-    "SourceTxNo", "TranDate", "TxNo",    "TxTp",       "DocNo",        "Reference",     "Details",
-    "Amount",   "VATAmount", "Discount", "DiscVATAmount", "DrCr",      "PayType",       "Status",
-    "GLTrace",  "DTODate",  "DTOTime",   "DTOUser",    "DTOMacID",     "DocDate",       "SuppDocNo"};
 
 // One pay-out and its posting.
 struct Payment {
@@ -203,10 +198,10 @@ bool PostGL(SvrContext& ctx, Payment& p, int64_t cohAccount) {
   gl.ContraAccNo = static_cast<int32_t>(cohAccount);
   gl.ContraAmount = p.amount;
   gl.ContraDrCr = "C";
-  const std::string result = gl.GenerateSQL();
-  if (result != "0") return Failed(ctx, "Error Posting GL Txans: " + result);
+  if (!qshell::pk_AddRecordRow(
+          ctx, gl, [&](const std::string& result) { return Failed(ctx, "Error Posting GL Txans: " + result); }))
+    return false;
   p.glTrace = gl.GLTrace();
-  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   return true;
 }
 
@@ -240,10 +235,8 @@ bool WriteCRDTxans(SvrContext& ctx, const Twin& twin, const Payment& p) {
   // Where it was paid: with the pay-out's number and date this row is how a
   // pay-out sent again is known as posted.
   c.BaseDocType = twin.baseDocType;
-  const std::string result = c.GenerateSQL();
-  if (result != "0") return Failed(ctx, "Error Generating SQL For CRDTXANS\r" + result);
-  qshell::sg_AddSQL(ctx, c.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(
+      ctx, c, [&](const std::string& result) { return Failed(ctx, "Error Generating SQL For CRDTXANS\r" + result); });
 }
 
 // The pay-out copy (when HQ lacks it), the ledger lines and the payment row
@@ -277,13 +270,15 @@ std::string InvoiceAccounts(SvrContext& ctx, const Payment& p) {
   return accounts;
 }
 
-std::string DetailInsert(const std::array<std::string, 28>& values) {
-  std::string cols, vals;
-  for (size_t i = 0; i < values.size(); ++i) {
-    cols += std::string(i ? ", [" : "[") + kDetailColumns[i] + "]";
-    vals += (i ? "," : "") + values[i];
-  }
-  return "INSERT INTO [CrdTxanDetails] ( " + cols + " ) VALUES ( " + vals + ")";
+// The allocation rows: the detail record's columns in the order and letter
+// case SQL Server has always received them (the document date after the
+// stamps), the transaction numbers in full.
+std::string DetailInsert(const qrec::TCrdTxanDetails& d, int64_t sourceTxNo, int64_t txNo) {
+  static const qrec::CopyColumns columns = qrec::ColumnsSpelled(
+      qrec::ColumnsMoved(qrec::ColumnsOf<qrec::TCrdTxanDetails>(), "DTOMacID", {"DocDate"}), {"TxNo", "GLTrace"});
+  static const std::string names = qrec::BracketedNames(columns);
+  return qrec::RecordInsert(d, "[CrdTxanDetails]", names, columns,
+                            {{"SourceTxNo", qplat::IntToStr(sourceTxNo)}, {"TxNo", qplat::IntToStr(txNo)}});
 }
 
 // The payment settles the GRV's invoice as far as both balances go.
@@ -323,17 +318,37 @@ bool AllocateGRV(SvrContext& ctx, const Twin& twin, const Payment& p) {
   qshell::sg_AddSQL(ctx, "UPDATE [CRDTXANS] SET [BALANCE] = " + QF(invBalance) + "," + "[PAIDAMOUNT] = " +
                              QF(invPaid) + " WHERE [RecID] = " + QI(inv["RecID"].AsInteger()));
   const std::string grv = qplat::IntToStr(p.grvNo);
-  const std::string zero = Q("0"), empty = Q("");
-  qshell::sg_AddSQL(ctx, DetailInsert({Q(ctx.CO), Q(ctx.SHCRD), Q(p.account), empty, Q(t.Branch), Q(invTxTp), Q(grv),
-                                       QI(invTxNo), Q(p.payDate), QI(p.txNo), Q(kPaymentTxTp), Q(p.docNo),
-                                       Q(p.reference), Q(p.details), QF(allocated), zero, zero, zero, Q("D"), empty,
-                                       empty, zero, Q(p.stamps[0]), Q(p.stamps[1]), Q(p.stamps[2]), Q(p.stamps[3]),
-                                       Q(p.stamps[0]), Q(grv)}));
-  qshell::sg_AddSQL(ctx, DetailInsert({Q(ctx.CO), Q(ctx.SHCRD), Q(p.account), empty, Q(t.Branch), Q(kPaymentTxTp),
-                                       Q(p.docNo), QI(p.txNo), Q(p.payDate), QI(invTxNo), Q(invTxTp), Q(grv), empty,
-                                       empty, QF(allocated), zero, zero, zero, Q("C"), empty, empty, zero,
-                                       Q(p.stamps[0]), Q(p.stamps[1]), Q(p.stamps[2]), Q(p.stamps[3]),
-                                       Q(p.stamps[0]), Q(grv)}));
+  qrec::TCrdTxanDetails d;
+  d.Prepare();
+  d.CO = ctx.CO;
+  d.Branch = ctx.SHCRD;
+  d.Account = p.account;
+  d.SourceBranch = t.Branch;
+  d.TranDate = p.payDate;
+  d.Amount = allocated;
+  d.DTODate = p.stamps[0];
+  d.DTOTime = p.stamps[1];
+  d.DTOUser = p.stamps[2];
+  d.DTOMacID = p.stamps[3];
+  d.DocDate = p.stamps[0];
+  d.SuppDocNo = grv;
+  // The payment's side names the invoice it settles, the invoice's side the payment.
+  d.SourceTxTp = invTxTp;
+  d.SourceDocNo = grv;
+  d.TxTp = kPaymentTxTp;
+  d.DocNo = p.docNo;
+  d.Reference = p.reference;
+  d.Details = p.details;
+  d.DrCr = "D";
+  qshell::sg_AddSQL(ctx, DetailInsert(d, invTxNo, p.txNo));
+  d.SourceTxTp = kPaymentTxTp;
+  d.SourceDocNo = p.docNo;
+  d.TxTp = invTxTp;
+  d.DocNo = grv;
+  d.Reference.clear();
+  d.Details.clear();
+  d.DrCr = "C";
+  qshell::sg_AddSQL(ctx, DetailInsert(d, p.txNo, invTxNo));
   const bool ok = qshell::sg_ExecSQL(ctx);
   if (!ok) Failed(ctx, Step(twin, "AllocateGRV") + " Error Allocating Payment - " + ctx.LastBatchError);
   Recalculate(ctx, p);

@@ -11,11 +11,11 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "posting/SysGLG.h"
+#include "records/TableColumns.h"
 #include "records/vtGlgAccTxans.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
-#include "shell/ProcessorKit.h"
 
 namespace SysGLGPostSalesJournals {
 
@@ -32,19 +32,6 @@ constexpr const char* kUnit = "SysGLGPostSalesJournals";
 constexpr const char* kModule = "GLG211";
 // Debits and credits of a journal may differ by rounding up to this much.
 constexpr double kTolerance = 0.10;
-
-// The two column orders of the ledger lines, as SQL Server receives them: the
-// linked, tender, cash and VAT lines, and the two document-discount lines.
-constexpr std::array<std::string_view, 31> kLineColumns = {
-    "CO",       "GLAccNo",  "GLSubAccNo", "GLTrace",    "AP",        "TranDate",  "TxTp",    "Details",
-    "Debit",    "Credit",   "Amount",     "DrCr",       "SourceBranch", "Remarks", "Account", "DocNo",
-    "Ref1",     "Ref2",     "Ref3",       "VATCode",    "DTODate",   "DTOTime",   "DTOUser", "DTOMacID",
-    "DocTxTp",  "Costcenter", "Reversal", "Recon",      "ReconDate", "VATAmount", "ReconNo"};
-constexpr std::array<std::string_view, 32> kDiscountLineColumns = {
-    "CO",        "GLAccNo",  "GLSubAccNo", "GLTrace",    "AP",        "TranDate",  "TxTp",     "Details",
-    "Debit",     "Credit",   "Amount",     "DrCr",       "SourceBranch", "Remarks", "Account", "DocNo",
-    "DocTxTp",   "Ref1",     "Ref2",       "Ref3",       "VATCode",   "CostCenter", "Reversal", "Recon",
-    "ReconDate", "PostingDate", "VATAmount", "ReconNo",  "DTODate",   "DTOTime",   "DTOUser",  "DTOMacID"};
 
 // The tender and adjustment accounts of the trigger's company. Read for every
 // row from nothing, so no account of an earlier row or company is posted to.
@@ -119,45 +106,81 @@ void ReadError(SvrContext& ctx, const std::string& table, const std::string& rou
       std::string("[") + kUnit + " - " + routine + "] SQL Error Reading " + table + " - " + error;
 }
 
+// The ledger record's columns in the two orders SQL Server has always
+// received: the linked, tender, cash and VAT lines (no posting date, the VAT
+// code beside the references, CostCenter in its own case), and the two
+// document-discount lines (the document type beside its number, the stamps
+// last).
+const qrec::CopyColumns& LineColumns() {
+  static const qrec::CopyColumns cols = [] {
+    qrec::CopyColumns c = qrec::ColumnsWithout(qrec::ColumnsOf<qrec::TGlgAccTxans>(), {"PostingDate"});
+    c = qrec::ColumnsMoved(c, "Ref3", {"VATCode"});
+    return qrec::ColumnsSpelled(c, {"Costcenter"});
+  }();
+  return cols;
+}
+const qrec::CopyColumns& DiscountLineColumns() {
+  static const qrec::CopyColumns cols = [] {
+    qrec::CopyColumns c = qrec::ColumnsMoved(qrec::ColumnsOf<qrec::TGlgAccTxans>(), "DocNo", {"DocTxTp"});
+    c = qrec::ColumnsMoved(c, "Ref3", {"VATCode"});
+    return qrec::ColumnsMoved(c, "ReconNo", {"DTODate", "DTOTime", "DTOUser", "DTOMacID"});
+  }();
+  return cols;
+}
+
 // Texts are cut to the widths of the ledger record, as every writer of the
 // ledger table cuts them: SQL Server refuses a longer one and the row's batch
-// with it.
-std::string InsertLine(SvrContext& ctx, const Posting& p, const GlLine& l, std::span<const std::string_view> columns) {
+// with it. The account is written as the line holds it (some lines take a
+// parameter's text as it stands), the trace number and period in full.
+std::string InsertLine(SvrContext& ctx, const Posting& p, const GlLine& l, const qrec::CopyColumns& columns,
+                       const std::string& names) {
   const auto& r = p.row;
-  const auto T = [](std::string_view column, std::string_view text) { return qrec::TGlgAccTxans::QAs(column, text); };
-  const std::string empty = Q("");
-  const std::map<std::string_view, std::string> values = {
-      {"CO", T("CO", ctx.CurTrig.CO)},  {"GLAccNo", Q(l.GLAccNo)},
-      {"GLSubAccNo", Q("0")},          {"GLTrace", QI(p.trace)},
-      {"AP", QI(p.AP)},                {"TranDate", T("TranDate", r.TranDate)},
-      {"TxTp", T("TxTp", r.TxTp)},     {"Details", T("Details", l.Details)},
-      {"Debit", QF(l.Debit)},          {"Credit", QF(l.Credit)},
-      {"Amount", QF(l.Amount)},        {"DrCr", T("DrCr", l.DrCr)},
-      {"SourceBranch", T("SourceBranch", l.SourceBranch)}, {"Remarks", T("Remarks", l.Remarks)},
-      {"Account", empty},              {"DocNo", T("DocNo", l.DocNo)},
-      {"Ref1", T("Ref1", l.Ref1)},     {"Ref2", T("Ref2", l.Ref2)},
-      {"Ref3", T("Ref3", l.Ref3)},     {"VATCode", T("VATCode", l.VATCode)},
-      {"DTODate", T("DTODate", qshell::sg_Date(ctx))}, {"DTOTime", T("DTOTime", qshell::sg_Time())},
-      {"DTOUser", T("DTOUser", ctx.SvrUser)}, {"DTOMacID", T("DTOMacID", ctx.MacID)},
-      {"DocTxTp", T("DocTxTp", r.TxTp)}, {"Costcenter", empty},
-      {"CostCenter", empty},           {"Reversal", Q("N")},
-      {"Recon", Q("N")},               {"ReconDate", empty},
-      {"PostingDate", T("PostingDate", l.PostingDate)}, {"VATAmount", QF(l.VATAmount)},
-      {"ReconNo", Q("0")}};
-  std::string cols, vals;
-  for (const auto c : columns) {
-    cols += (cols.empty() ? "[" : ", [") + std::string(c) + "]";
-    vals += (vals.empty() ? "" : ",") + values.at(c);
-  }
-  return "INSERT INTO GLGAccTxans ( " + cols + " ) VALUES ( " + vals + ")";
+  qrec::TGlgAccTxans leg;
+  leg.Prepare();
+  leg.CO = ctx.CurTrig.CO;
+  leg.TranDate = r.TranDate;
+  leg.TxTp = r.TxTp;
+  leg.Details = l.Details;
+  leg.Debit = l.Debit;
+  leg.Credit = l.Credit;
+  leg.Amount = l.Amount;
+  leg.DrCr = l.DrCr;
+  leg.SourceBranch = l.SourceBranch;
+  leg.Remarks = l.Remarks;
+  leg.DocNo = l.DocNo;
+  leg.Ref1 = l.Ref1;
+  leg.Ref2 = l.Ref2;
+  leg.Ref3 = l.Ref3;
+  leg.VATCode = l.VATCode;
+  leg.DTODate = qshell::sg_Date(ctx);
+  leg.DTOTime = qshell::sg_Time();
+  leg.DTOUser = ctx.SvrUser;
+  leg.DTOMacID = ctx.MacID;
+  leg.DocTxTp = r.TxTp;
+  leg.Reversal = "N";
+  leg.Recon = "N";
+  leg.PostingDate = l.PostingDate;
+  leg.VATAmount = l.VATAmount;
+  return qrec::RecordInsert(leg, "GLGAccTxans", names, columns,
+                            {{"GLAccNo", l.GLAccNo}, {"GLTrace", qplat::IntToStr(p.trace)},
+                             {"AP", qplat::IntToStr(p.AP)}});
+}
+
+const std::string& LineNames() {
+  static const std::string names = qrec::BracketedNames(LineColumns());
+  return names;
+}
+const std::string& DiscountLineNames() {
+  static const std::string names = qrec::BracketedNames(DiscountLineColumns());
+  return names;
 }
 
 void QueueLine(SvrContext& ctx, const Posting& p, const GlLine& l) {
-  qshell::sg_AddSQL(ctx, InsertLine(ctx, p, l, kLineColumns));
+  qshell::sg_AddSQL(ctx, InsertLine(ctx, p, l, LineColumns(), LineNames()));
 }
 
 void QueueDiscountLine(SvrContext& ctx, const Posting& p, const GlLine& l) {
-  qshell::sg_AddSQL(ctx, InsertLine(ctx, p, l, kDiscountLineColumns));
+  qshell::sg_AddSQL(ctx, InsertLine(ctx, p, l, DiscountLineColumns(), DiscountLineNames()));
 }
 
 void Count(Posting& p, const GlLine& l) {

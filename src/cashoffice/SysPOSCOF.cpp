@@ -12,6 +12,8 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
+#include "records/TableColumns.h"
+#include "records/Upsert.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
@@ -97,17 +99,12 @@ const std::vector<DayTable>& DayTables() {
                          "VouchersUnPaid", "VouchersCommission", "Wallets"},
                         WithStamps({"CO", "Branch", "TranDate"}))});
     {
-      const CopyColumns insert = Floats(
-          {"CO", "Branch", "COFTillNo", "DocNo", "TxTp", "PayoutCode", "PayDate", "PayTime", "Payee", "Details",
-           "Reference", "Supervisor", "Amount", "VATAmount", "GLAcNo", "SAPGLAcNo", "CCYCode", "DTODate", "DTOTime",
-           "DTOUser", "DTOMacID"},
-          WithStamps({"CO", "Branch", "COFTillNo", "DocNo", "TxTp", "PayoutCode", "PayDate", "PayTime", "Payee",
-                      "Details", "Reference", "Supervisor", "GLAcNo", "SAPGLAcNo", "CCYCode"}));
+      // The cash office's pay-out without the GRV number, its currency code
+      // before the stamps.
+      const CopyColumns insert =
+          qrec::ColumnsMoved(qrec::ColumnsWithout(qrec::POSCOFPayOutsColumns(), {"GRVNo"}), "SAPGLAcNo", {"CCYCode"});
       // An existing pay-out keeps its till; its date and debtor are set again.
-      const CopyColumns update =
-          Columns({{"PayDate", T}, {"PayTime", T}, {"Payee", T}, {"Details", T}, {"Reference", T},
-                   {"Supervisor", T}, {"Amount", F}, {"VATAmount", F}, {"GLAcNo", T}, {"SAPGLAcNo", T},
-                   {"CCYCode", T}, {"DTODate", T}, {"DTOTime", T}, {"DTOUser", T}, {"DTOMacID", T}});
+      const CopyColumns update = qrec::ColumnsWithout(insert, {"CO", "Branch", "COFTillNo", "DocNo", "TxTp", "PayoutCode"});
       t.push_back({"POSCOFPayOuts", "PayDate", "SELECT * FROM POSCOFPayOuts ", "POSCOFPayOuts", "POSCOFPayOuts",
                    "POSCOFPayOuts", "[RECID]", false,
                    {{"CO", From::TriggerCO},
@@ -330,10 +327,11 @@ std::string UpsertSql(const SvrContext& ctx, const DayTable& t, const qdb::Resul
   std::string key;
   for (const auto& k : t.keys)
     key += (key.empty() ? " WHERE [" : " AND [") + std::string(k.written) + "] = " + KeyValue(ctx, k, row, day);
-  return "IF EXISTS ( SELECT " + std::string(t.testColumn) + " FROM " + std::string(t.testName) +
-         (t.testNoLock ? " WITH (NOLOCK)" : "") + key + " ) UPDATE " + std::string(t.updateName) + " SET " +
-         qrec::CopyAssignments(UpdateColumns(t), row) + key + " ELSE " +
-         qrec::CopyInsert(t.insertName, t.insert, row);
+  return qrec::UpsertSQL(
+      "SELECT " + std::string(t.testColumn) + " FROM " + std::string(t.testName) +
+          (t.testNoLock ? " WITH (NOLOCK)" : "") + key,
+      "UPDATE " + std::string(t.updateName) + " SET " + qrec::CopyAssignments(UpdateColumns(t), row) + key,
+      qrec::CopyInsert(t.insertName, t.insert, row));
 }
 
 bool poscof_WriteTargetData(SvrContext& ctx, CashOfficeDay& day) {

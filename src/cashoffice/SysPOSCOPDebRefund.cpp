@@ -105,10 +105,9 @@ bool poscdr_PostGL(SvrContext& ctx, DebtorRefund& r) {
   gl.Account = r.debtor;
   gl.DocNo = qplat::IntToStr(r.txNo);
   gl.Remarks = r.reference;
-  const std::string result = gl.GenerateSQL();
-  if (result != "0") return Fail(r, "poscdr_PostGL", result);
+  if (!qshell::pk_AddRecordRow(ctx, gl, [&](const std::string& result) { return Fail(r, "poscdr_PostGL", result); }))
+    return false;
   r.glTrace = gl.GLTrace();
-  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   return true;
 }
 
@@ -161,10 +160,8 @@ bool poscdr_WriteDEBTxan(SvrContext& ctx, DebtorRefund& r) {
   d.DTOTime = r.dtoTime;
   d.DTOUser = r.dtoUser;
   d.DTOMacID = r.dtoMacID;
-  const std::string result = d.GenerateSQL();
-  if (result != "0") return Fail(r, "poscdr_WriteDEBTxan", result);
-  qshell::sg_AddSQL(ctx, d.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(ctx, d,
+                                 [&](const std::string& result) { return Fail(r, "poscdr_WriteDEBTxan", result); });
 }
 
 // The ledger lines and the debtor transaction commit together or not at all;

@@ -3,6 +3,7 @@
 #include "cashoffice/SuppPayout.h"
 #include "platform/Formats.h"
 #include "records/TableColumns.h"
+#include "records/Upsert.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
@@ -41,10 +42,10 @@ bool posdbp_WriteTargetData(SvrContext& ctx, qdb::ResultSet& source) {
                           Q(t.StockCode);
   source.First();
   qshell::sg_AddSQL(ctx,
-                    "IF EXISTS ( SELECT [RecID] FROM [POSPayOuts] WITH (NOLOCK) " + key + " ) " +
-                        "UPDATE POSPayOuts SET [DTODate] = " + Q(qshell::sg_Date(ctx)) + "," + "[DTOTime] = " +
-                        Q(qshell::sg_Time()) + key + " ELSE " +
-                        qrec::CopyInsert("POSPayOuts", qrec::POSPayOutsColumns(), source),
+                    qrec::UpsertSQL("SELECT [RecID] FROM [POSPayOuts] WITH (NOLOCK) " + key,
+                                    "UPDATE POSPayOuts SET [DTODate] = " + Q(qshell::sg_Date(ctx)) + "," +
+                                        "[DTOTime] = " + Q(qshell::sg_Time()) + key,
+                                    qrec::CopyInsert("POSPayOuts", qrec::POSPayOutsColumns(), source)),
                     "NEW");
   if (qshell::sg_ExecSQL(ctx)) return true;
   qshell::sg_TriggerFailed(ctx, "[SysPOSDBP - posdbp_WriteTargetData] Error Writing POSPayOuts", ctx.LastBatchError);

@@ -8,6 +8,7 @@
 #include "platform/Formats.h"
 #include "posting/GrvCreditorPosted.h"
 #include "posting/SysCRDBalance_ReCalc.h"
+#include "records/TableColumns.h"
 #include "records/WorkTable.h"
 #include "records/vtCrdTxanDetails.h"
 #include "records/vtCrdTxans.h"
@@ -400,9 +401,12 @@ bool sap_PostGRVCharges(Posting& p, const std::string& account, int64_t glTrace)
     ctx.CurTrig.ReturnMsg = "SQL Error on Table: STKGRVHChg - [GetGRV_Discs_Charges]";
     return true;
   }
-  // Cut as the ledger record cuts: SQL Server refuses a longer text, and the
-  // whole posting with it.
-  const auto T = [](std::string_view column, std::string_view text) { return qrec::TGlgAccTxans::QAs(column, text); };
+  // The ledger record's columns less the VAT amount and reconciliation
+  // number, with the blanks this statement has always had.
+  static const qrec::CopyColumns columns =
+      qrec::ColumnsWithout(qrec::ColumnsOf<qrec::TGlgAccTxans>(), {"VATAmount", "ReconNo"});
+  static const std::string names =
+      qrec::BracketedNames(columns, {{"Details", 2}, {"DocNo", 2}, {"DocTxTp", 2}}) + "   ";
   for (auto& r = chg.rows; !r.Eof(); r.Next()) {
     if (Trim(r["Costed"].AsString()) == "Y") continue;
     const std::string code = r["ChgCode"].AsString();
@@ -410,18 +414,36 @@ bool sap_PostGRVCharges(Posting& p, const std::string& account, int64_t glTrace)
       return p.Fail("Error Posting GL Txans: sap_PostGRVCharges : charge code " + code +
                     " has no STKGRC general-ledger account");
     const double total = r["ChgTotal"].AsFloat();
-    qshell::sg_AddSQL(
-        ctx, std::string("INSERT INTO GLGAccTxans ( ") +
-                 "[CO], [GLAccNo], [GLSubAccNo], [GLTrace], [AP], [TranDate], [TxTp], [Details],  " +
-                 "[Debit], [Credit], [Amount], [DrCr], [SourceBranch], [Remarks], [Account], [DocNo],  " +
-                 "[Ref1], [Ref2], [Ref3], [DTODate], [DTOTime], [DTOUser], [DTOMacID], [DocTxTp],  " +
-                 "[CostCenter], [Reversal], [Recon], [ReconDate], [PostingDate], [VATCode]   " + " ) VALUES ( " +
-                 Q(ctx.CO) + "," + QI(ctx.LookupRegs.Int[0]) + ",'0'," + QI(glTrace) + "," + QI(p.period) + "," +
-                 T("TranDate", p.postDate) + "," + T("TxTp", p.crdTxTp) + "," + T("Details", r["ChgDesc"].AsString()) + "," + QF(total) + ",'0'," +
-                 QF(total) + ",'D'," + T("SourceBranch", ctx.CurTrig.Branch) + "," + T("Remarks", p.docNo) + "," + T("Account", account) + "," +
-                 QI(p.grvNo) + "," + QI(p.grvNo) + ",'',''," + T("DTODate", p.today) + "," + T("DTOTime", qshell::sg_Time()) + "," +
-                 T("DTOUser", ctx.SvrUser) + "," + T("DTOMacID", Trim(ctx.MacID)) + "," + T("DocTxTp", p.docType) +
-                 ",'','N','N',''," + T("PostingDate", p.postDate) + ",'S')");
+    // Texts are cut as the ledger record cuts them: SQL Server refuses a
+    // longer one, and the whole posting with it. The company and the numbers
+    // are written as they stand.
+    qrec::TGlgAccTxans leg;
+    leg.Prepare();
+    leg.TranDate = p.postDate;
+    leg.TxTp = p.crdTxTp;
+    leg.Details = r["ChgDesc"].AsString();
+    leg.Debit = total;
+    leg.Amount = total;
+    leg.DrCr = "D";
+    leg.SourceBranch = ctx.CurTrig.Branch;
+    leg.Remarks = p.docNo;
+    leg.Account = account;
+    leg.DocNo = qplat::IntToStr(p.grvNo);
+    leg.Ref1 = leg.DocNo;
+    leg.DTODate = p.today;
+    leg.DTOTime = qshell::sg_Time();
+    leg.DTOUser = ctx.SvrUser;
+    leg.DTOMacID = Trim(ctx.MacID);
+    leg.DocTxTp = p.docType;
+    leg.Reversal = "N";
+    leg.Recon = "N";
+    leg.PostingDate = p.postDate;
+    leg.VATCode = "S";
+    qshell::sg_AddSQL(ctx, qrec::RecordInsert(leg, "GLGAccTxans", names, columns,
+                                              {{"CO", ctx.CO},
+                                               {"GLAccNo", qplat::IntToStr(ctx.LookupRegs.Int[0])},
+                                               {"GLTrace", qplat::IntToStr(glTrace)},
+                                               {"AP", qplat::IntToStr(p.period)}}));
   }
   return true;
 }
@@ -495,10 +517,11 @@ bool CreateCRDTxans(Posting& p, const std::string& account, const qdb::ResultSet
     gl.PostingDate = p.postDate;
     gl.DocChgExcl = p.chgExcl;
     gl.VATCode = vatCode;
-    const std::string result = gl.GenerateSQL();
-    if (result != "0") return p.Fail("Error Posting GL Txans: CreateCRDTxans : " + result);
+    if (!qshell::pk_AddRecordRow(ctx, gl, [&](const std::string& result) {
+          return p.Fail("Error Posting GL Txans: CreateCRDTxans : " + result);
+        }))
+      return false;
     glTrace = gl.GLTrace();
-    qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   }
   // Charge rows belong to the ledger posting: without it they would stand alone.
   if (!p.FreeStock() && p.chgIncl != 0 && Trim(ctx.ParamTables.par_CO[20]) == "Y" &&
@@ -519,9 +542,10 @@ bool CreateCRDTxans(Posting& p, const std::string& account, const qdb::ResultSet
   t.Balance = balance;
   t.PaidAmount = paid;
   t.GLTrace = glTrace;
-  std::string result = t.GenerateSQL();
-  if (result != "0") return p.Fail("Error Generating SQL For CRDTXANS - CreateCRDTxans " + result);
-  qshell::sg_AddSQL(ctx, t.ReturnSQL());
+  if (!qshell::pk_AddRecordRow(ctx, t, [&](const std::string& result) {
+        return p.Fail("Error Generating SQL For CRDTXANS - CreateCRDTxans " + result);
+      }))
+    return false;
   // No simplifier row of nothing: a 0 % creditor would otherwise fail every voucher.
   if (Trim(ctx.CurTrig.TxTp) == "STKGRV" && Trim(p.simplifier) == "Y" && p.simplifierIncl != 0) {
     qrec::TCrdTxans s(ctx.vData.Quenlor);
@@ -538,9 +562,10 @@ bool CreateCRDTxans(Posting& p, const std::string& account, const qdb::ResultSet
     s.Balance = balance;
     s.PaidAmount = paid;
     s.GLTrace = glTrace;
-    result = s.GenerateSQL();
-    if (result != "0") return p.Fail("Simplifier Posting - Error Generating SQL For CRDTXANS " + result);
-    qshell::sg_AddSQL(ctx, s.ReturnSQL());
+    if (!qshell::pk_AddRecordRow(ctx, s, [&](const std::string& result) {
+          return p.Fail("Simplifier Posting - Error Generating SQL For CRDTXANS " + result);
+        }))
+      return false;
   }
   return true;
 }
@@ -618,13 +643,13 @@ bool CreateClaimTxans(Posting& p, const ClaimPosting& r) {
       gl.ContraAmount = r.excl;
       gl.ContraDrCr = contraSide;
     }
-    const std::string result = gl.GenerateSQL();
-    if (result != "0") {
-      qshell::sg_Log(ctx, "[SysCRDAutoPost - CreateClaimTxans] " + txTp + " " + docNo + " " + r.code + " : " + result);
-      return p.Fail("Error Posting GL Txans - CreateClaimTxans");
-    }
+    if (!qshell::pk_AddRecordRow(ctx, gl, [&](const std::string& result) {
+          qshell::sg_Log(ctx,
+                         "[SysCRDAutoPost - CreateClaimTxans] " + txTp + " " + docNo + " " + r.code + " : " + result);
+          return p.Fail("Error Posting GL Txans - CreateClaimTxans");
+        }))
+      return false;
     glTrace = gl.GLTrace();
-    qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   }
   sap_AddRecalcAccount(p, recalcAccount);
   const std::string time = qshell::sg_Time();
@@ -667,12 +692,12 @@ bool CreateClaimTxans(Posting& p, const ClaimPosting& r) {
   t.DTOUser = ctx.SvrUser;
   t.DTOMacID = macId;
   t.OtherIncome = r.otherIncome;
-  std::string result = t.GenerateSQL();
-  if (result != "0") {
-    qshell::sg_Log(ctx, "[SysCRDAutoPost - CreateClaimTxans] " + txTp + " " + docNo + " " + r.code + " : " + result);
-    return p.Fail("Error Generating SQL For CRDTXANS");
-  }
-  qshell::sg_AddSQL(ctx, t.ReturnSQL());
+  if (!qshell::pk_AddRecordRow(ctx, t, [&](const std::string& result) {
+        qshell::sg_Log(ctx,
+                       "[SysCRDAutoPost - CreateClaimTxans] " + txTp + " " + docNo + " " + r.code + " : " + result);
+        return p.Fail("Error Generating SQL For CRDTXANS");
+      }))
+    return false;
   qrec::TCrdTxanDetails d;
   d.Prepare();
   d.CO = ctx.CO;
@@ -695,12 +720,12 @@ bool CreateClaimTxans(Posting& p, const ClaimPosting& r) {
   d.DTOTime = time;
   d.DTOUser = ctx.SvrUser;
   d.DTOMacID = macId;
-  result = d.GenerateSQL();
-  if (result != "0") {
-    qshell::sg_Log(ctx, "[SysCRDAutoPost - CreateClaimTxans] " + txTp + " " + docNo + " " + r.code + " : " + result);
-    return p.Fail("Error Generating SQL For CRDTxanDetails");
-  }
-  qshell::sg_AddSQL(ctx, d.ReturnSQL());
+  if (!qshell::pk_AddRecordRow(ctx, d, [&](const std::string& result) {
+        qshell::sg_Log(ctx,
+                       "[SysCRDAutoPost - CreateClaimTxans] " + txTp + " " + docNo + " " + r.code + " : " + result);
+        return p.Fail("Error Generating SQL For CRDTxanDetails");
+      }))
+    return false;
   // The claim's own creditor too: claim numbers of two creditors may meet.
   if (!rebate)
     qshell::sg_AddSQL(ctx, std::string("UPDATE CRDClaimHdr SET ") + " [Status] = " + Q("C") + " WHERE CO = " +

@@ -3,6 +3,7 @@
 #include "creditors/PurColumns.h"
 #include "db/DbError.h"
 #include "platform/Formats.h"
+#include "records/Upsert.h"
 #include "shell/ProcessorKit.h"
 
 namespace SysPurComp {
@@ -79,8 +80,9 @@ bool spc_Validation(SvrContext& ctx) {
 std::string Upsert(const char* table, const std::string& exists, const std::string& match,
                    const qrec::CopyColumns& columns, const qdb::ResultSet& row) {
   const qrec::CopyColumns updated(columns.begin() + 1, columns.end());
-  return "IF EXISTS ( " + exists + match + " ) " + "UPDATE " + table + " SET " +
-         qrec::CopyAssignments(updated, row) + match + " ELSE " + qrec::CopyInsert(table, columns, row);
+  return qrec::UpsertSQL(exists + match,
+                         "UPDATE " + std::string(table) + " SET " + qrec::CopyAssignments(updated, row) + match,
+                         qrec::CopyInsert(table, columns, row));
 }
 
 bool spc_WriteDoc(SvrContext& ctx, Comparison& c) {

@@ -7,6 +7,11 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "posting/SysCRDBalance_ReCalc.h"
+#include "records/TableColumns.h"
+#include "records/vtCrdTxanDetails.h"
+#include "records/vtCrdTxans.h"
+#include "records/vtGlgAccTxans.h"
+#include "records/vtStkTxan.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
@@ -23,57 +28,33 @@ constexpr CopyKind T = CopyKind::Text;
 constexpr CopyKind F = CopyKind::Float;
 constexpr CopyKind I = CopyKind::Integer;
 
+// The claim's sets are copied with the record classes' columns, in the order
+// the copy has always written them: the creditor ledger's bank after the
+// tally flag and, beyond the record's columns, its link account and
+// allocation number; the detail's document date last.
 const qrec::CopyColumns& CrdTxansColumns() {
-  static const qrec::CopyColumns cols = {
-      {"CO", T},           {"Branch", T},        {"Account", T},       {"SubAccount", T},    {"SourceBranch", T},
-      {"TxNo", I},         {"TranDate", T},      {"TxTp", T},          {"DocNo", T},         {"BasedocType", T},
-      {"BaseDocNo", T},    {"BasedocDate", T},   {"AP", I},            {"GRVNo", I},         {"GrvDate", T},
-      {"Reference", T},    {"Details", T},       {"Amount", F},        {"DrCr", T},          {"VATAmount", F},
-      {"VATCode", T},      {"VATRate", F},       {"Discount", F},      {"DiscVATRate", F},   {"DiscVATAmount", F},
-      {"TermCode", T},     {"Paymentdue", T},    {"PaymentMethod", T}, {"Paymentref", T},    {"DCurr", F},
-      {"D030", F},         {"D060", F},          {"D090", F},          {"D120", F},          {"D150", F},
-      {"D180", F},         {"Dover", F},         {"Balance", F},       {"PaidAmount", F},    {"Paymentstatus", T},
-      {"Previouspost", T}, {"Gltrace", I},       {"TargetdocType", T}, {"TargetDocNo", T},   {"DTODate", T},
-      {"DTOTime", T},      {"DTOUser", T},       {"DTOMacID", T},      {"Notepad", T},       {"RebateCode", T},
-      {"Rebateperc", F},   {"ClaimCode", T},     {"OtherIncome", T},   {"OrigpayDate", T},   {"Reconno", I},
-      {"Rebateno", I},     {"Tallyclaim", T},    {"Paymentbank", T},   {"PostingDate", T},   {"LinkAccount", T},
-      {"Allocno", I}};
+  static const qrec::CopyColumns cols = [] {
+    qrec::CopyColumns c = qrec::ColumnsMoved(qrec::ColumnsOf<qrec::TCrdTxans>(), "TallyClaim", {"PaymentBank"});
+    c.push_back({"LinkAccount", T});
+    c.push_back({"Allocno", I});
+    return c;
+  }();
   return cols;
 }
 
 const qrec::CopyColumns& CrdTxanDetailsColumns() {
-  static const qrec::CopyColumns cols = {
-      {"CO", T},         {"Branch", T},       {"Account", T},     {"SubAccount", T},  {"SourceBranch", T},
-      {"SourceTxTp", T}, {"SourceDocNo", T},  {"SourceTxNo", I},  {"TranDate", T},    {"TxNo", I},
-      {"TxTp", T},       {"DocNo", T},        {"Reference", T},   {"Details", T},     {"Amount", F},
-      {"VATAmount", F},  {"Discount", F},     {"DiscVATAmount", F}, {"DrCr", T},      {"PayType", T},
-      {"Status", T},     {"Gltrace", I},      {"DTODate", T},     {"DTOTime", T},     {"DTOUser", T},
-      {"DTOMacID", T},   {"DocDate", T},      {"SuppDocNo", T}};
+  static const qrec::CopyColumns cols =
+      qrec::ColumnsMoved(qrec::ColumnsOf<qrec::TCrdTxanDetails>(), "DTOMacID", {"DocDate"});
   return cols;
 }
 
 const qrec::CopyColumns& StkTxanColumns() {
-  static const qrec::CopyColumns cols = {
-      {"CO", T},           {"Branch", T},        {"StockCode", T},    {"LinkCode", T},     {"TxTp", T},
-      {"TranDate", T},     {"AP", I},            {"DocNo", T},        {"Refno", T},        {"Qty", F},
-      {"LinkQty", F},      {"Price", F},         {"Amount", F},       {"DrCr", T},         {"TaxAmount", F},
-      {"TaxRate", F},      {"TaxIndicator", T},  {"LastCostExcl", F}, {"LastCostIncl", F}, {"AvgCostExcl", F},
-      {"AvgCostIncl", F},  {"Adjustment", T},    {"Details", T},      {"Onhand", F},       {"Wh", T},
-      {"Rebateamnt", F},   {"Supervisor", T},    {"Batchno", T},      {"DTODate", T},      {"DTOTime", T},
-      {"DTOUser", T},      {"DTOMacID", T},      {"KitQty", F},       {"Version", T},      {"Units", I},
-      {"RebateavgExcl", F}, {"LineNo", I},       {"Cases", I}};
+  static const qrec::CopyColumns cols = qrec::ColumnsOf<qrec::TStkTxan>();
   return cols;
 }
 
 const qrec::CopyColumns& GlgAccTxansColumns() {
-  static const qrec::CopyColumns cols = {
-      {"CO", T},          {"GLAccNo", I},     {"GlsubAccNo", I},  {"Gltrace", I},     {"AP", I},
-      {"TranDate", T},    {"TxTp", T},        {"Details", T},     {"Debit", F},       {"Credit", F},
-      {"Amount", F},      {"DrCr", T},        {"SourceBranch", T}, {"Remarks", T},    {"Account", T},
-      {"DocNo", T},       {"Ref1", T},        {"Ref2", T},        {"Ref3", T},        {"DTODate", T},
-      {"DTOTime", T},     {"DTOUser", T},     {"DTOMacID", T},    {"DocTxTp", T},     {"Costcenter", T},
-      {"Reversal", T},    {"Recon", T},       {"ReconDate", T},   {"PostingDate", T}, {"VATCode", T},
-      {"VATAmount", F},   {"Reconno", I}};
+  static const qrec::CopyColumns cols = qrec::ColumnsOf<qrec::TGlgAccTxans>();
   return cols;
 }
 

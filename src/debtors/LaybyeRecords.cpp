@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Formats.h"
+#include "records/Upsert.h"
 #include "records/vtDocDetails.h"
 #include "records/vtDocHeader.h"
 #include "records/vtDocPayments.h"
@@ -155,9 +156,10 @@ std::string RowValues(const CopyColumns& columns, const qdb::ResultSet& row, con
 
 std::string Upsert(const std::string& table, const std::string& where, const CopyColumns& updated,
                    const CopyColumns& inserted, const qdb::ResultSet& row, const qrec::CopyOverrides& overrides) {
-  return "IF EXISTS ( " + ("SELECT [RecID] FROM " + table) + where + " ) " + "UPDATE " + table + " SET " +
-         qrec::CopyAssignments(updated, row, overrides) + where + " ELSE " + "INSERT INTO " + table + " ( " +
-         ColumnNames(inserted) + " ) VALUES ( " + RowValues(inserted, row, overrides) + ")";
+  return qrec::UpsertSQL("SELECT [RecID] FROM " + table + where,
+                         "UPDATE " + table + " SET " + qrec::CopyAssignments(updated, row, overrides) + where,
+                         "INSERT INTO " + table + " ( " + ColumnNames(inserted) + " ) VALUES ( " +
+                             RowValues(inserted, row, overrides) + ")");
 }
 
 void PrepareDocumentDebtorRow(const qshell::SvrContext& ctx, const qdb::ResultSet& doc, qrec::TDebTxan& d) {

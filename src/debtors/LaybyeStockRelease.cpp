@@ -72,10 +72,8 @@ struct Release {
     b.DTOTime = now;
     b.DTOUser = ctx.SvrUser;
     b.DTOMacID = ctx.MacID;
-    const std::string result = b.GenerateSQL();
-    if (result != "0") return Fail(code, text + "\r" + result, routine);
-    qshell::sg_AddSQL(ctx, b.ReturnSQL());
-    return true;
+    return qshell::pk_AddRecordRow(
+        ctx, b, [&](const std::string& result) { return Fail(code, text + "\r" + result, routine); });
   }
 
   std::string Routine(const char* step) const { return std::string(m.expiry ? "slbe_" : "slbr_") + step; }

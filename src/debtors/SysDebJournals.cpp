@@ -95,10 +95,11 @@ bool debjnl_PostGL(SvrContext& ctx, Journal& jnl) {
   gl.ContraAccNo = static_cast<int32_t>(r["GLAccNo"].AsInteger());
   gl.ContraAmount = amount - vat;
   gl.ContraDrCr = r["TxTp"].AsString() == "DEBJDR" ? "C" : "D";
-  const std::string result = gl.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, "GL Posting Class Error : " + result);
+  if (!qshell::pk_AddRecordRow(ctx, gl, [&](const std::string& result) {
+        return qshell::sg_TriggerFailed(ctx, "GL Posting Class Error : " + result);
+      }))
+    return false;
   jnl.glTrace = gl.GLTrace();
-  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   return true;
 }
 

@@ -109,10 +109,11 @@ bool spr_PostGL(SvrContext& ctx, Reversal& rv) {
     gl.ContraAmount = amount;
     gl.ContraDrCr = "D";
   }
-  const std::string result = gl.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, "[SysDebPaymentReversal: PostGL] - " + result);
+  if (!qshell::pk_AddRecordRow(ctx, gl, [&](const std::string& result) {
+        return qshell::sg_TriggerFailed(ctx, "[SysDebPaymentReversal: PostGL] - " + result);
+      }))
+    return false;
   rv.glTrace = gl.GLTrace();
-  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   return true;
 }
 
@@ -140,10 +141,8 @@ bool spr_UpdateDebTxan(SvrContext& ctx, const Reversal& rv) {
   d.Gltrace = rv.glTrace;
   d.Balance = h["Balance"].AsFloat();
   qdebtors::SetAgedAmounts(d, h);
-  const std::string result = d.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
-  qshell::sg_AddSQL(ctx, d.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(ctx, d,
+                                 [&](const std::string& result) { return qshell::sg_TriggerFailed(ctx, result); });
 }
 
 // The balances follow the reversal's transaction whatever the recalculation

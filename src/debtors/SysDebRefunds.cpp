@@ -12,6 +12,7 @@
 #include "posting/SysGLG.h"
 #include "posting/SysWriteSvrTrig.h"
 #include "records/TableColumns.h"
+#include "records/Upsert.h"
 #include "records/vtDebTxan.h"
 #include "records/vtGlgAccTxans.h"
 #include "records/vtGlgPosting.h"
@@ -169,9 +170,9 @@ void debrfn_CopyPayout(SvrContext& ctx, const Refund& rf) {
     }
     where += (where.empty() ? " WHERE [" : " AND [") + std::string(c.name) + "] = " + qrec::CopyValue(rf.payout, c);
   }
-  qshell::sg_AddSQL(ctx, "IF EXISTS ( SELECT [RecID] FROM " + table + where + " ) UPDATE " + table + " SET " +
-                             qrec::CopyAssignments(rest, rf.payout) + where + " ELSE " +
-                             qrec::CopyInsert(table, cols, rf.payout));
+  qshell::sg_AddSQL(ctx, qrec::UpsertSQL("SELECT [RecID] FROM " + table + where,
+                                         "UPDATE " + table + " SET " + qrec::CopyAssignments(rest, rf.payout) + where,
+                                         qrec::CopyInsert(table, cols, rf.payout)));
 }
 
 // One posting by the links of the trigger's type.
@@ -194,10 +195,11 @@ bool debrfn_PostGL(SvrContext& ctx, Refund& rf) {
   gl.DocNo = p["DocNo"].AsString();
   gl.DocTxTp = p["TxTp"].AsString();
   gl.Remarks = p["Reference"].AsString();
-  const std::string result = gl.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, "Error Posting GL : " + result);
+  if (!qshell::pk_AddRecordRow(ctx, gl, [&](const std::string& result) {
+        return qshell::sg_TriggerFailed(ctx, "Error Posting GL : " + result);
+      }))
+    return false;
   rf.glTrace = gl.GLTrace();
-  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   return true;
 }
 
@@ -233,11 +235,11 @@ bool debrfn_PostGLTxans(SvrContext& ctx, const Refund& rf, int32_t trace) {
     line.DTOUser = p["DTOUser"].AsString();
     line.DTOMacID = p["DTOMacID"].AsString();
     line.DocTxTp = p["TxTp"].AsString();
-    const std::string result = line.GenerateSQL();
-    if (result != "0")
-      return qshell::sg_TriggerFailed(
-          ctx, (debit ? "Error Posting GL (Debit) : " : "Error Posting GL (Credit) : ") + result);
-    qshell::sg_AddSQL(ctx, line.ReturnSQL());
+    if (!qshell::pk_AddRecordRow(ctx, line, [&](const std::string& result) {
+          return qshell::sg_TriggerFailed(
+              ctx, (debit ? "Error Posting GL (Debit) : " : "Error Posting GL (Credit) : ") + result);
+        }))
+      return false;
   }
   return true;
 }
@@ -275,10 +277,9 @@ bool debrfn_WriteDEBTxan(SvrContext& ctx, const Refund& rf) {
   d.DTOUser = ctx.SvrUser;
   d.DTOMacID = ctx.MacID;
   d.GLAccNo = static_cast<int32_t>(rf.cohAccNo);
-  const std::string result = d.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, "Error Generating DEBTxan Class : " + result);
-  qshell::sg_AddSQL(ctx, d.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(ctx, d, [&](const std::string& result) {
+    return qshell::sg_TriggerFailed(ctx, "Error Generating DEBTxan Class : " + result);
+  });
 }
 
 // The pay-out copy, the ledger lines, the debtor transaction and the

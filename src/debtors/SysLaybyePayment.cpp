@@ -103,14 +103,13 @@ bool PostLedger(SvrContext& ctx, Payment& p) {
   gl.ContraAccNo = static_cast<int32_t>(contra);
   gl.ContraAmount = p.TotalIncl;
   gl.ContraDrCr = "D";
-  const std::string result = gl.GenerateSQL();
-  if (result != "0") {
-    qshell::sg_ShowError(ctx, "999999", "Error Posting GL Txans: " + result, kUnit, "slbp_Process");
-    qshell::sg_TriggerFailed(ctx, "Error Posting GL Txans : " + p.DocNo, result);
+  if (!qshell::pk_AddRecordRow(ctx, gl, [&](const std::string& result) {
+        qshell::sg_ShowError(ctx, "999999", "Error Posting GL Txans: " + result, kUnit, "slbp_Process");
+        qshell::sg_TriggerFailed(ctx, "Error Posting GL Txans : " + p.DocNo, result);
+        return false;
+      }))
     return false;
-  }
   p.GLTrace = gl.GLTrace();
-  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   return true;
 }
 
@@ -122,14 +121,11 @@ bool slbp_Write_DEBTxan(SvrContext& ctx, Payment& p) {
   d.DrCr = "C";
   d.BaseDocType = "POSLPM";
   d.Gltrace = p.GLTrace;
-  const std::string result = d.GenerateSQL();
-  if (result != "0") {
+  return qshell::pk_AddRecordRow(ctx, d, [&](const std::string& result) {
     qshell::sg_ShowError(ctx, "100344", "Error Writing DEBTXAN\r" + result, kUnit, "slbp_Write_DEBTxan");
     qshell::sg_TriggerFailed(ctx, "Error Writing DEBTXAN : " + p.DocNo, result);
     return false;
-  }
-  qshell::sg_AddSQL(ctx, d.ReturnSQL());
-  return true;
+  });
 }
 
 // The ledger row is built first: a laybye key missing from the trigger is

@@ -84,14 +84,13 @@ bool PostLedger(SvrContext& ctx, Reversal& r) {
   gl.DTOTime = qshell::sg_Time();
   gl.DTOUser = ctx.SvrUser;
   gl.DTOMacID = ctx.MacID;
-  const std::string result = gl.GenerateSQL();
-  if (result != "0") {
-    qshell::sg_ShowError(ctx, "LPR-009", "Error Posting GL Txans: " + result, kUnit, "slpr_Process");
-    qshell::sg_TriggerFailed(ctx, "Error Posting GL Txans : " + r.DocNo, result);
+  if (!qshell::pk_AddRecordRow(ctx, gl, [&](const std::string& result) {
+        qshell::sg_ShowError(ctx, "LPR-009", "Error Posting GL Txans: " + result, kUnit, "slpr_Process");
+        qshell::sg_TriggerFailed(ctx, "Error Posting GL Txans : " + r.DocNo, result);
+        return false;
+      }))
     return false;
-  }
   r.GLTrace = gl.GLTrace();
-  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   return true;
 }
 

@@ -138,10 +138,11 @@ bool spm_PostGL(SvrContext& ctx, Receipt& rc) {
     gl.ContraAmount = amount;
     gl.ContraDrCr = "D";
   }
-  const std::string result = gl.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, "[SysPayments: PostGL] - " + result);
+  if (!qshell::pk_AddRecordRow(ctx, gl, [&](const std::string& result) {
+        return qshell::sg_TriggerFailed(ctx, "[SysPayments: PostGL] - " + result);
+      }))
+    return false;
   rc.glTrace = gl.GLTrace();
-  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
   return true;
 }
 
@@ -166,10 +167,8 @@ bool spm_UpdateAllocation(SvrContext& ctx, const qdb::ResultSet& line, const std
   a.DTOTime = qshell::sg_Time();
   a.DTOUser = ctx.SvrUser;
   a.DTOMacID = ctx.MacID;
-  const std::string result = a.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
-  qshell::sg_AddSQL(ctx, a.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(ctx, a,
+                                 [&](const std::string& result) { return qshell::sg_TriggerFailed(ctx, result); });
 }
 
 // Open-item debtors only; lines paid "on account" (BaseRef "UA/...") are
@@ -211,10 +210,8 @@ bool spm_UpdateDebTxan(SvrContext& ctx, const Receipt& rc) {
   d.DTOTime = h["DTOTime"].AsString();
   d.DTOUser = h["DTOUser"].AsString();
   d.DTOMacID = h["DTOMacID"].AsString();
-  const std::string result = d.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
-  qshell::sg_AddSQL(ctx, d.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(ctx, d,
+                                 [&](const std::string& result) { return qshell::sg_TriggerFailed(ctx, result); });
 }
 
 // The receipt takes its aged amounts off the debtor's balance of its period.
@@ -231,10 +228,8 @@ bool spm_UpdateDebBalance(SvrContext& ctx, const Receipt& rc) {
   b.DTOTime = h["DTOTime"].AsString();
   b.DTOUser = h["DTOUser"].AsString();
   b.DTOMacID = h["DTOMacID"].AsString();
-  const std::string result = b.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
-  qshell::sg_AddSQL(ctx, b.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(ctx, b,
+                                 [&](const std::string& result) { return qshell::sg_TriggerFailed(ctx, result); });
 }
 
 void Recalculate(SvrContext& ctx, const Receipt& rc) {

@@ -4,6 +4,7 @@
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
 #include "posting/SysWriteSvrTrig.h"
+#include "records/Upsert.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
@@ -57,9 +58,9 @@ void sdd_UpdateDeal(SvrContext& ctx, const qdb::ResultSet& deal) {
   const auto& cols = DealColumns();
   const qrec::CopyColumns updated(cols.begin() + 3, cols.end());
   qshell::sg_ClearSQL(ctx);
-  qshell::sg_AddSQL(ctx, "IF EXISTS (" + std::string(" SELECT [RecID] FROM DEBDeals") + DealWhere(ctx) + " ) " +
-                             "UPDATE DEBDeals SET " + qrec::CopyAssignments(updated, deal) + DealWhere(ctx) +
-                             " ELSE " + qrec::CopyInsert("DEBDeals", cols, deal));
+  qshell::sg_AddSQL(ctx, qrec::UpsertSQL("SELECT [RecID] FROM DEBDeals" + DealWhere(ctx),
+                                         "UPDATE DEBDeals SET " + qrec::CopyAssignments(updated, deal) + DealWhere(ctx),
+                                         qrec::CopyInsert("DEBDeals", cols, deal)));
 }
 
 bool Commit(SvrContext& ctx, const std::string& done) {

@@ -44,10 +44,9 @@ bool sud_WriteDebMaster(SvrContext& ctx, const qdb::ResultSet& debtor) {
   m.CO = ctx.CurTrig.CO;
   m.Branch = ctx.SHDEB;
   m.Account = ctx.CurTrig.Account;
-  const std::string result = m.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, "Error Generating SQL for DEBMaster: " + result);
-  qshell::sg_AddSQL(ctx, m.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(ctx, m, [&](const std::string& result) {
+    return qshell::sg_TriggerFailed(ctx, "Error Generating SQL for DEBMaster: " + result);
+  });
 }
 
 bool sud_WriteMainContact(SvrContext& ctx, const qdb::ResultSet& debtor) {
@@ -68,10 +67,9 @@ bool sud_WriteMainContact(SvrContext& ctx, const qdb::ResultSet& debtor) {
   if (ctx.ParamTables.par_CO[74] != "N") c.SMSOTP = "Y";
   c.Status = debtor["Status"].AsString();
   c.PrtySeq = 1;
-  const std::string result = c.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, "Error Generating SQL for DEBContacts: " + result);
-  qshell::sg_AddSQL(ctx, c.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(ctx, c, [&](const std::string& result) {
+    return qshell::sg_TriggerFailed(ctx, "Error Generating SQL for DEBContacts: " + result);
+  });
 }
 
 bool Upload(SvrContext& ctx) {

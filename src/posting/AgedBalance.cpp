@@ -125,6 +125,63 @@ void WriteAgedPeriod(qshell::SvrContext& ctx, AgedRun& run, int64_t P, const std
   if (!qshell::sg_ExecSQL(ctx)) run.WriteFailed = true;
 }
 
+namespace {
+
+// One balance figure: the open amounts of period P or of every period before it.
+double CalcBalanceByPeriod(qshell::SvrContext& ctx, int64_t P, bool before, const AgedDriver& d) {
+  try {
+    const qdb::ResultSet rs = ctx.vData.Quenlor.Query(d.balanceSql(P, before));
+    return rs.Eof() ? 0 : rs.FieldByName("Balance").AsFloat();
+  } catch (const qdb::DbError& e) {
+    ShowAgedSqlError(ctx, d.unit, "DBAL-03", d.txTable, e, d.stepPrefix + "Calc_Balance_By_Period");
+    return 0;
+  }
+}
+
+AgedOutcome CalcPeriodBalances(qshell::SvrContext& ctx, AgedRun& run, qshell::WorkGridTable& grid, int64_t P,
+                               const AgedDriver& d) {
+  std::array<int64_t, 7> prev{P};  // P, P1 .. P6
+  for (size_t i = 1; i < prev.size(); ++i) prev[i] = qshell::sld_GetPrevAP(ctx, prev[i - 1], 1);
+  try {
+    CopyPeriodSums(grid, ctx.vData.Quenlor.Query(d.sumsSql(P)), d.sumsClearBalance);
+  } catch (const qdb::DbError& e) {
+    ShowAgedSqlError(ctx, d.unit, d.sumsErrorNo, d.txTable, e, d.stepPrefix + "Calc_Period_Balances");
+    return AgedOutcome::ReadFailed;
+  }
+
+  AgedFigures f;
+  f.aged = AgeOpenItems(grid, d.aged, d.applied);
+  for (size_t i = 0; i < 7; ++i) f.balances[i] = CalcBalanceByPeriod(ctx, prev[i], false, d);
+  f.balances[7] = CalcBalanceByPeriod(ctx, prev[6], true, d);
+
+  const AgedStamp stamp = AgedStampNow(ctx);
+  WriteAgedPeriod(ctx, run, P, d.upsertSql(P, f, stamp, run.Rewrites(P)));
+  return AgedOutcome::Written;
+}
+
+// The work table of the periods from the account's first up to P, then P's row.
+AgedOutcome CalculateBalance(qshell::SvrContext& ctx, AgedRun& run, int64_t P, const AgedDriver& d) {
+  std::vector<int64_t> periods;
+  try {
+    for (qdb::ResultSet rs = ctx.vData.Quenlor.Query(d.periodsSql(run.MinAP, P)); !rs.Eof(); rs.Next())
+      periods.push_back(rs.FieldByName("AP").AsInteger());
+  } catch (const qdb::DbError& e) {
+    ShowAgedSqlError(ctx, d.unit, d.periodsErrorNo, d.periodsTable, e, d.stepPrefix + "Calculate_Balance");
+    return AgedOutcome::ReadFailed;
+  }
+  qshell::WorkGridTable own;
+  if (d.sharedGrid)
+    qshell::sg_ResetGrid(ctx.WorkGrid, false, 0);
+  else
+    own = NewAgedWorkTable();
+  if (periods.empty()) return AgedOutcome::NotComputed;
+  qshell::WorkGridTable& grid = d.sharedGrid ? ctx.WorkGrid : own;
+  for (const int64_t ap : periods) AddAgedPeriod(grid, ap);
+  return CalcPeriodBalances(ctx, run, grid, P, d);
+}
+
+}  // namespace
+
 bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const AgedDriver& d) {
   qshell::pk_RequireEmptyBatch(ctx, d.routine);
   try {
@@ -147,7 +204,7 @@ bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const
   run.PendingDelete = d.deleteSql;
   // A period before the account's first transaction has nothing to write:
   // its row just goes. A period that could not be read keeps its row.
-  if (d.calculate(AP) == AgedOutcome::NotComputed) {
+  if (CalculateBalance(ctx, run, AP, d) == AgedOutcome::NotComputed) {
     qshell::sg_AddSQL(ctx, run.PendingDelete, "NEW");
     if (!qshell::sg_ExecSQL(ctx)) run.WriteFailed = true;
   }
@@ -168,7 +225,7 @@ bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const
     ShowAgedSqlError(ctx, d.unit, "999999", d.periodsTable, e, d.routine);
     return false;
   }
-  for (const int64_t P : later) d.calculate(P);
+  for (const int64_t P : later) CalculateBalance(ctx, run, P, d);
   return !run.WriteFailed;
 }
 

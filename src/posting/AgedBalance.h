@@ -73,8 +73,9 @@ struct AgedRun {
   bool Rewrites(int64_t P) const { return P == FirstAP && !PendingDelete.empty(); }
 };
 
-// What sets one recalculation apart: its statements, the names its messages
-// give, what the rewritten row keeps and the computation of one period.
+// What sets one recalculation apart: its statements (each spelt as its ledger
+// has always sent it), the names and error numbers its messages give, which
+// side of the ledger is aged, and what the rewritten row keeps.
 struct AgedDriver {
   std::string unit, routine;         // the messages' program and routine
   std::string minApSql, minApTable;  // the account's first period, as "MinAP"
@@ -82,10 +83,23 @@ struct AgedDriver {
   std::function<void(const qdb::ResultSet&)> keep;  // given that row when there is one
   std::string deleteSql;             // the first period's row
   std::string periodsTable;          // SysAP as the messages spell it
-  std::function<AgedOutcome(int64_t)> calculate;  // one period, written through WriteAgedPeriod
+
+  // One period's computation.
+  std::string stepPrefix;                   // "dbal_": the per-period routines' names in messages
+  std::string txTable;                      // the transactions as the messages name them
+  std::string periodsErrorNo, sumsErrorNo;  // the period list's and the sums' errors ("DBAL-03" the balances')
+  AgedColumn aged = kAgedDebits, applied = kAgedCredits;  // the side aged, the side applied oldest first
+  bool sumsClearBalance = false;                          // CopyPeriodSums' withBalance
+  bool sharedGrid = false;  // ctx.WorkGrid (reset once the periods are read) or a table of its own
+  std::function<std::string(int64_t minAP, int64_t P)> periodsSql;  // [AP] from the first period to P
+  std::function<std::string(int64_t P)> sumsSql;                    // [AP], Debits, Credits per period up to P
+  std::function<std::string(int64_t P, bool before)> balanceSql;    // P's open amounts, or every earlier period's
+  // P's upsert; first: P is the first period's rewrite, which keeps what the row had.
+  std::function<std::string(int64_t P, const AgedFigures& f, const AgedStamp& stamp, bool first)> upsertSql;
 };
 
-// Period AP and every later one up to ctx.CurAP. False when the first
+// Period AP and every later one up to ctx.CurAP, each written through
+// WriteAgedPeriod. False when the first
 // period, what its row keeps or the list of later periods cannot be read
 // (reported as "999999"), or when some period's write did not commit. A period before the account's first transaction
 // loses its row; one that cannot be read keeps it.

@@ -1,10 +1,10 @@
 #include "posting/SysCRDBalance_ReCalc.h"
 
-#include <vector>
-
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "posting/AgedBalance.h"
+#include "records/TableColumns.h"
+#include "records/Upsert.h"
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
 
@@ -30,13 +30,6 @@ struct Recalc {
   double KeptDeliveryBalance = 0;
 };
 
-using qrec::AgedOutcome;
-
-void ShowSqlError(Recalc& s, const std::string& errorNo, const std::string& table, const qdb::DbError& e,
-                  const std::string& routine) {
-  qrec::ShowAgedSqlError(s.ctx, kUnit, errorNo, table, e, routine);
-}
-
 // The delete's key, as the debtor twin writes it.
 std::string BracketedKey(const Recalc& s, int64_t ap) {
   return " WHERE [CO] = " + Q(s.ctx.CO) + " AND [Branch] = " + Q(s.ctx.SHCRD) + " AND [Account] = " +
@@ -49,80 +42,21 @@ std::string Key(const Recalc& s, int64_t ap) {
          " AND AP = " + QI(ap);
 }
 
-double cbal_Calc_Balance_By_Period(Recalc& s, int64_t P, const std::string& Mode) {
-  const std::string sql = std::string("SELECT ROUND(SUM(CASE WHEN DrCr=") + Q("C") +
-                          " THEN Balance ELSE -Balance END),2) AS Balance " + " FROM CRDTxans WITH (NOLOCK) " +
-                          " WHERE CO = " + Q(s.ctx.CO) + " AND Branch = " + Q(s.ctx.SHCRD) + " AND Account = " +
-                          Q(s.Account) + (Mode == "N" ? " AND AP = " : " AND AP < ") + QI(P);
-  try {
-    const qdb::ResultSet rs = s.ctx.vData.Quenlor.Query(sql);
-    return rs.Eof() ? 0 : rs.FieldByName("Balance").AsFloat();
-  } catch (const qdb::DbError& e) {
-    ShowSqlError(s, "DBAL-03", "CRDTxans", e, "cbal_Calc_Balance_By_Period");
-    return 0;
-  }
-}
-
-AgedOutcome cbal_Calc_Period_Balances(Recalc& s, int64_t P) {
-  SvrContext& ctx = s.ctx;
-  qshell::WorkGridTable& grid = ctx.WorkGrid;
-  std::array<int64_t, 7> prev{P};  // P, P1 .. P6
-  for (size_t i = 1; i < prev.size(); ++i) prev[i] = qshell::sld_GetPrevAP(ctx, prev[i - 1], 1);
-
-  const std::string sql = std::string("SELECT [Account], [AP], ") + " ROUND(SUM(CASE WHEN [DrCr] = " + Q("C") +
-                          " THEN [Amount] ELSE 0 END),3) AS Credits, " + " ROUND(SUM(CASE WHEN [DrCr] = " + Q("C") +
-                          " THEN 0 ELSE - [Amount] END),3) AS Debits " + " FROM CRDTxans WITH (NOLOCK) " +
-                          " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHCRD) + " AND [Account] = " +
-                          Q(s.Account) + " AND [AP] <= " + QI(P) + " GROUP BY [Account], [AP] " + " ORDER BY [AP] ";
-  try {
-    qrec::CopyPeriodSums(grid, ctx.vData.Quenlor.Query(sql), true);
-  } catch (const qdb::DbError& e) {
-    ShowSqlError(s, "999999", "CRDTxans", e, "cbal_Calc_Period_Balances");
-    return AgedOutcome::ReadFailed;
-  }
-
-  qrec::AgedFigures f;
-  f.aged = qrec::AgeOpenItems(grid, qrec::kAgedCredits, qrec::kAgedDebits);
-  for (size_t i = 0; i < 7; ++i) f.balances[i] = cbal_Calc_Balance_By_Period(s, prev[i], "N");
-  f.balances[7] = cbal_Calc_Balance_By_Period(s, prev[6], "Y");
-
-  const qrec::AgedStamp stamp = qrec::AgedStampNow(ctx);
-  const bool first = s.run.Rewrites(P);
+// P's upsert; the first period's rewrite keeps the row's PDC and DeliveryBalance.
+std::string cbal_Upsert(const Recalc& s, int64_t P, const qrec::AgedFigures& f, const qrec::AgedStamp& stamp,
+                        bool first) {
+  const SvrContext& ctx = s.ctx;
   const double pdc = first ? s.KeptPDC : 0;
   const double delivery = first ? s.KeptDeliveryBalance : 0;
-  const std::string upsert =
-      std::string("IF EXISTS ( ") + "SELECT RECID FROM CRDBalances " + Key(s, P) + " ) " + "UPDATE CRDBalances SET " +
-      qrec::AgedAssignments(f, stamp) + Key(s, P) + " ELSE " + "INSERT INTO CRDBalances ( " +
-      "[CO], [Branch], [Account], [AP], [DCurr], [D030], [D060], [D090], [D120],  " +
-      "[D150], [D180], [DOver], [PDC], [DeliveryBalance], [DTODate], [DTOTime],  " +
-      "[DTOUser], [DTOMacID], [BCurr], [B030], [B060], [B090], [B120], [B150],  " + "[B180], [BOver]   " +
-      " ) VALUES ( " + Q(ctx.CO) + "," + Q(ctx.SHCRD) + "," + Q(s.Account) + "," + QI(P) + "," +
-      qrec::AgedValues(f.aged) + "," + QF(pdc) + "," + QF(delivery) + "," + qrec::AgedStampValues(stamp) + "," +
-      qrec::AgedValues(f.balances) + ")";
-  qrec::WriteAgedPeriod(ctx, s.run, P, upsert);
-  return AgedOutcome::Written;
-}
-
-// The shared work table of the periods from the creditor's first up to P,
-// then P's row.
-AgedOutcome cbal_Calculate_Balance(Recalc& s, int64_t P) {
-  SvrContext& ctx = s.ctx;
-  std::vector<int64_t> periods;
-  try {
-    for (qdb::ResultSet rs = ctx.vData.Quenlor.Query(std::string("SELECT [AP], [FromDate], [ToDate] ") +
-                                                     "\r\n FROM SYSAP WITH (NOLOCK) " + "\r\n WHERE [CO] = " +
-                                                     Q(ctx.CO) + "\r\n AND [AP] BETWEEN " + QI(s.run.MinAP) + "AND " +
-                                                     QI(P) + "\r\n ORDER BY [AP] ");
-         !rs.Eof(); rs.Next())
-      periods.push_back(rs.FieldByName("AP").AsInteger());
-  } catch (const qdb::DbError& e) {
-    ShowSqlError(s, "999999", "SYSAP", e, "cbal_Calculate_Balance");
-    return AgedOutcome::ReadFailed;
-  }
-  qshell::sg_ResetGrid(ctx.WorkGrid, false, 0);
-  if (periods.empty()) return AgedOutcome::NotComputed;
-  for (const int64_t ap : periods) qrec::AddAgedPeriod(ctx.WorkGrid, ap);
-  return cbal_Calc_Period_Balances(s, P);
+  // The whole row, with the blanks the statement has always had.
+  static const std::string names =
+      qrec::BracketedNames(qrec::CRDBalancesColumns(), {{"D120", 2}, {"DTOTime", 2}, {"B150", 2}}) + "   ";
+  return qrec::UpsertSQL("SELECT RECID FROM CRDBalances " + Key(s, P),
+                         "UPDATE CRDBalances SET " + qrec::AgedAssignments(f, stamp) + Key(s, P),
+                         "INSERT INTO CRDBalances ( " + names + " ) VALUES ( " + Q(ctx.CO) + "," + Q(ctx.SHCRD) +
+                             "," + Q(s.Account) + "," + QI(P) + "," + qrec::AgedValues(f.aged) + "," + QF(pdc) + "," +
+                             QF(delivery) + "," + qrec::AgedStampValues(stamp) + "," + qrec::AgedValues(f.balances) +
+                             ")");
 }
 
 }  // namespace
@@ -146,7 +80,35 @@ bool Calc_OI_Aged_Balance(SvrContext& ctx, const CrdBalInputRec& CrdBalInput) {
   };
   d.deleteSql = "DELETE FROM CRDBalances " + BracketedKey(s, StartAP);
   d.periodsTable = "SYSAP";
-  d.calculate = [&s](int64_t P) { return cbal_Calculate_Balance(s, P); };
+  d.stepPrefix = "cbal_";
+  d.txTable = "CRDTxans";
+  d.periodsErrorNo = "999999";
+  d.sumsErrorNo = "999999";
+  d.aged = qrec::kAgedCredits;
+  d.applied = qrec::kAgedDebits;
+  d.sumsClearBalance = true;
+  d.sharedGrid = true;
+  d.periodsSql = [&ctx](int64_t minAP, int64_t P) {
+    return std::string("SELECT [AP], [FromDate], [ToDate] ") + "\r\n FROM SYSAP WITH (NOLOCK) " +
+           "\r\n WHERE [CO] = " + Q(ctx.CO) + "\r\n AND [AP] BETWEEN " + QI(minAP) + "AND " + QI(P) +
+           "\r\n ORDER BY [AP] ";
+  };
+  d.sumsSql = [&ctx, &Account](int64_t P) {
+    return std::string("SELECT [Account], [AP], ") + " ROUND(SUM(CASE WHEN [DrCr] = " + Q("C") +
+           " THEN [Amount] ELSE 0 END),3) AS Credits, " + " ROUND(SUM(CASE WHEN [DrCr] = " + Q("C") +
+           " THEN 0 ELSE - [Amount] END),3) AS Debits " + " FROM CRDTxans WITH (NOLOCK) " +
+           " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHCRD) + " AND [Account] = " + Q(Account) +
+           " AND [AP] <= " + QI(P) + " GROUP BY [Account], [AP] " + " ORDER BY [AP] ";
+  };
+  d.balanceSql = [&ctx, &Account](int64_t P, bool before) {
+    return std::string("SELECT ROUND(SUM(CASE WHEN DrCr=") + Q("C") +
+           " THEN Balance ELSE -Balance END),2) AS Balance " + " FROM CRDTxans WITH (NOLOCK) " +
+           " WHERE CO = " + Q(ctx.CO) + " AND Branch = " + Q(ctx.SHCRD) + " AND Account = " + Q(Account) +
+           (before ? " AND AP < " : " AND AP = ") + QI(P);
+  };
+  d.upsertSql = [&s](int64_t P, const qrec::AgedFigures& f, const qrec::AgedStamp& stamp, bool first) {
+    return cbal_Upsert(s, P, f, stamp, first);
+  };
   return qrec::RecalcAgedBalances(ctx, s.run, StartAP, d);
 }
 

@@ -49,6 +49,7 @@
 #include "db/DbError.h"
 #include "db/ResultSet.h"
 #include "platform/Formats.h"
+#include "records/Upsert.h"
 
 namespace qrec {
 
@@ -292,13 +293,7 @@ class Record {
 
   // The one-statement upsert: the database decides when the batch runs.
   static std::string UpsertSQL(std::string_view existsSelect, std::string_view update, std::string_view insert) {
-    std::string sql = "IF EXISTS ( ";
-    sql += existsSelect;
-    sql += " ) ";
-    sql += update;
-    sql += " ELSE ";
-    sql += insert;
-    return sql;
+    return qrec::UpsertSQL(existsSelect, update, insert);
   }
 
  private:

@@ -5,8 +5,16 @@
 
 namespace qrec {
 
+const std::string* FindOverride(const CopyOverrides& overrides, std::string_view column) {
+  if (overrides.empty()) return nullptr;
+  if (const auto it = overrides.find(column); it != overrides.end()) return &it->second;
+  for (const auto& [name, value] : overrides)
+    if (qplat::SameText(name, column)) return &value;
+  return nullptr;
+}
+
 std::string CopyValue(const qdb::ResultSet& row, const CopyColumn& column, const CopyOverrides& overrides) {
-  if (const auto it = overrides.find(column.name); it != overrides.end()) return qplat::Q(it->second);
+  if (const std::string* set = FindOverride(overrides, column.name)) return qplat::Q(*set);
   const qdb::Field f = row.FieldByName(column.name);
   try {
     switch (column.kind) {

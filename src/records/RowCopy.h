@@ -23,6 +23,10 @@ using CopyColumns = std::vector<CopyColumn>;
 // column name, as text to be quoted.
 using CopyOverrides = std::map<std::string_view, std::string>;
 
+// The value the server sets for that column, found without regard to case
+// as the database finds a column; null when the column is copied.
+const std::string* FindOverride(const CopyOverrides& overrides, std::string_view column);
+
 // The current row's column, quoted: text as read, a number in the general
 // format, an integer in decimal. NULL reads as '' or '0'.
 std::string CopyValue(const qdb::ResultSet& row, const CopyColumn& column, const CopyOverrides& overrides = {});
@@ -36,9 +40,32 @@ std::string CopyAssignments(const CopyColumns& columns, const qdb::ResultSet& ro
                             const CopyOverrides& overrides = {});
 
 // The columns a record class writes, by name and kind only: a plain copy of a
-// table that has a record class keeps the class's column order.
+// table that has a record class keeps the class's column order. A property
+// the class's INSERT leaves out is left out here too.
 template <class R>
 CopyColumns ColumnsOf() {
+  CopyColumns out;
+  for (const auto& c : R::Columns()) {
+    if (!c.Written()) continue;
+    switch (c.kind()) {
+      case qrec::Kind::Text: out.push_back({c.name, CopyKind::Text}); break;
+      case qrec::Kind::Float: out.push_back({c.name, CopyKind::Float}); break;
+      case qrec::Kind::Integer: out.push_back({c.name, CopyKind::Integer}); break;
+      case qrec::Kind::Const: break;
+    }
+  }
+  return out;
+}
+
+// Whether a record's texts are cut to its widths or written as they stand (a
+// statement that has always left the refusal of a longer text to the
+// database).
+enum class Texts { Cut, AsTheyStand };
+
+// Every column a record class names, also those its own INSERT leaves out
+// (a statement that writes the whole row from figures of its own).
+template <class R>
+CopyColumns AllColumnsOf() {
   CopyColumns out;
   for (const auto& c : R::Columns()) {
     switch (c.kind()) {
@@ -49,6 +76,33 @@ CopyColumns ColumnsOf() {
     }
   }
   return out;
+}
+
+// A record's row in a statement's own column order, spelling and blanks:
+// "INSERT INTO <table> ( <names> ) VALUES ( <values>)", the values in the
+// order of `columns` (each found in the record without regard to case) and
+// written as the record writes them, or from `overrides` (text to be quoted)
+// where the statement writes another value than the property's.
+template <class R>
+std::string RecordInsert(const R& rec, std::string_view table, std::string_view names, const CopyColumns& columns,
+                         const CopyOverrides& overrides = {}, Texts texts = Texts::Cut) {
+  std::string values;
+  for (const auto& c : columns) {
+    if (!values.empty()) values += ",";
+    const auto& column = R::ColumnNamed(c.name);
+    if (const std::string* set = FindOverride(overrides, c.name))
+      values += qplat::Q(*set);
+    else if (texts == Texts::AsTheyStand && column.kind() == Kind::Text && column.written.mode == Override::kAsIs)
+      values += qplat::Q(rec.*std::get<std::string R::*>(column.member));
+    else
+      values += rec.Value(column);
+  }
+  std::string sql = "INSERT INTO ";
+  sql += table;
+  sql += " ( ";
+  sql += names;
+  sql += " ) VALUES ( " + values + ")";
+  return sql;
 }
 
 }  // namespace qrec

@@ -90,6 +90,15 @@ const CopyColumns& STKMasterColumns() {
   return columns;
 }
 
+const CopyColumns& STKMasterCostColumns() {
+  constexpr auto F = CopyKind::Float;
+  static const CopyColumns columns = {
+      {"LastCostExcl", F}, {"LastCostIncl", F}, {"AvgCostExcl", F},   {"AvgCostIncl", F},   {"BuyCostExcl", F},
+      {"BuyCostIncl", F},  {"ListCostExcl", F}, {"ListCostIncl", F},  {"RebateAvgExcl", F}, {"RebateLastExcl", F},
+      {"AvgSalesQty", F},  {"MinQty", F},       {"MaxQty", F}};
+  return columns;
+}
+
 const CopyColumns& STKMasterUpdateColumns() {
   static const CopyColumns columns = [] {
     CopyColumns out;

@@ -12,6 +12,9 @@ const CopyColumns& STKMasterColumns();
 // The 203 columns a refresh from the group row overwrites: the list above less
 // CO, Branch, StockType, StockCode and LinkCode.
 const CopyColumns& STKMasterUpdateColumns();
+// The 13 cost columns a branch's costs overwrite at HQ, in the order the
+// UPDATE writes them.
+const CopyColumns& STKMasterCostColumns();
 // All 31 columns of an STKPrice row, CO and Branch first.
 const CopyColumns& STKPriceColumns();
 

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Formats.h"
+#include "records/vtStkDailyStats.h"
+
 namespace qrec {
 
 namespace {
@@ -12,7 +15,7 @@ constexpr auto F = CopyKind::Float;
 constexpr auto I = CopyKind::Integer;
 
 bool Named(const CopyColumn& c, std::initializer_list<std::string_view> names) {
-  return std::find(names.begin(), names.end(), c.name) != names.end();
+  return std::any_of(names.begin(), names.end(), [&c](std::string_view n) { return qplat::SameText(n, c.name); });
 }
 }  // namespace
 
@@ -28,6 +31,64 @@ CopyColumns ColumnsOnly(const CopyColumns& columns, std::initializer_list<std::s
   for (const auto& c : columns)
     if (Named(c, names)) out.push_back(c);
   return out;
+}
+
+CopyColumns ColumnsMoved(const CopyColumns& columns, std::string_view after,
+                         std::initializer_list<std::string_view> names) {
+  CopyColumns moved, out;
+  for (std::string_view name : names) {
+    const auto it = std::find_if(columns.begin(), columns.end(),
+                                 [name](const CopyColumn& c) { return qplat::SameText(c.name, name); });
+    if (it == columns.end()) throw RecordError("column list has no column " + std::string(name));
+    moved.push_back(*it);
+  }
+  bool placed = false;
+  for (const auto& c : columns) {
+    if (std::any_of(moved.begin(), moved.end(), [&c](const CopyColumn& m) { return m.name == c.name; })) continue;
+    out.push_back(c);
+    if (qplat::SameText(c.name, after)) {
+      out.insert(out.end(), moved.begin(), moved.end());
+      placed = true;
+    }
+  }
+  if (!placed) throw RecordError("column list has no column " + std::string(after));
+  return out;
+}
+
+CopyColumns ColumnsSpelled(const CopyColumns& columns, std::initializer_list<std::string_view> spellings) {
+  CopyColumns out = columns;
+  for (std::string_view spelling : spellings) {
+    const auto it = std::find_if(out.begin(), out.end(),
+                                 [spelling](const CopyColumn& c) { return qplat::SameText(c.name, spelling); });
+    if (it == out.end()) throw RecordError("column list has no column " + std::string(spelling));
+    it->name = spelling;
+  }
+  return out;
+}
+
+std::string BracketedNames(const CopyColumns& columns, std::initializer_list<NameGap> gaps) {
+  std::string out;
+  int blanks = 0;
+  for (const auto& c : columns) {
+    if (!out.empty()) out += "," + std::string(blanks, ' ');
+    out += "[";
+    out += c.name;
+    out += "]";
+    blanks = 1;
+    for (const NameGap& g : gaps)
+      if (qplat::SameText(g.after, c.name)) blanks = g.blanks;
+  }
+  return out;
+}
+
+const CopyColumns& CRDBalancesColumns() {
+  static const CopyColumns cols = {
+      {"CO", T},      {"Branch", T},  {"Account", T}, {"AP", I},      {"DCurr", F},       {"D030", F},
+      {"D060", F},    {"D090", F},    {"D120", F},    {"D150", F},    {"D180", F},        {"DOver", F},
+      {"PDC", F},     {"DeliveryBalance", F},         {"DTODate", T}, {"DTOTime", T},     {"DTOUser", T},
+      {"DTOMacID", T}, {"BCurr", F},  {"B030", F},    {"B060", F},    {"B090", F},        {"B120", F},
+      {"B150", F},    {"B180", F},    {"BOver", F}};
+  return cols;
 }
 
 const CopyColumns& POSCHEQMSTColumns() {
@@ -97,14 +158,11 @@ const CopyColumns& STKBalanceCopyColumns() {
 }
 
 const CopyColumns& STKDailyStatsCopyColumns() {
-  static const CopyColumns cols = {
-      {"CO", T},           {"Branch", T},       {"StockCode", T},    {"LinkCode", T},
-      {"Period", I},       {"DayNo", I},        {"SaleQty", F},      {"SaleCostex", F},
-      {"SaleExcl", F},     {"RebateExcl", F},   {"LinkQty", F},      {"Onhand", F},
-      {"GRVQty", F},       {"GRVLinkQty", F},   {"GRVTotalExcl", F}, {"GRVRebAmnt", F},
-      {"ReturnQty", F},    {"ReturnCostex", F}, {"ReturnExcl", F},   {"PromoQty", F},
-      {"PromoLinkQty", F}, {"PromoCost", F},    {"PromoSale", F},    {"InterQty", F},
-      {"InterLinkQty", F}, {"InterCost", F},    {"InterSale", F},    {"Units", I}};
+  static const CopyColumns cols = [] {
+    CopyColumns c = ColumnsOf<TStkDailyStats>();
+    c.push_back({"Units", I});
+    return c;
+  }();
   return cols;
 }
 

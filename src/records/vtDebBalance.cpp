@@ -47,21 +47,21 @@ std::string TDebBalance::GenerateSQL() {
 
   std::string sql;
   if (zRecID != 0) {
-    // The user and machine id are written whole here, cut in the INSERT.
-    sql = "UPDATE DEBBalance SET " +
-          Assignments({{"DCURR = DCURR + ", "DCurr", Omit::WhenZero},
-                       {"D030 = D030 + ", "D030", Omit::WhenZero},
-                       {"D060 = D060 + ", "D060", Omit::WhenZero},
-                       {"D090 = D090 + ", "D090", Omit::WhenZero},
-                       {"D120 = D120 + ", "D120", Omit::WhenZero},
-                       {"D150 = D150 + ", "D150", Omit::WhenZero},
-                       {"D180 = D180 + ", "D180", Omit::WhenZero},
-                       {"DOVER = DOVER + ", "DOver", Omit::WhenZero},
-                       {"PDC = PDC + ", "PDC", Omit::WhenZero},
-                       {"DTODATE = ", "DTODate"},
-                       {"DTOTIME = ", "DTOTime"}}) +
-          ",DTOUSER = " + qplat::Q(DTOUser) + ",DTOMACID = " + qplat::Q(DTOMacID) +
-          " WHERE RECID = " + qplat::QI(zRecID);
+    // The figures are added to the stored ones, those without a change left
+    // out; the stamps replace the stored ones, the user and machine id
+    // written whole here, cut in the INSERT.
+    const std::string added = Assignments({{"DCURR = DCURR + ", "DCurr", Omit::WhenZero},
+                                           {"D030 = D030 + ", "D030", Omit::WhenZero},
+                                           {"D060 = D060 + ", "D060", Omit::WhenZero},
+                                           {"D090 = D090 + ", "D090", Omit::WhenZero},
+                                           {"D120 = D120 + ", "D120", Omit::WhenZero},
+                                           {"D150 = D150 + ", "D150", Omit::WhenZero},
+                                           {"D180 = D180 + ", "D180", Omit::WhenZero},
+                                           {"DOVER = DOVER + ", "DOver", Omit::WhenZero},
+                                           {"PDC = PDC + ", "PDC", Omit::WhenZero}});
+    const std::string stamped = Assignments({{"DTODATE = ", "DTODate"}, {"DTOTIME = ", "DTOTime"}});
+    sql = "UPDATE DEBBalance SET " + added + (added.empty() ? "" : ",") + stamped + ",DTOUSER = " +
+          qplat::Q(DTOUser) + ",DTOMACID = " + qplat::Q(DTOMacID) + " WHERE RECID = " + qplat::QI(zRecID);
   } else {
     sql = InsertSQL("DEBBalance");
   }

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Formats.h"
 #include "records/GlgTraceNumber.h"
+#include "records/TableColumns.h"
 #include "records/vtGlgAccTxans.h"
 
 namespace qrec {
@@ -31,44 +32,49 @@ double RoundTo2(double v) {
   return r;
 }
 
-// The column lists exactly as SQL Server receives them.
-constexpr const char* kLinkColumns =
-    " [CO], [GLAccNo], [GLSubAccNo], [GLTrace], [AP], [TranDate], [TxTp], [Details],  "
-    " [Debit], [Credit], [Amount], [DrCr], [SourceBranch], [Remarks], [Account], "
-    " [DocNo], [DocTxTp], [Ref1], [Ref2], [Ref3], [VATCode], [VATAmount], "
-    " [CostCenter], [Reversal], [Recon], [ReconDate], [ReconNo], [PostingDate], "
-    " [DTODate], [DTOTime], [DTOUser], [DTOMacID]   ";
-constexpr const char* kOtherHead = " [CO], [GLAccNo], [GLSubAccNo], [GLTrace], [AP], [TranDate], [TxTp], [Details],  ";
-constexpr const char* kSplitHead = " [CO], [GlAccNo], [GlsubAccNo], [Gltrace], [AP], [TranDate], [TxTp], [Details],  ";
-constexpr const char* kOtherTail =
-    " [Debit], [Credit], [Amount], [DrCr], [SourceBranch], [Remarks], [Account], "
-    " [DocNo], [DocTxTp], [Ref1], [Ref2], [Ref3], [VATCode], [CostCenter], [Reversal], "
-    " [Recon], [ReconDate], [PostingDate], [DTODate], [DTOTime], [DTOUser], [DTOMacID]   ";
-
-// Every text of a line is cut to its column's width as the single-line
-// record writes it (a remark built from a long type description and
-// " VAT on Document Discount" would otherwise be refused by SQL Server, and
-// the caller's whole batch with it).
-std::string T(std::string_view column, std::string_view text) { return TGlgAccTxans::QAs(column, text); }
+// The lines write the ledger record's columns in an order of their own, as
+// SQL Server has always received them: the document type beside the
+// document number, the VAT beside the references, the stamps last.
+const CopyColumns& LinkColumns() {
+  static const CopyColumns cols = [] {
+    CopyColumns c = ColumnsOf<TGlgAccTxans>();
+    c = ColumnsMoved(c, "DocNo", {"DocTxTp"});
+    c = ColumnsMoved(c, "Ref3", {"VATCode", "VATAmount"});
+    c = ColumnsMoved(c, "ReconDate", {"ReconNo"});
+    return ColumnsMoved(c, "PostingDate", {"DTODate", "DTOTime", "DTOUser", "DTOMacID"});
+  }();
+  return cols;
+}
+// The contra, split and document-discount lines carry no VAT amount and no
+// reconciliation number; the split lines spell three names their own way.
+const CopyColumns& OtherColumns() {
+  static const CopyColumns cols = ColumnsWithout(LinkColumns(), {"VATAmount", "ReconNo"});
+  return cols;
+}
+const CopyColumns& SplitColumns() {
+  static const CopyColumns cols = ColumnsSpelled(OtherColumns(), {"GlAccNo", "GlsubAccNo", "Gltrace"});
+  return cols;
+}
+// The names with the blanks the statements have always had between them.
+const std::string& LinkNames() {
+  static const std::string names =
+      " " + BracketedNames(LinkColumns(), {{"Details", 3}, {"Account", 2}, {"VATAmount", 2}, {"PostingDate", 2}}) +
+      "   ";
+  return names;
+}
+std::string OtherNames(const CopyColumns& columns) {
+  return " " + BracketedNames(columns, {{"Details", 3}, {"Account", 2}, {"Reversal", 2}}) + "   ";
+}
 
 // The side a line is booked on, as its DrCr column shows it: a side text
 // longer than the column ("Dr") must not read "D" once cut when the line went
-// to the credit column.
+// to the credit column. Every other text of a line is cut to its column's
+// width by the ledger record (a remark built from a long type description and
+// " VAT on Document Discount" would otherwise be refused by SQL Server, and
+// the caller's whole batch with it).
 std::string Side(const std::string& drCr, bool debit) {
-  if (debit) return T("DrCr", drCr);
   const std::string cut = TGlgAccTxans::CutAs("DrCr", drCr);
-  return qplat::Q(cut == "D" ? "C" : cut);
-}
-
-std::string Insert(const std::string& columns, std::initializer_list<std::string> values) {
-  std::string sql = "INSERT INTO GLGAccTxans ( " + columns + " ) VALUES ( ";
-  bool first = true;
-  for (const auto& v : values) {
-    if (!first) sql += ",";
-    first = false;
-    sql += v;
-  }
-  return sql + ")";
+  return !debit && cut == "D" ? "C" : cut;
 }
 
 bool ToAccount(const qdb::Field& f, int32_t& out) {
@@ -426,31 +432,67 @@ void TGlgPosting::DeleteSplits() {
   }
 }
 
+// The posting's own texts, common to every line.
+TGlgAccTxans TGlgPosting::Leg() const {
+  TGlgAccTxans leg;
+  leg.Prepare();
+  leg.CO = CO;
+  leg.GLSubAccNo = 0;
+  leg.GLTrace = zGLTrace;
+  leg.AP = zAP;
+  leg.TranDate = TranDate;
+  leg.TxTp = TxTp;
+  leg.SourceBranch = SourceBranch;
+  leg.Account = Account;
+  leg.DocNo = DocNo;
+  leg.DocTxTp = DocTxTp;
+  leg.Ref1 = Ref1;
+  leg.Ref2 = Ref2;
+  leg.Ref3 = Ref3;
+  leg.VATCode = VATCode;
+  leg.CostCenter = CostCenter;
+  leg.Reversal = Reversal;
+  leg.Recon = Recon;
+  leg.ReconDate = ReconDate;
+  leg.PostingDate = PostingDate;
+  leg.DTODate = DTODate;
+  leg.DTOTime = DTOTime;
+  leg.DTOUser = DTOUser;
+  leg.DTOMacID = DTOMacID;
+  return leg;
+}
+
 std::string TGlgPosting::LinkLine(const LinkRow& link, double amount) const {
   const bool debit = link.DrCr == "D";
   const bool exclusive = link.AmountType == "E";
-  return Insert(kLinkColumns,
-                {T("CO", CO), QI(link.GLAccNo), QI(zGLSubAccNo), QI(zGLTrace), QI(zAP), T("TranDate", TranDate),
-                 T("TxTp", TxTp), T("Details", Details), QF(debit ? amount : 0), QF(debit ? 0 : amount), QF(amount),
-                 Side(link.DrCr, debit), T("SourceBranch", SourceBranch), T("Remarks", Remarks), T("Account", Account),
-                 T("DocNo", DocNo), T("DocTxTp", DocTxTp), T("Ref1", Ref1), T("Ref2", Ref2), T("Ref3", Ref3),
-                 T("VATCode", exclusive ? VATCode : std::string()), QF(exclusive ? AmntTax : 0),
-                 T("CostCenter", CostCenter), T("Reversal", Reversal), T("Recon", Recon), T("ReconDate", ReconDate),
-                 QI(0), T("PostingDate", PostingDate), T("DTODate", DTODate), T("DTOTime", DTOTime),
-                 T("DTOUser", DTOUser), T("DTOMacID", DTOMacID)});
+  TGlgAccTxans leg = Leg();
+  leg.GLAccNo = link.GLAccNo;
+  leg.GLSubAccNo = zGLSubAccNo;
+  leg.Details = Details;
+  leg.Debit = debit ? amount : 0;
+  leg.Credit = debit ? 0 : amount;
+  leg.Amount = amount;
+  leg.DrCr = Side(link.DrCr, debit);
+  leg.Remarks = Remarks;
+  if (!exclusive) leg.VATCode.clear();
+  leg.VATAmount = exclusive ? AmntTax : 0;
+  return RecordInsert(leg, "GLGAccTxans", LinkNames(), LinkColumns());
 }
 
 std::string TGlgPosting::OtherLine(const Line& line, bool split) const {
   const bool debit = line.DrCr == "D";
-  return Insert(std::string(split ? kSplitHead : kOtherHead) + kOtherTail,
-                {T("CO", CO), QI(line.GLAccNo), QI(0), QI(zGLTrace), QI(zAP), T("TranDate", TranDate),
-                 T("TxTp", TxTp), T("Details", line.Details), QF(debit ? line.Amount : 0),
-                 QF(debit ? 0 : line.Amount), QF(line.Amount), Side(line.DrCr, debit), T("SourceBranch", SourceBranch),
-                 T("Remarks", line.Remarks), T("Account", Account), T("DocNo", DocNo), T("DocTxTp", DocTxTp),
-                 T("Ref1", Ref1), T("Ref2", Ref2), T("Ref3", Ref3), T("VATCode", VATCode), T("CostCenter", CostCenter),
-                 T("Reversal", Reversal), T("Recon", Recon), T("ReconDate", ReconDate),
-                 T("PostingDate", PostingDate), T("DTODate", DTODate), T("DTOTime", DTOTime), T("DTOUser", DTOUser),
-                 T("DTOMacID", DTOMacID)});
+  TGlgAccTxans leg = Leg();
+  leg.GLAccNo = line.GLAccNo;
+  leg.Details = line.Details;
+  leg.Debit = debit ? line.Amount : 0;
+  leg.Credit = debit ? 0 : line.Amount;
+  leg.Amount = line.Amount;
+  leg.DrCr = Side(line.DrCr, debit);
+  leg.Remarks = line.Remarks;
+  static const std::string otherNames = OtherNames(OtherColumns());
+  static const std::string splitNames = OtherNames(SplitColumns());
+  return split ? RecordInsert(leg, "GLGAccTxans", splitNames, SplitColumns())
+               : RecordInsert(leg, "GLGAccTxans", otherNames, OtherColumns());
 }
 
 }  // namespace qrec

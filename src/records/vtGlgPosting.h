@@ -26,6 +26,7 @@
 
 #include "db/DbConnection.h"
 #include "records/RecordClass.h"
+#include "records/vtGlgAccTxans.h"
 
 namespace qrec {
 
@@ -107,6 +108,7 @@ class TGlgPosting : public Record<TGlgPosting> {
   void DeleteSplits();
   std::string LinkLine(const LinkRow& link, double amount) const;
   std::string OtherLine(const Line& line, bool split) const;
+  TGlgAccTxans Leg() const;
 
   qdb::DbConnection* zDatabase;
   qdb::DbConnection* zLocalDB;

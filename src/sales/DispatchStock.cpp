@@ -3,6 +3,8 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "posting/SysWriteSvrTrig.h"
+#include "records/TableColumns.h"
+#include "records/vtStkTxan.h"
 #include "shell/ProcessorKit.h"
 
 namespace qsales {
@@ -74,55 +76,48 @@ std::string DispatchStkBalanceUpdate(qshell::SvrContext& ctx, const std::string&
          (linkCode ? " AND [LinkCode] = " + Q(*linkCode) : std::string()) + " AND [WH] = " + Q(wh);
 }
 
+// The stock record's columns with the stamps last, its texts as they stand.
 std::string DispatchStkTxanInsert(qshell::SvrContext& ctx, const DispatchStkTxan& t) {
+  static const qrec::CopyColumns columns =
+      qrec::ColumnsMoved(qrec::ColumnsOf<qrec::TStkTxan>(), "Cases", {"DTODate", "DTOTime", "DTOUser", "DTOMacID"});
+  static const std::string names = qrec::BracketedNames(columns);
   const auto& i = t.item;
-  const std::string values[] = {Q(t.co),
-                                Q(t.branch),
-                                Q(t.stockCode),
-                                Q(""),
-                                Q(t.txTp),
-                                Q(t.tranDate),
-                                QI(t.ap),
-                                Q(t.docNo),
-                                Q(t.refNo),
-                                QF(t.qty),
-                                QF(t.qty),
-                                QF(i.price),
-                                QF(t.qty * i.price),
-                                Q("D"),
-                                QF(i.taxAmount),
-                                QF(i.taxRate),
-                                Q(i.taxIndicator),
-                                QF(i.lastCostExcl),
-                                QF(i.lastCostIncl),
-                                QF(i.avgCostExcl),
-                                QF(i.avgCostIncl),
-                                Q(""),
-                                Q(t.details),
-                                QF(t.onhand),
-                                Q(t.wh),
-                                QF(0),
-                                Q(""),
-                                Q(""),
-                                QF(i.kitQty),
-                                Q(t.version),
-                                QI(i.units),
-                                QF(i.rebateAvgExcl),
-                                QI(i.lineNo),
-                                QF(0),
-                                Q(qshell::sg_Date(ctx)),
-                                Q(qshell::sg_Time()),
-                                Q(ctx.SvrUser),
-                                Q(ctx.MacID)};
-  std::string joined;
-  for (const auto& v : values) joined += (joined.empty() ? "" : ",") + v;
-  return std::string("INSERT INTO [STKTxan] ( ") +
-         "[CO], [Branch], [StockCode], [LinkCode], [TxTp], [TranDate], [AP], [DocNo], [RefNo], [Qty], [LinkQty], "
-         "[Price], [Amount], [DrCr], [TaxAmount], [TaxRate], [TaxIndicator], [LastCostExcl], [LastCostIncl], "
-         "[AvgCostExcl], [AvgCostIncl], [Adjustment], [Details], [Onhand], [WH], [RebateAmnt], [Supervisor], "
-         "[BatchNo], [KitQty], [Version], [Units], [RebateAvgExcl], [LineNo], [Cases], [DTODate], [DTOTime], "
-         "[DTOUser], [DTOMacID]" +
-         " ) VALUES ( " + joined + ")";
+  qrec::TStkTxan txan(ctx.vData.Quenlor);  // only holds the row: nothing is looked up
+  txan.Prepare();
+  txan.CO = t.co;
+  txan.Branch = t.branch;
+  txan.StockCode = t.stockCode;
+  txan.TxTp = t.txTp;
+  txan.TranDate = t.tranDate;
+  txan.DocNo = t.docNo;
+  txan.RefNo = t.refNo;
+  txan.Qty = t.qty;
+  txan.LinkQty = t.qty;
+  txan.Price = i.price;
+  txan.Amount = t.qty * i.price;
+  txan.DrCr = "D";
+  txan.TaxAmount = i.taxAmount;
+  txan.TaxRate = i.taxRate;
+  txan.TaxIndicator = i.taxIndicator;
+  txan.LastCostExcl = i.lastCostExcl;
+  txan.LastCostIncl = i.lastCostIncl;
+  txan.AvgCostExcl = i.avgCostExcl;
+  txan.AvgCostIncl = i.avgCostIncl;
+  txan.Details = t.details;
+  txan.Onhand = t.onhand;
+  txan.WH = t.wh;
+  txan.KitQty = i.kitQty;
+  txan.Version = t.version;
+  txan.RebateAvgExcl = i.rebateAvgExcl;
+  txan.DTODate = qshell::sg_Date(ctx);
+  txan.DTOTime = qshell::sg_Time();
+  txan.DTOUser = ctx.SvrUser;
+  txan.DTOMacID = ctx.MacID;
+  return qrec::RecordInsert(txan, "[STKTxan]", names, columns,
+                            {{"AP", qplat::IntToStr(t.ap)},
+                             {"Units", qplat::IntToStr(i.units)},
+                             {"LineNo", qplat::IntToStr(i.lineNo)}},
+                            qrec::Texts::AsTheyStand);
 }
 
 bool QueueDispatchTrigger(qshell::SvrContext& ctx, const DispatchTrigger& d, const std::string& origin) {

@@ -4,6 +4,7 @@
 #include "records/RowCopy.h"
 #include "posting/SysWriteSvrTrig.h"
 #include "records/TableColumns.h"
+#include "records/Upsert.h"
 #include "shell/ProcessorKit.h"
 
 namespace SysUpPosCheque {
@@ -46,9 +47,9 @@ bool sud_ReadSourceRec(SvrContext& ctx, ChequeUpload& up) {
 }
 
 std::string UpsertSQL(SvrContext& ctx, const qdb::ResultSet& row) {
-  return "IF EXISTS (   " + std::string("SELECT RECID FROM POSCHEQMST") + KeyCondition(ctx) + ") " +
-         "UPDATE POSCHEQMST SET " + qrec::CopyAssignments(UpdatedColumns(), row) + KeyCondition(ctx) + " ELSE " +
-         qrec::CopyInsert("POSCHEQMST", qrec::POSCHEQMSTColumns(), row);
+  return qrec::UpsertSQL("SELECT RECID FROM POSCHEQMST" + KeyCondition(ctx),
+                         "UPDATE POSCHEQMST SET " + qrec::CopyAssignments(UpdatedColumns(), row) + KeyCondition(ctx),
+                         qrec::CopyInsert("POSCHEQMST", qrec::POSCHEQMSTColumns(), row), {.open = "   ", .close = ""});
 }
 
 // The HQ row and the copies of the trigger commit together or not at all.

@@ -3,6 +3,7 @@
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
 #include "records/TableColumns.h"
+#include "records/Upsert.h"
 #include "shell/ProcessorKit.h"
 
 namespace SysUpPosDailyStats {
@@ -43,9 +44,9 @@ bool sud_ReadSourceRec(SvrContext& ctx, StatsUpload& up) {
 }
 
 std::string UpsertSQL(SvrContext& ctx, const qdb::ResultSet& row) {
-  return "IF EXISTS (  " + std::string("SELECT RECID FROM POSDAILYSTATS") + KeyCondition(ctx) + " ) " +
-         "UPDATE POSDAILYSTATS SET " + qrec::CopyAssignments(UpdatedColumns(), row) + KeyCondition(ctx) + " ELSE " +
-         qrec::CopyInsert("PosDailyStats", qrec::PosDailyStatsColumns(), row);
+  return qrec::UpsertSQL(" SELECT RECID FROM POSDAILYSTATS" + KeyCondition(ctx),
+                         "UPDATE POSDAILYSTATS SET " + qrec::CopyAssignments(UpdatedColumns(), row) + KeyCondition(ctx),
+                         qrec::CopyInsert("PosDailyStats", qrec::PosDailyStatsColumns(), row));
 }
 
 bool sud_WriteTargetData(SvrContext& ctx, StatsUpload& up) {

@@ -5,6 +5,7 @@
 #include "records/vtDebTxan.h"
 #include "records/RowCopy.h"
 #include "records/TableColumns.h"
+#include "records/Upsert.h"
 #include "shell/ProcessorKit.h"
 
 namespace SysUpPosVoucher {
@@ -64,10 +65,10 @@ bool WriteVoucher(SvrContext& ctx, VoucherUpload& up) {
   const auto& cols = qrec::POSVouchersColumns();
   const qrec::CopyColumns updated(cols.begin() + 3, cols.end());
   qshell::sg_ClearSQL(ctx);
-  qshell::sg_AddSQL(ctx, "IF EXISTS (" + std::string("SELECT [RecID] FROM POSVouchers WITH (NOLOCK)") +
-                             VoucherKey(ctx) + ") " + "UPDATE POSVouchers SET " +
-                             qrec::CopyAssignments(updated, up.voucher) + VoucherKey(ctx) + " ELSE " +
-                             qrec::CopyInsert("POSVouchers", cols, up.voucher));
+  qshell::sg_AddSQL(
+      ctx, qrec::UpsertSQL("SELECT [RecID] FROM POSVouchers WITH (NOLOCK)" + VoucherKey(ctx),
+                           "UPDATE POSVouchers SET " + qrec::CopyAssignments(updated, up.voucher) + VoucherKey(ctx),
+                           qrec::CopyInsert("POSVouchers", cols, up.voucher), {.open = "", .close = ""}));
   return qshell::sg_ExecSQL(ctx);
 }
 
@@ -109,13 +110,10 @@ bool sud_Create_DEBTxan(SvrContext& ctx, VoucherUpload& up) {
   t.DTOTime = r["DTOTime"].AsString();
   t.DTOUser = r["DTOUser"].AsString();
   t.DTOMacID = r["DTOMacID"].AsString();
-  const std::string result = t.GenerateSQL();
-  if (result != "0") {
+  return qshell::pk_AddRecordRow(ctx, t, [&](const std::string& result) {
     qshell::sg_ShowError(ctx, "100319", result, "SysUpPosVoucher", "sud_Create_DEBTxan");
     return qshell::sg_TriggerFailed(ctx, "[SysUpPosVoucher - sud_Create_DEBTxan] Error Creating DEBTxan", result);
-  }
-  qshell::sg_AddSQL(ctx, t.ReturnSQL());
-  return true;
+  });
 }
 
 }  // namespace

@@ -273,13 +273,12 @@ bool sud_Check_InterCompany(SvrContext& ctx, DocUpload& up) {
     t.CreateTime = qshell::sg_Time();
     t.CreateUser = ctx.SvrUser;
     t.CreateMacID = ctx.MacID;
-    const std::string result = t.GenerateSQL();
-    if (result != "0") {
-      qshell::sg_Log(ctx, what + "\r" + result);
-      qshell::sg_ClearSQL(ctx);
-      return qshell::sg_TriggerFailed(ctx, what);
-    }
-    qshell::sg_AddSQL(ctx, t.ReturnSQL());
+    if (!qshell::pk_AddRecordRow(ctx, t, [&](const std::string& result) {
+          qshell::sg_Log(ctx, what + "\r" + result);
+          qshell::sg_ClearSQL(ctx);
+          return qshell::sg_TriggerFailed(ctx, what);
+        }))
+      return false;
   }
   return qshell::pk_ExecBatch(ctx, what);
 }

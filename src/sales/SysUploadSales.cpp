@@ -6,6 +6,13 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "posting/SysDEBBalance_ReCalc.h"
+#include "records/DocNoCut.h"
+#include "posting/DocRowWrite.h"
+#include "records/RowCopy.h"
+#include "posting/SysWriteSvrTrig.h"
+#include "records/TableColumns.h"
+#include "records/Upsert.h"
+#include "posting/WooStockQty.h"
 #include "records/vtDOCBins.h"
 #include "records/vtDOCDetLineDisp.h"
 #include "records/vtDOCSerials.h"
@@ -19,12 +26,6 @@
 #include "records/vtGlgPosting.h"
 #include "records/vtStkTxan.h"
 #include "records/vtSvrTrig.h"
-#include "records/DocNoCut.h"
-#include "posting/DocRowWrite.h"
-#include "records/RowCopy.h"
-#include "posting/SysWriteSvrTrig.h"
-#include "records/TableColumns.h"
-#include "posting/WooStockQty.h"
 #include "shell/DataUMod.h"
 #include "shell/ProcessorKit.h"
 
@@ -304,9 +305,9 @@ struct Upload {
   static std::string Upsert(const std::string& existsHead, const std::string& key, const std::string& table,
                             const qrec::CopyColumns& insertCols, const qrec::CopyColumns& updateCols,
                             const qdb::ResultSet& row, const qrec::CopyOverrides& stamps = {}) {
-    return "IF EXISTS ( " + existsHead + key + " ) " + "UPDATE " + table + " SET " +
-           qrec::CopyAssignments(updateCols, row, stamps) + key + " ELSE " +
-           qrec::CopyInsert(table, insertCols, row, stamps);
+    return qrec::UpsertSQL(existsHead + key,
+                           "UPDATE " + table + " SET " + qrec::CopyAssignments(updateCols, row, stamps) + key,
+                           qrec::CopyInsert(table, insertCols, row, stamps));
   }
 
   bool sud_UpdateSTKBalance(const std::string& stockCode, const std::string& wh) {
@@ -530,12 +531,11 @@ struct Upload {
     gl.Remarks = qshell::sg_GetTxTpDesc(ctx, ctx.CurTrig.TxTp);
     gl.Account = st.PostingAccount;
     if (st.Account != st.PostingAccount) gl.Ref3 = st.PostingAccount;
-    const std::string result = gl.GenerateSQL();
-    if (result != "0") {
-      sg_Log(ctx, "[SysUploadSales:sud_PostGL] - Error Writing to GLGAccTxans " + result);
-      return Fail(P() + " GL Posting FALSE: " + result);
-    }
-    sg_AddSQL(ctx, gl.ReturnSQL());
+    if (!qshell::pk_AddRecordRow(ctx, gl, [&](const std::string& result) {
+          sg_Log(ctx, "[SysUploadSales:sud_PostGL] - Error Writing to GLGAccTxans " + result);
+          return Fail(P() + " GL Posting FALSE: " + result);
+        }))
+      return false;
     st.GLTrace = gl.GLTrace();
     return true;
   }
@@ -567,9 +567,10 @@ struct Upload {
     d.DTOUser = ctx.SvrUser;
     d.DTOMacID = ctx.MacID;
     d.Gltrace = static_cast<int32_t>(st.GLTrace);
-    std::string result = d.GenerateSQL();
-    if (result != "0") return Fail(P() + " DEBTxan FALSE: [SysUploadSales:sud_DEBTXAN] " + result);
-    sg_AddSQL(ctx, d.ReturnSQL());
+    if (!qshell::pk_AddRecordRow(ctx, d, [&](const std::string& result) {
+          return Fail(P() + " DEBTxan FALSE: [SysUploadSales:sud_DEBTXAN] " + result);
+        }))
+      return false;
     if (!IsAccountType()) {
       const std::string drCr = h["DrCr"].AsString();
       d.TxTp = drCr == "D" ? "POSPMC" : (drCr == "C" ? "POSPCR" : d.TxTp);
@@ -579,9 +580,10 @@ struct Upload {
       d.DTOTime = st.PostTime;
       d.DTOUser = ctx.SvrUser;
       d.DTOMacID = ctx.MacID;
-      result = d.GenerateSQL();
-      if (result != "0") return Fail(P() + " DEBTxan FALSE: [SysUploadSales:sud_DEBTXAN] " + result);
-      sg_AddSQL(ctx, d.ReturnSQL());
+      if (!qshell::pk_AddRecordRow(ctx, d, [&](const std::string& result) {
+            return Fail(P() + " DEBTxan FALSE: [SysUploadSales:sud_DEBTXAN] " + result);
+          }))
+        return false;
     }
     return true;
   }
@@ -618,10 +620,9 @@ struct Upload {
     t.CreateTime = qshell::sg_Time();
     t.CreateUser = ctx.SvrUser;
     t.CreateMacID = ctx.MacID;
-    const std::string result = t.GenerateSQL();
-    if (result != "0") return Fail("[sud_Write_InterCompany_Trigger] Error writing SQL - SvrTrig: " + result);
-    sg_AddSQL(ctx, t.ReturnSQL());
-    return true;
+    return qshell::pk_AddRecordRow(ctx, t, [&](const std::string& result) {
+      return Fail("[sud_Write_InterCompany_Trigger] Error writing SQL - SvrTrig: " + result);
+    });
   }
 
   // The balances follow the posting whatever the recalculation reports; it

@@ -49,6 +49,7 @@
 // left and double nothing (tests: qtest::ExpectRedeliveryChangesNothing).
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "db/ResultSet.h"
@@ -128,6 +129,17 @@ bool pk_AddRecordRow(SvrContext& ctx, R& rec, const std::string& prefix) {
     sg_Log(ctx, text);
     return sg_TriggerFailed(ctx, text);
   }
+  sg_AddSQL(ctx, rec.ReturnSQL());
+  return true;
+}
+// The same where the processor answers a refused row in its own words (a
+// dialog, its own message, a failure of its state): refused(result) gets the
+// record's result and its answer is returned; nothing is added then.
+template <class R, class Refused>
+requires std::is_invocable_r_v<bool, Refused&, const std::string&>
+bool pk_AddRecordRow(SvrContext& ctx, R& rec, Refused&& refused) {
+  const std::string result = rec.GenerateSQL();
+  if (result != "0") return refused(result);
   sg_AddSQL(ctx, rec.ReturnSQL());
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
+#include "records/Upsert.h"
 #include "shell/ProcessorKit.h"
 #include "shopsync/WooTaxonomyTables.h"
 
@@ -152,9 +153,10 @@ bool WriteData(SvrContext& ctx, RowCopy& c) {
     for (c.rows.First(); !c.rows.Eof(); c.rows.Next()) {
       const std::string condition = " WHERE [AppId] = " + WooTaxonomyTables::Value(c.rows, appColumn) + "   AND [" +
                                     IdColumn(m) + "] = " + WooTaxonomyTables::Value(c.rows, idColumn);
-      qshell::sg_AddSQL(ctx, "IF EXISTS ( " + std::string(m.existsFrom) + condition + " ) " + "UPDATE " + TableName(m) +
-                                 " SET " + WooTaxonomyTables::Assignments(updated, c.rows) + condition + " ELSE " +
-                                 WooTaxonomyTables::Insert(m.table, m.table.columns, c.rows));
+      qshell::sg_AddSQL(ctx, qrec::UpsertSQL(std::string(m.existsFrom) + condition,
+                                             "UPDATE " + TableName(m) + " SET " +
+                                                 WooTaxonomyTables::Assignments(updated, c.rows) + condition,
+                                             WooTaxonomyTables::Insert(m.table, m.table.columns, c.rows)));
     }
   } catch (const qdb::DbError& e) {
     sg_Log(ctx, failed + " " + e.what());

@@ -1,6 +1,7 @@
 #include "shopsync/WooCustomers.h"
 
 #include "platform/Formats.h"
+#include "records/Upsert.h"
 #include "shell/SvrContext.h"
 #include "shell/SysGen.h"
 #include "shopsync/WooMetaData.h"
@@ -26,8 +27,9 @@ std::string Upsert(const std::string& table, const std::string& condition, const
     columns += (columns.empty() ? "" : ", ") + ("[" + column + "]");
     values += (values.empty() ? "" : ",") + value;
   }
-  return "IF EXISTS ( SELECT [RecID] FROM " + table + condition + " ) " + "UPDATE " + table + " SET " + assignments +
-         condition + " ELSE " + "INSERT INTO " + table + "( " + columns + " ) VALUES ( " + values + ")";
+  return qrec::UpsertSQL("SELECT [RecID] FROM " + table + condition,
+                         "UPDATE " + table + " SET " + assignments + condition,
+                         "INSERT INTO " + table + "( " + columns + " ) VALUES ( " + values + ")");
 }
 
 }  // namespace

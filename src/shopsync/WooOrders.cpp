@@ -1,6 +1,7 @@
 #include "shopsync/WooOrders.h"
 
 #include "platform/Formats.h"
+#include "records/Upsert.h"
 #include "shell/SvrContext.h"
 #include "shell/SysGen.h"
 #include "shopsync/WooMetaData.h"
@@ -179,9 +180,9 @@ class Writer {
         values += "," + value;
       }
     }
-    qshell::sg_AddSQL(ctx_, "IF EXISTS ( SELECT [RecID] FROM " + table + condition + " ) " + "UPDATE " + table +
-                                " SET " + assignments + condition + " ELSE " + "INSERT INTO " + table + " ( " +
-                                columns + " ) VALUES ( " + values + ")");
+    qshell::sg_AddSQL(ctx_, qrec::UpsertSQL("SELECT [RecID] FROM " + table + condition,
+                                            "UPDATE " + table + " SET " + assignments + condition,
+                                            "INSERT INTO " + table + " ( " + columns + " ) VALUES ( " + values + ")"));
   }
 
   void Meta(const std::string& table, Pairs keys, const TWooMetaData& m) {

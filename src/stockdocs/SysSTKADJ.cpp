@@ -150,10 +150,8 @@ bool sadj_PostGL(SvrContext& ctx, Adjustment& adj) {
     gl.ContraAmount = excl;
     gl.ContraDrCr = contraSide;
   }
-  const std::string result = gl.GenerateSQL();
-  if (result != "0") return Fail(adj, "GL Class Posting Error : " + result);
-  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(
+      ctx, gl, [&](const std::string& result) { return Fail(adj, "GL Class Posting Error : " + result); });
 }
 
 bool sadj_PostLine(SvrContext& ctx, Adjustment& adj) {
@@ -180,9 +178,10 @@ bool sadj_PostLine(SvrContext& ctx, Adjustment& adj) {
   bal.DTOTime = adj.AuthTime;
   bal.DTOUser = adj.AuthUser;
   bal.DTOMacID = adj.AuthMacID;
-  const std::string result = bal.GenerateSQL();
-  if (result != "0") return Fail(adj, "SQL Error writing STKBALANCE : " + std::string("\r") + result);
-  qshell::sg_AddSQL(ctx, bal.ReturnSQL());
+  if (!qshell::pk_AddRecordRow(ctx, bal, [&](const std::string& result) {
+        return Fail(adj, "SQL Error writing STKBALANCE : " + std::string("\r") + result);
+      }))
+    return false;
 
   qshell::sg_AddSQL(ctx, std::string("UPDATE STKMaster SET ") + " [StockTakeDate] = " + Q(adj.PostDate) +
                              " WHERE [RecID] = " + qplat::QI(itemRecId));

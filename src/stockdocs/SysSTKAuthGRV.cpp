@@ -177,10 +177,10 @@ bool AddBalance(GrvAuth& a, const std::string& co, const std::string& branch, co
   b.DTOTime = qshell::sg_Time();
   b.DTOUser = ctx.SvrUser;
   b.DTOMacID = ctx.MacID;
-  result = b.GenerateSQL();
-  if (result != "0") return false;
-  qshell::sg_AddSQL(ctx, b.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(ctx, b, [&](const std::string& refused) {
+    result = refused;
+    return false;
+  });
 }
 
 bool sagrv_UpdateStkBalance(GrvAuth& a, const qdb::ResultSet& l, const LineValues& v, const std::string& wh) {
@@ -251,10 +251,9 @@ bool sagrv_Update_StkDailyStats(GrvAuth& a, const qdb::ResultSet& l, const LineV
     s.ReturnCostEx = v.unitCostExcl;
     s.ReturnExcl = value;
   }
-  const std::string result = s.GenerateSQL();
-  if (result != "0") return a.Fail("[SysSTKAuthGRV : sagrv_Update_StkDailyStats] - " + result);
-  qshell::sg_AddSQL(ctx, s.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(ctx, s, [&](const std::string& result) {
+    return a.Fail("[SysSTKAuthGRV : sagrv_Update_StkDailyStats] - " + result);
+  });
 }
 
 // The received quantities are added to what the row holds when the batch

@@ -87,20 +87,13 @@ struct Stamps {
 void stkibc_WriteHQDocs(SvrContext& ctx, Claim& claim, const Stamps& s, qrec::CopyOverrides hdrKeys,
                         qrec::CopyOverrides lineKeys) {
   const std::string txTp = qplat::Trim(ctx.CurTrig.TxTp);
-  hdrKeys.insert({{"CO", ctx.CO},
-                  {"Branch", ctx.CurTrig.Branch},
-                  {"TxTp", txTp},
-                  {"TranDate", s.date},
-                  {"CreateUser", ctx.SvrUser},
-                  {"CreateDate", s.date},
-                  {"CreateTime", s.time},
-                  {"CreateMacID", ctx.MacID},
-                  {"AuthUser", ""},
-                  {"AuthDate", ""},
-                  {"Authtime", ""},
-                  {"AuthMacID", ""},
-                  {"Version", ctx.PrgVersion},
-                  {"IBTType", "C"}});
+  // The header's key and date, HQ's creation stamps, no authorisation yet,
+  // and the program that raised it.
+  hdrKeys.insert({{"CO", ctx.CO}, {"Branch", ctx.CurTrig.Branch}, {"TxTp", txTp}, {"TranDate", s.date}});
+  hdrKeys.insert({{"CreateUser", ctx.SvrUser}, {"CreateDate", s.date}, {"CreateTime", s.time},
+                  {"CreateMacID", ctx.MacID}});
+  hdrKeys.insert({{"AuthUser", ""}, {"AuthDate", ""}, {"Authtime", ""}, {"AuthMacID", ""}});
+  hdrKeys.insert({{"Version", ctx.PrgVersion}, {"IBTType", "C"}});
   lineKeys.insert({{"CO", ctx.CO},
                    {"Branch", ctx.CurTrig.Branch},
                    {"TxTp", txTp},

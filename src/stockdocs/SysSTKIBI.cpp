@@ -119,18 +119,16 @@ bool stkibi_UpdateSTKBALANCE(SvrContext& ctx, const TransferIn& ti) {
   bal.Branch = ti.ToBranch;
   bal.WH = ti.ToWH;
   bal.Onhand = linkQty;
-  std::string result = bal.GenerateSQL();
-  if (result != "0") return qshell::sg_TriggerFailed(ctx, result);
-  qshell::sg_AddSQL(ctx, bal.ReturnSQL());
+  if (!qshell::pk_AddRecordRow(ctx, bal,
+                               [&](const std::string& result) { return qshell::sg_TriggerFailed(ctx, result); }))
+    return false;
   bal.Branch = ti.FromBranch;
   bal.WH = ti.FromWH;
   bal.InTransit = -linkQty;
   bal.Onhand = 0;
-  result = bal.GenerateSQL();
-  if (result != "0")
+  return qshell::pk_AddRecordRow(ctx, bal, [&](const std::string& result) {
     return FailLogged(ctx, "[SysSTKIBI - stkibi_UpdateSTKBALANCE] Error Writing to StkBalance: " + result);
-  qshell::sg_AddSQL(ctx, bal.ReturnSQL());
-  return true;
+  });
 }
 
 bool stkibi_UpdateSTKTXAN(SvrContext& ctx, const TransferIn& ti) {
@@ -166,10 +164,9 @@ bool stkibi_UpdateSTKTXAN(SvrContext& ctx, const TransferIn& ti) {
   tx.DTOUser = ctx.CurTrig.CreateUser;
   tx.DTOMacID = ctx.CurTrig.CreateMacID;
   tx.Version = ctx.PrgVersion;
-  const std::string result = tx.GenerateSQL();
-  if (result != "0") return FailLogged(ctx, "[SysSTKIBI - stkibi_UpdateSTKTXAN] Error Writing to StkTxan: " + result);
-  qshell::sg_AddSQL(ctx, tx.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(ctx, tx, [&](const std::string& result) {
+    return FailLogged(ctx, "[SysSTKIBI - stkibi_UpdateSTKTXAN] Error Writing to StkTxan: " + result);
+  });
 }
 
 // The increment of the requesting branch's request line. A line the request
@@ -247,10 +244,9 @@ bool stkibi_PostGL(SvrContext& ctx, TransferIn& ti) {
   gl.Details = ti.hdr["Details"].AsString();
   gl.Remarks = "Inter-Branch Inward";
   gl.Ref2 = ti.hdr["Reference"].AsString();
-  const std::string result = gl.GenerateSQL();
-  if (result != "0") return FailLogged(ctx, "[SysSTKIBI - stkibi_PostGL] Error Posting GL Txans: " + result);
-  qshell::sg_AddSQL(ctx, gl.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(ctx, gl, [&](const std::string& result) {
+    return FailLogged(ctx, "[SysSTKIBI - stkibi_PostGL] Error Posting GL Txans: " + result);
+  });
 }
 
 // Balances, stock transactions, request increments, header, the sending

@@ -121,9 +121,7 @@ bool stkibo_UpdateStkBalance(SvrContext& ctx, const TransferOut& to) {
   const double linkQty = to.det["LinkQty"].AsFloat();
   bal.Onhand = -linkQty;
   bal.InTransit = linkQty;
-  if (bal.GenerateSQL() != "0") return false;
-  qshell::sg_AddSQL(ctx, bal.ReturnSQL());
-  return true;
+  return qshell::pk_AddRecordRow(ctx, bal, [](const std::string&) { return false; });
 }
 
 // The increment of the request line the transfer fills. A line the request

@@ -9,6 +9,8 @@
 #include "records/vtStkTxan.h"
 #include "posting/GrvCreditorPosted.h"
 #include "records/RowCopy.h"
+#include "records/TableColumns.h"
+#include "records/Upsert.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "stockdocs/GrvTables.h"
@@ -156,15 +158,16 @@ void sud_CreateSTKGLog(SvrContext& ctx, GrvUpload& up) {
   const std::string txTp = grv ? "STKGRV" : "STKRTD";
   const std::string created = Q(h["CreateDate"].AsString()) + "," + Q(h["CreateTime"].AsString()) + "," +
                               Q(h["CreateUser"].AsString()) + "," + Q(h["CreateMacID"].AsString());
+  // The log's columns without the scan stamps and the transporter, TxTp last.
+  std::string columns;
+  for (const auto& c : qrec::ColumnsWithout(GrvTables::GLogColumns(),
+                                            {"TxTp", "ScanDate", "ScanTime", "ScanUser", "ScanMacID", "Transporter"}))
+    columns += "[" + std::string(c.name) + "], ";
   const std::string sql =
-      "INSERT INTO STKGLog ( [CO], [Branch], [Account], [SubAccount], [GRVNo], [GRVDate], [DocType], "
-      "[RecvDate], [RecvTime], [RecvUser], [RecvMacID], [PrintDate], [PrintTime], [PrintUser], [PrintMacID], "
-      "[ReconDate], [ReconTime], [ReconUser], [ReconMacID], [AuthDate], [AuthTime], [AuthUser], [AuthMacID], "
-      "[PostDate], [PostTime], [PostUser], [PostMacID], [GRVType], [TxTp] ) SELECT " +
-      Q(h["CO"].AsString()) + "," + Q(h["Branch"].AsString()) + "," + Q(h["Account"].AsString()) + "," +
-      Q(h["SubAccount"].AsString()) + "," + QI(h["GRVNo"].AsInteger()) + "," + Q(h["GRVDate"].AsString()) + "," +
-      Q(h["DocType"].AsString()) + "," + created + "," + created + "," + created + "," + created + "," +
-      "'','','',''," + Q(grv ? "G" : "R") + "," + Q(txTp) +
+      "INSERT INTO STKGLog ( " + columns + "[TxTp] ) SELECT " + Q(h["CO"].AsString()) + "," +
+      Q(h["Branch"].AsString()) + "," + Q(h["Account"].AsString()) + "," + Q(h["SubAccount"].AsString()) + "," +
+      QI(h["GRVNo"].AsInteger()) + "," + Q(h["GRVDate"].AsString()) + "," + Q(h["DocType"].AsString()) + "," + created +
+      "," + created + "," + created + "," + created + "," + "'','','',''," + Q(grv ? "G" : "R") + "," + Q(txTp) +
       " WHERE NOT EXISTS ( SELECT [RecID] FROM STKGLog WITH (NOLOCK)" + GLogKey(ctx, txTp) + " )";
   qshell::sg_AddSQL(ctx, sql, "NEW");
   qshell::sg_ExecSQL(ctx);
@@ -198,9 +201,10 @@ bool sud_CopySTKGLog(SvrContext& ctx, GrvUpload& up) {
     if (branchPosted || !postStamp) updated.push_back(*c);
   }
   const std::string insertTxTp = log["GRVType"].AsString() == "G" ? "STKGRV" : "STKRTD";
-  const std::string sql = "IF EXISTS ( SELECT [RecID] FROM STKGLog WITH (NOLOCK) " + GLogKey(ctx, t.TxTp) +
-                          " ) UPDATE STKGLog SET " + qrec::CopyAssignments(updated, log) + GLogKey(ctx, t.TxTp) +
-                          " ELSE " + qrec::CopyInsert("STKGLog", cols, log, {{"TxTp", insertTxTp}});
+  const std::string sql =
+      qrec::UpsertSQL("SELECT [RecID] FROM STKGLog WITH (NOLOCK) " + GLogKey(ctx, t.TxTp),
+                      "UPDATE STKGLog SET " + qrec::CopyAssignments(updated, log) + GLogKey(ctx, t.TxTp),
+                      qrec::CopyInsert("STKGLog", cols, log, {{"TxTp", insertTxTp}}));
   qshell::sg_AddSQL(ctx, sql, "NEW");
   qshell::sg_ExecSQL(ctx);
   return true;
@@ -275,10 +279,14 @@ void sud_WriteDefaultSTKGRVHSupp(SvrContext& ctx, GrvUpload& up) {
   const auto& t = ctx.CurTrig;
   const std::string account = h["Account"].AsString();
   const std::string name = sud_GetAccountName(ctx, account);
+  // The voucher table's columns, the transporter after the claim and the
+  // foreign total before its tax, as this row has always been written.
+  static const std::string names = [] {
+    qrec::CopyColumns c = qrec::ColumnsMoved(GrvTables::VoucherTable("STKGRVHSupp").columns, "ClaimTotal", {"Transporter"});
+    return qrec::BracketedNames(qrec::ColumnsMoved(c, "CCYRate", {"CCYTotal"}));
+  }();
   qshell::sg_AddSQL(ctx,
-                    "INSERT INTO STKGRVHSupp ( [CO], [Branch], [Account], [TxTp], [GRVNo], [Supplier], [Name], "
-                    "[DocNo], [DocTotalIncl], [DocTotalExcl], [DocTax], [ClaimReason], [ClaimTotal], [Transporter], "
-                    "[CCYCode], [CCYRateDate], [CCYRate], [CCYTotal], [CCYDocTax] ) VALUES ( " +
+                    "INSERT INTO STKGRVHSupp ( " + names + " ) VALUES ( " +
                         Q(ctx.CO) + "," + Q(t.Branch) + "," + Q(t.Account) + "," + Q(t.TxTp) + "," +
                         QI(up.hdrGRVNo) + "," + Q(account) + "," + Q(name) + "," + Q(up.hdrDocNo) + "," +
                         QF(h["DocTotalIncl"].AsFloat()) + "," + QF(h["DocTotalExcl"].AsFloat()) + "," +

@@ -132,9 +132,12 @@ std::string stkwth_UpdateStkBalance(SvrContext& ctx, const WarehouseTransfer& wt
     bal.DTOTime = wt.PostTime;
     bal.DTOUser = ctx.SvrUser;
     bal.DTOMacID = ctx.MacID;
-    const std::string result = bal.GenerateSQL();
-    if (result != "0") return result;
-    qshell::sg_AddSQL(ctx, bal.ReturnSQL());
+    std::string refused;
+    if (!qshell::pk_AddRecordRow(ctx, bal, [&](const std::string& result) {
+          refused = result;
+          return false;
+        }))
+      return refused;
   }
   return "0";
 }

@@ -83,8 +83,7 @@ bool gsmrg_WriteTrigger(SvrContext& ctx, const std::string& branch, const std::s
   trig.LinkCode = linkCode;
   trig.Description1 = description1;
   trig.PriceCode = priceCode;
-  if (trig.GenerateSQL() != "0") return false;
-  return qshell::sg_AddSQL(ctx, trig.ReturnSQL());
+  return qshell::pk_AddRecordRow(ctx, trig, [](const std::string&) { return false; });
 }
 
 // The audit rows of one call all name the item asked for and its first row's
@@ -107,8 +106,7 @@ bool gsmrg_WriteAudit(SvrContext& ctx, const Ranging& rg, const std::string& for
   audit.DTOTime = qshell::sg_Time();
   audit.DTOUser = ctx.SvrUser;
   audit.DTOMACID = ctx.MacID;
-  if (audit.GenerateSQL() != "0") return false;
-  return qshell::sg_AddSQL(ctx, audit.ReturnSQL());
+  return qshell::pk_AddRecordRow(ctx, audit, [](const std::string&) { return false; });
 }
 
 bool gsmrg_AddPrice(SvrContext& ctx, const Ranging& rg, const std::string& branch, const std::string& stockCode,

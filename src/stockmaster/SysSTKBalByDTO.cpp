@@ -5,6 +5,7 @@
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
 #include "records/TableColumns.h"
+#include "records/Upsert.h"
 #include "shell/ProcessorKit.h"
 #include "stockmaster/BranchRowBatches.h"
 
@@ -27,9 +28,9 @@ std::string UpsertStatement(const qshell::SvrContext& ctx, const qdb::ResultSet&
   const std::string key = " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch) +
                           " AND [StockCode] = " + Q(row["StockCode"].AsString()) +
                           " AND [WH] = " + Q(row["WH"].AsString());
-  return "IF EXISTS ( SELECT [RecID] FROM STKBalance WITH (NOLOCK) " + key + " ) UPDATE STKBalance SET " +
-         qrec::CopyAssignments(UpdatedColumns(), row) + key + " ELSE " +
-         qrec::CopyInsert("STKBalance", qrec::STKBalanceCopyColumns(), row);
+  return qrec::UpsertSQL("SELECT [RecID] FROM STKBalance WITH (NOLOCK) " + key,
+                         "UPDATE STKBalance SET " + qrec::CopyAssignments(UpdatedColumns(), row) + key,
+                         qrec::CopyInsert("STKBalance", qrec::STKBalanceCopyColumns(), row));
 }
 
 bool subald_ReadBranchBalance(qshell::SvrContext& ctx, qdb::ResultSet& rows) {

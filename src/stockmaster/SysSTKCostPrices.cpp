@@ -5,6 +5,7 @@
 
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
+#include "records/StockMasterColumns.h"
 #include "records/TableColumns.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysLoadData.h"
@@ -17,12 +18,16 @@ using qplat::Q;
 constexpr auto F = qrec::CopyKind::Float;
 
 // The item columns a branch's costs overwrite at HQ, in the UPDATE's order.
-const qrec::CopyColumns& CostColumns() {
-  static const qrec::CopyColumns cols = {
-      {"LastCostExcl", F}, {"LastCostIncl", F},  {"AvgCostExcl", F},    {"AvgCostIncl", F},   {"BuyCostExcl", F},
-      {"BuyCostIncl", F},  {"ListCostExcl", F},  {"ListCostIncl", F},   {"RebateAvgExcl", F}, {"RebateLastExcl", F},
-      {"AvgSalesQty", F},  {"MinQty", F},        {"MaxQty", F}};
-  return cols;
+const qrec::CopyColumns& CostColumns() { return qrec::STKMasterCostColumns(); }
+
+// The same columns as the branch is asked for them, the list costs after the
+// average sales, with the blanks the SELECT has always had.
+const std::string& CostSelectNames() {
+  static const std::string names = [] {
+    const qrec::CopyColumns read = qrec::ColumnsMoved(CostColumns(), "AvgSalesQty", {"ListCostExcl", "ListCostIncl"});
+    return qrec::BracketedNames(read, {{"LastCostIncl", 2}, {"RebateAvgExcl", 2}});
+  }();
+  return names;
 }
 
 struct CostRun {
@@ -48,10 +53,7 @@ std::string PeriodText(const qshell::SvrContext& ctx, const CostRun& run) {
 bool scos_ReadCosts(qshell::SvrContext& ctx, CostRun& run) {
   qshell::sg_Log(ctx, "[SysSTKCostPrices - scos_ReadCosts] Reading Remote : STKMaster Records");
   const auto read = qshell::pk_ReadBranch(
-      ctx, std::string("SELECT [CO], [Branch], [StockCode], [LinkCode], [LastCostExcl], [LastCostIncl], ") +
-               " [AvgCostExcl], [AvgCostIncl], [BuyCostExcl], [BuyCostIncl], [RebateAvgExcl], " +
-               " [RebateLastExcl], [AvgSalesQty], [ListCostExcl], [ListCostIncl], [MinQty], [MaxQty] " +
-               " FROM STKMaster WITH (NOLOCK) " + BranchKey(ctx) + " AND [StockType] <> " + Q("C") +
+      ctx, std::string("SELECT [CO], [Branch], [StockCode], [LinkCode], ") + CostSelectNames() + "  FROM STKMaster WITH (NOLOCK) " + BranchKey(ctx) + " AND [StockType] <> " + Q("C") +
                " AND [Status] <> " + Q("X"));
   if (!read.ok) {
     const std::string what = "[SysSTKCostPrices - scos_ReadCosts] Error Reading STKMaster";
