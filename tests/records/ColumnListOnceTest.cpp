@@ -275,8 +275,6 @@ const std::set<std::string> kNotYetOnce = {
     "poslbdetail: debtors/LaybyeRecords, records/vtDocDetails",
     "poslbtxan: debtors/LaybyeRecords, records/vtPosLBTxan",
     "posparkdetails: debtors/LaybyeRecords, records/vtDocDetails",
-    "stkbalance: records/TableColumns, records/vtStkBalance, stockmaster/SysSTKBalByDTO",
-    "stkbalhist: records/TableColumns, records/vtStkBalance, stockmaster/SysSTKBalByDTO",
     "tempdetails: debtors/LaybyeRecords, records/vtDocDetails",
     "tempheader: debtors/LaybyeRefund, records/vtDocHeader",
 };
