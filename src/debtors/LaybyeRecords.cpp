@@ -11,6 +11,7 @@
 #include "records/vtDocDetails.h"
 #include "records/vtDocHeader.h"
 #include "records/vtDocPayments.h"
+#include "records/vtPosLBTxan.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
@@ -117,9 +118,7 @@ const CopyColumns& LineColumns() {
 }
 
 const CopyColumns& TxanColumns() {
-  static const CopyColumns cols =
-      Columns("CO Branch LBCustNo LBNo TxTp TxanDate Details Reference Amount DrCr AP DTODate DTOTime DTOUser DTOMacID",
-              "Amount", "AP");
+  static const CopyColumns cols = qrec::ColumnsOf<qrec::TPosLBTxan>();
   return cols;
 }
 

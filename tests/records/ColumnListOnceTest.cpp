@@ -273,7 +273,6 @@ const std::set<std::string> kNotYetOnce = {
     "orddetails: debtors/LaybyeRecords, records/vtDocDetails",
     "ordheader: debtors/LaybyeRefund, records/vtDocHeader",
     "poslbdetail: debtors/LaybyeRecords, records/vtDocDetails",
-    "poslbtxan: debtors/LaybyeRecords, records/vtPosLBTxan",
     "posparkdetails: debtors/LaybyeRecords, records/vtDocDetails",
     "tempdetails: debtors/LaybyeRecords, records/vtDocDetails",
     "tempheader: debtors/LaybyeRefund, records/vtDocHeader",
