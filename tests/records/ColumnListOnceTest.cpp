@@ -269,13 +269,10 @@ TEST(ColumnListOnce, FindsAListWrittenAgainInAnyOfItsForms) {
 const std::set<std::string> kNotYetOnce = {
     "crdtxandetails: records/vtCrdTxanDetails, records/vtDebTxanDetail",
     "docdetails: debtors/LaybyeRecords, records/vtDocDetails",
-    "docheader: debtors/LaybyeRefund, records/vtDocHeader",
     "orddetails: debtors/LaybyeRecords, records/vtDocDetails",
-    "ordheader: debtors/LaybyeRefund, records/vtDocHeader",
     "poslbdetail: debtors/LaybyeRecords, records/vtDocDetails",
     "posparkdetails: debtors/LaybyeRecords, records/vtDocDetails",
     "tempdetails: debtors/LaybyeRecords, records/vtDocDetails",
-    "tempheader: debtors/LaybyeRefund, records/vtDocHeader",
 };
 
 TEST(ColumnListOnce, NoTableListIsWrittenInTwoUnitsUnderSrc) {
