@@ -268,11 +268,6 @@ TEST(ColumnListOnce, FindsAListWrittenAgainInAnyOfItsForms) {
 // entry must still be found, so the list only shrinks.
 const std::set<std::string> kNotYetOnce = {
     "crdtxandetails: records/vtCrdTxanDetails, records/vtDebTxanDetail",
-    "docdetails: debtors/LaybyeRecords, records/vtDocDetails",
-    "orddetails: debtors/LaybyeRecords, records/vtDocDetails",
-    "poslbdetail: debtors/LaybyeRecords, records/vtDocDetails",
-    "posparkdetails: debtors/LaybyeRecords, records/vtDocDetails",
-    "tempdetails: debtors/LaybyeRecords, records/vtDocDetails",
 };
 
 TEST(ColumnListOnce, NoTableListIsWrittenInTwoUnitsUnderSrc) {
