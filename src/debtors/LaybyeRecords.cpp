@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "platform/Formats.h"
+#include "records/TableColumns.h"
 #include "records/Upsert.h"
 #include "records/vtDocDetails.h"
 #include "records/vtDocHeader.h"
 #include "records/vtDocPayments.h"
+#include "records/vtPosLBTxan.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
@@ -81,28 +83,27 @@ const CopyColumns& HeadDataColumns() {
 
 const CopyColumns& SaleLineColumns() {
   static const CopyColumns cols = [] {
-    // The kinds are those of the full line.
-    const CopyColumns& all = LineColumns();
-    CopyColumns out;
-    std::istringstream in(
-        "CO Branch TxTp TillNo DocNo Account TranDate LineNo StockCode LinkCode Description1 Description2 Quantity "
-        "Price PriceExcl PriceIncl DiscountType DiscountValue LineDiscount LineVAT LineTotal LineTotalExcl "
-        "LineTotalIncl LinkQty SplitCode SplitQty SplitUnits SplitPriceExcl SplitPriceIncl VATCode VATRate "
-        "VATIndicator CostExcl CostIncl AvgCostExcl AvgCostIncl TotalCostExcl TotalCostIncl Profit OldPrice "
-        "PriceChange Supervisor Supervisor2 WH SalesRep Dept SubDept StockType SaleGroup Units AP Weight Text1 Text2 "
-        "PriceCode Promotion PromotionType PromotionCode AuthoriseCode PackSize SerialTrack SerialCount SqmBox "
-        "TileSize TileGrade NoOfBox Cases Palettes DispatchQty DispatchBox DispatchReturns DispatchBalance "
-        "DispatchBranch PickQty PickBox Status RebAmnt FreeLineInd CreditNoteReason BarCode EODDate SAPDocNo "
-        "Dimensions QtyInvoice QtyReturned QtyBalance BaseType BaseRef BaseLine BaseDocAmnt BaseDocBal BasePayAmnt "
-        "BasePayDisc BasePrice BasePriceCode DrCr TotalDiscount FinalTotal ManQty ManPrice ManProfit ManDiscount "
-        "ManVAT ManTotal Onhand AvgWeekSale RebAvgAmnt LoyaltyPnts Variant DelMthd FabricItem SizeItem SizeCode "
-        "SourceBranch CCYCode CCYRateDate CCYRate CCYPriceExcl CCYPriceIncl CCYTotalExcl CCYTotalIncl CCYTax");
-    for (std::string w; in >> w;) {
-      const auto it = std::find_if(all.begin(), all.end(), [&](const auto& c) { return qplat::SameText(c.name, w); });
-      if (it == all.end()) throw std::logic_error("laybye sale line column not in POSLBDetail: " + w);
-      out.push_back(*it);
-    }
-    return out;
+    // The line's columns less those a laybye sale does not carry: the further
+    // texts and the import link, and the dispatch, order-request and e-mail
+    // columns.
+    CopyColumns c = qrec::ColumnsWithout(
+        LineColumns(), {"Text3", "Text4", "ImportTxTp", "ImportDocNo", "ImportRecID", "LineNotes", "BrenuDiscExcl"});
+    c = qrec::ColumnsWithout(
+        c, {"BrenuDiscIncl", "DispatchID", "DispatchItem", "PORequest", "POReqNo", "POReqQty", "EMail"});
+    // The copy has always written these columns elsewhere than the line does.
+    c = qrec::ColumnsMoved(c, "LinkQty", {"SplitCode", "SplitQty", "SplitUnits", "SplitPriceExcl", "SplitPriceIncl"});
+    c = qrec::ColumnsMoved(c, "CostIncl", {"AvgCostExcl", "AvgCostIncl"});
+    c = qrec::ColumnsMoved(c, "Profit", {"OldPrice", "PriceChange", "Supervisor", "Supervisor2"});
+    c = qrec::ColumnsMoved(c, "StockType", {"SaleGroup", "Units"});
+    c = qrec::ColumnsMoved(c, "AP", {"Weight"});
+    c = qrec::ColumnsMoved(c, "DispatchQty", {"DispatchBox"});
+    c = qrec::ColumnsMoved(c, "DispatchBalance", {"DispatchBranch", "PickQty", "PickBox"});
+    c = qrec::ColumnsMoved(c, "SapDocNo", {"Dimensions"});
+    c = qrec::ColumnsMoved(c, "QtyBalance", {"BaseType", "BaseRef", "BaseLine"});
+    c = qrec::ColumnsMoved(c, "BasePayDisc", {"BasePrice", "BasePriceCode"});
+    c = qrec::ColumnsMoved(c, "FinalTotal", {"ManQty", "ManPrice"});
+    c = qrec::ColumnsMoved(c, "LoyaltyPnts", {"Variant", "DelMthd", "FabricItem"});
+    return qrec::ColumnsMoved(c, "SizeCode", {"SourceBranch"});
   }();
   return cols;
 }
@@ -117,9 +118,7 @@ const CopyColumns& LineColumns() {
 }
 
 const CopyColumns& TxanColumns() {
-  static const CopyColumns cols =
-      Columns("CO Branch LBCustNo LBNo TxTp TxanDate Details Reference Amount DrCr AP DTODate DTOTime DTOUser DTOMacID",
-              "Amount", "AP");
+  static const CopyColumns cols = qrec::ColumnsOf<qrec::TPosLBTxan>();
   return cols;
 }
 

@@ -73,9 +73,7 @@ bool AddRefundDocument(SvrContext& ctx, const qdb::ResultSet& doc, const std::st
   h.Prepare();
   qrec::CopyRow(h, doc);
   // Columns the branch's own processing fills are not the refund's to carry.
-  for (const char* name : {"EODDate", "Supervisor", "SAPDocNo", "ServerDate", "ServerTime", "TotalDiscount",
-                           "FinalTotal", "ManProfit", "ManDiscount", "ManVAT", "ManTotal", "InUse", "ScanUser",
-                           "ScanDate", "ScanTime", "InUsePick", "DocOrigin", "DocOriginRef"}) {
+  for (std::string_view name : qrec::DocHeaderBranchFilledColumns()) {
     const auto& c = qrec::TDocHeader::ColumnOf(name);
     std::visit(
         [&](auto member) {

@@ -2,6 +2,7 @@
 
 #include "debtors/LaybyeRecords.h"
 #include "platform/Formats.h"
+#include "records/TableColumns.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
@@ -79,14 +80,9 @@ bool slbs_Update_POSLBDetail(SvrContext& ctx, SaleCopy& s) {
 
 // Keyed by type and day: two rows of one type on one day meet one HQ row.
 bool slbs_Update_POSLBTxan(SvrContext& ctx, SaleCopy& s) {
-  static const CopyColumns updated = [] {
-    CopyColumns out;
-    for (const auto& c : LaybyeRecords::TxanColumns())
-      for (const char* n : {"Details", "Reference", "Amount", "DrCr", "AP", "DTODate", "DTOTime", "DTOUser",
-                            "DTOMacID"})
-        if (c.name == n) out.push_back(c);
-    return out;
-  }();
+  static const CopyColumns updated = qrec::ColumnsOnly(
+      LaybyeRecords::TxanColumns(),
+      {"Details", "Reference", "Amount", "DrCr", "AP", "DTODate", "DTOTime", "DTOUser", "DTOMacID"});
   for (s.ledger.First(); !s.ledger.Eof(); s.ledger.Next()) {
     const auto& r = s.ledger;
     const std::string where = " WHERE [CO] = " + Q(r["CO"].AsString()) + " AND [Branch] = " +

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Formats.h"
+#include "records/vtStkBalance.h"
 #include "records/vtStkDailyStats.h"
 
 namespace qrec {
@@ -134,24 +135,19 @@ const CopyColumns& POSVouchersColumns() {
 
 const CopyColumns& STKBalanceCopyColumns() {
   static const CopyColumns cols = [] {
-    CopyColumns c = {{"CO", T},           {"Branch", T},       {"StockCode", T},     {"LinkCode", T},
-                     {"AP", I},           {"WH", T},           {"Onhand", F},        {"SalesOrder", F},
-                     {"PurOrder", F},     {"Laybye", F},       {"Dispatch", F},      {"Consignment", F},
-                     {"Unpacked", F},     {"Intransit", F},    {"LastSupplier", T},  {"LastQuantity", F},
-                     {"LastCostExcl", F}, {"LastInvoiceNo", T}, {"LastGRVNo", I},    {"BinLoc1", T},
-                     {"BinLoc2", T},      {"BinLoc3", T},      {"BinLoc4", T},       {"BinLoc5", T},
-                     {"DTODate", T},      {"DTOTime", T},      {"DTOUser", T},       {"DTOMacID", T}};
-    static const char* onhand[31] = {"Onhand01", "Onhand02", "Onhand03", "Onhand04", "Onhand05", "Onhand06",
-                                     "Onhand07", "Onhand08", "Onhand09", "Onhand10", "Onhand11", "Onhand12",
-                                     "Onhand13", "Onhand14", "Onhand15", "Onhand16", "Onhand17", "Onhand18",
-                                     "Onhand19", "Onhand20", "Onhand21", "Onhand22", "Onhand23", "Onhand24",
-                                     "Onhand25", "Onhand26", "Onhand27", "Onhand28", "Onhand29", "Onhand30",
-                                     "Onhand31"};
-    for (const char* n : onhand) c.push_back({n, F});
-    c.push_back({"Damaged", F});
-    c.push_back({"Cases", I});
-    c.push_back({"Weight", F});
-    c.push_back({"SplitQty", I});
+    // The balance record's columns, those it writes fixed copied as what they
+    // are fixed to (the link code a text, the day balances and Damaged
+    // figures), and the period after the link code.
+    CopyColumns c;
+    for (const auto& col : TStkBalance::Columns()) {
+      switch (col.kind()) {
+        case Kind::Text: c.push_back({col.name, T}); break;
+        case Kind::Float: c.push_back({col.name, F}); break;
+        case Kind::Integer: c.push_back({col.name, I}); break;
+        case Kind::Const: c.push_back({col.name, col.written.text.empty() ? T : F}); break;
+      }
+      if (qplat::SameText(col.name, "LinkCode")) c.push_back({"AP", I});
+    }
     return c;
   }();
   return cols;

@@ -6,6 +6,14 @@ namespace qrec {
 
 QREC_DEFINE_COLUMNS(TDocHeader, QREC_TDOCHEADER_COLUMNS)
 
+const std::vector<std::string_view>& DocHeaderBranchFilledColumns() {
+  static const std::vector<std::string_view> names = {
+      "EODDate",   "Supervisor", "SAPDocNo", "ServerDate", "ServerTime", "TotalDiscount",
+      "FinalTotal", "ManProfit", "ManDiscount", "ManVAT",   "ManTotal",   "InUse",
+      "ScanUser",  "ScanDate",   "ScanTime", "InUsePick",  "DocOrigin",  "DocOriginRef"};
+  return names;
+}
+
 namespace {
 constexpr DocTables kTables{.DOC = "DOCHeader", .ORD = "ORDHeader", .TMP = "TempHeader"};
 }  // namespace

@@ -3,6 +3,8 @@
 // delivery details, totals, tenders, ageing, cash-up, scan and server data,
 // audit stamps. The one record class that refuses a row HQ already holds.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "db/DbConnection.h"
 #include "records/DocTables.h"
@@ -167,5 +169,10 @@ class TDocHeader : public DocRecord<TDocHeader> {
  private:
   qdb::DbConnection* zDatabase;
 };
+
+// The header's columns the branch's own processing fills (its end of day,
+// supervisor, manual figures, scanning and pick locks, origin): a document
+// HQ raises from a branch's one does not carry them.
+const std::vector<std::string_view>& DocHeaderBranchFilledColumns();
 
 }  // namespace qrec

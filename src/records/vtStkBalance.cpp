@@ -1,8 +1,18 @@
 #include "records/vtStkBalance.h"
 
+#include "records/TableColumns.h"
+
 namespace qrec {
 
 QREC_DEFINE_COLUMNS(TStkBalance, QREC_TSTKBALANCE_COLUMNS)
+
+const CopyColumns& STKBalanceByDateColumns() {
+  static const CopyColumns cols =
+      ColumnsOnly(ColumnsOf<TStkBalance>(), {"Onhand", "SalesOrder", "PurOrder", "Laybye", "Dispatch", "LastSupplier",
+                                             "LastQuantity", "LastCostExcl", "LastInvoiceNo", "LastGRVNo", "DTODate",
+                                             "DTOTime", "DTOUser", "DTOMacID"});
+  return cols;
+}
 
 void TStkBalance::Prepare() { ResetColumns(); }
 

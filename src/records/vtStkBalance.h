@@ -5,6 +5,7 @@
 #include <string>
 
 #include "records/RecordClass.h"
+#include "records/RowCopy.h"
 
 namespace qrec {
 
@@ -85,5 +86,10 @@ class TStkBalance : public Record<TStkBalance> {
   // The key is tested first failure first; the stamp, required, last failure.
   [[nodiscard]] std::string GenerateSQL();
 };
+
+// The 14 of the record's columns a dated refresh of the balances changes on
+// a row HQ holds: the quantities on hand and on order, the last receipt and
+// the stamps.
+const CopyColumns& STKBalanceByDateColumns();
 
 }  // namespace qrec

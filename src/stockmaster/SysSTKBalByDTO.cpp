@@ -6,6 +6,7 @@
 #include "records/RowCopy.h"
 #include "records/TableColumns.h"
 #include "records/Upsert.h"
+#include "records/vtStkBalance.h"
 #include "shell/ProcessorKit.h"
 #include "stockmaster/BranchRowBatches.h"
 
@@ -16,13 +17,7 @@ using qplat::Q;
 
 // What a dated refresh changes on a balance HQ already holds; the rest (link
 // code, period, bins, day columns, transit) stays HQ's.
-const qrec::CopyColumns& UpdatedColumns() {
-  static const qrec::CopyColumns cols = qrec::ColumnsOnly(
-      qrec::STKBalanceCopyColumns(),
-      {"Onhand", "SalesOrder", "PurOrder", "Laybye", "Dispatch", "LastSupplier", "LastQuantity", "LastCostExcl",
-       "LastInvoiceNo", "LastGRVNo", "DTODate", "DTOTime", "DTOUser", "DTOMacID"});
-  return cols;
-}
+const qrec::CopyColumns& UpdatedColumns() { return qrec::STKBalanceByDateColumns(); }
 
 std::string UpsertStatement(const qshell::SvrContext& ctx, const qdb::ResultSet& row) {
   const std::string key = " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch) +

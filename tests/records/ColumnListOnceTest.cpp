@@ -260,25 +260,13 @@ TEST(ColumnListOnce, FindsAListWrittenAgainInAnyOfItsForms) {
   EXPECT_TRUE(WrittenTwice(lists).empty());
 }
 
-// Lists still written in more than one unit. Most are statements whose text
-// SQL Server has always received with the writer's own spelling, order or
-// spacing of the names ("Refno" beside the record class's "RefNo", the aged
-// balances' INSERT in groups of nine); taking them from one list is to be done
-// without changing a byte of those texts. A table is added here never: each
-// entry must still be found, so the list only shrinks.
+// Lists still found in more than one unit. The one left is no list written
+// twice: the debtor ledger's detail (DebTxanDetail) has its own record class,
+// and every one of its columns is a column of the creditor ledger's detail
+// too, so its list counts as a list of both tables. A table is added here
+// never: each entry must still be found, so the list only shrinks.
 const std::set<std::string> kNotYetOnce = {
     "crdtxandetails: records/vtCrdTxanDetails, records/vtDebTxanDetail",
-    "docdetails: debtors/LaybyeRecords, records/vtDocDetails",
-    "docheader: debtors/LaybyeRefund, records/vtDocHeader",
-    "orddetails: debtors/LaybyeRecords, records/vtDocDetails",
-    "ordheader: debtors/LaybyeRefund, records/vtDocHeader",
-    "poslbdetail: debtors/LaybyeRecords, records/vtDocDetails",
-    "poslbtxan: debtors/LaybyeRecords, records/vtPosLBTxan",
-    "posparkdetails: debtors/LaybyeRecords, records/vtDocDetails",
-    "stkbalance: records/TableColumns, records/vtStkBalance, stockmaster/SysSTKBalByDTO",
-    "stkbalhist: records/TableColumns, records/vtStkBalance, stockmaster/SysSTKBalByDTO",
-    "tempdetails: debtors/LaybyeRecords, records/vtDocDetails",
-    "tempheader: debtors/LaybyeRefund, records/vtDocHeader",
 };
 
 TEST(ColumnListOnce, NoTableListIsWrittenInTwoUnitsUnderSrc) {

@@ -9,6 +9,7 @@
 #include "db/DbError.h"
 #include "records/RecordClass.h"
 #include "records/RecordValues.h"
+#include "records/TableColumns.h"
 #include "records/vtDOCBins.h"
 #include "records/vtDocDetails.h"
 #include "support/TestDb.h"
@@ -102,6 +103,38 @@ TEST(RecordFramework, ColumnListKnowsKindsAndUnwrittenProperties) {
   EXPECT_EQ(s.Value("BCurr"), "'12.5'");
   s.Prepare();
   EXPECT_EQ(s.BCurr, 0);
+}
+
+// A statement that writes a record's row in an order, letter case and blanks
+// of its own takes its names from the record's list, and its values from the
+// record's properties in that order.
+TEST(RecordFramework, AStatementOfItsOwnOrderTakesTheRecordsColumns) {
+  const CopyColumns written = ColumnsOf<TStockSample>();
+  EXPECT_EQ(BracketedNames(written), "[CO], [StockCode], [Onhand], [Dispatch], [Cases], [BinLoc1]")
+      << "fixed and unwritten columns are no copy's";
+  EXPECT_EQ(AllColumnsOf<TStockSample>().size(), 7u) << "the unwritten one counted, the fixed ones not";
+  CopyColumns own = ColumnsMoved(written, "co", {"Cases", "Onhand"});
+  own = ColumnsSpelled(own, {"STOCKCODE"});
+  const std::string names = BracketedNames(own, {{"cases", 3}});
+  EXPECT_EQ(names, "[CO], [Cases],   [Onhand], [STOCKCODE], [Dispatch], [BinLoc1]");
+
+  TStockSample s;
+  s.Prepare();
+  s.CO = "0123456789";
+  s.StockCode = "ITEM";
+  s.Onhand = 2.5;
+  s.DispatchQty = 1;
+  s.Cases = 3;
+  s.BinLoc1 = "A";
+  EXPECT_EQ(RecordInsert(s, "STKSample", names, own, {{"binloc1", "B"}}),
+            "INSERT INTO STKSample ( " + names + " ) VALUES ( '01234','3','2.5','ITEM','1','B')")
+      << "texts cut as the record cuts them; a set value found without regard to case";
+  EXPECT_EQ(RecordInsert(s, "STKSample", names, own, {}, Texts::AsTheyStand),
+            "INSERT INTO STKSample ( " + names + " ) VALUES ( '0123456789','3','2.5','ITEM','1','A')");
+
+  EXPECT_THROW((void)ColumnsMoved(written, "NoSuch", {"CO"}), RecordError);
+  EXPECT_THROW((void)ColumnsMoved(written, "CO", {"BCurr"}), RecordError) << "an unwritten column is not moved in";
+  EXPECT_THROW((void)ColumnsSpelled(written, {"Damaged"}), RecordError);
 }
 
 // ---- Copying a source row ---------------------------------------------------
