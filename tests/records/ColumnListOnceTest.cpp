@@ -7,11 +7,13 @@
 // unit), the literals following one another with no ";" or preprocessor line
 // between them, and nothing but names of columns inside them (a keyword such as
 // WHERE or AND ends the run). A run is the list of the table whose columns it
-// holds most of (several when they tie: tables of one layout). Two units whose
-// runs for one table share ten names write that table's list twice.
+// holds most of (of tables that tie, the narrowest; several when they are of
+// one layout). Two units whose runs for one table share ten names write that
+// table's list twice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -152,8 +154,14 @@ void CollectLists(const Schema& schema, const std::string& unit, const std::stri
         }
         if (common.size() == best) held.emplace_back(table, std::move(common));
       }
+      // Of tables that tie, the run is the list of the narrowest: every column
+      // of the debtor ledger's detail is one of the creditor ledger's detail
+      // too, and the debtor's own list is not a list of the creditor's.
+      size_t narrowest = SIZE_MAX;
+      for (const auto& [table, names] : held) narrowest = std::min(narrowest, schema.at(table).size());
       if (best >= kListLength)
-        for (auto& [table, names] : held) lists[table][unit].insert(names.begin(), names.end());
+        for (auto& [table, names] : held)
+          if (schema.at(table).size() == narrowest) lists[table][unit].insert(names.begin(), names.end());
     }
     run.clear();
   };
@@ -260,15 +268,6 @@ TEST(ColumnListOnce, FindsAListWrittenAgainInAnyOfItsForms) {
   EXPECT_TRUE(WrittenTwice(lists).empty());
 }
 
-// Lists still found in more than one unit. The one left is no list written
-// twice: the debtor ledger's detail (DebTxanDetail) has its own record class,
-// and every one of its columns is a column of the creditor ledger's detail
-// too, so its list counts as a list of both tables. A table is added here
-// never: each entry must still be found, so the list only shrinks.
-const std::set<std::string> kNotYetOnce = {
-    "crdtxandetails: records/vtCrdTxanDetails, records/vtDebTxanDetail",
-};
-
 TEST(ColumnListOnce, NoTableListIsWrittenInTwoUnitsUnderSrc) {
   const Schema schema = ReadSchema();
   ASSERT_GT(schema.size(), 100u);
@@ -285,8 +284,7 @@ TEST(ColumnListOnce, NoTableListIsWrittenInTwoUnitsUnderSrc) {
   }
   ASSERT_GT(files, 100u);
   const std::set<std::string> found = WrittenTwice(lists);
-  for (const std::string& f : found) EXPECT_TRUE(kNotYetOnce.count(f)) << "column list written twice: " << f;
-  for (const std::string& k : kNotYetOnce) EXPECT_TRUE(found.count(k)) << "no longer written twice: " << k;
+  for (const std::string& f : found) ADD_FAILURE() << "column list written twice: " << f;
 }
 
 }  // namespace
