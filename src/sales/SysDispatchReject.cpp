@@ -1,6 +1,5 @@
 #include "sales/SysDispatchReject.h"
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "sales/DispatchStock.h"
 #include "records/RowCopy.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/vtDocDetails.h"
 #include "records/vtDocHeader.h"
