@@ -29,8 +29,8 @@ struct Ranging {
 
 enum class FindResult { Found, NotFound, Failed };
 
-// A read that the database refuses fails the step that asked; a lost
-// connection goes up to the cycle, which leaves the trigger for the next one.
+// A value read that is not of its column's kind fails the step that asked; a
+// lost connection goes up to the cycle, which leaves the trigger for the next one.
 template <class F>
 bool TryRead(F&& read) {
   try {
