@@ -76,14 +76,14 @@ bool ReadSourceDoc(SvrContext& ctx, const Twin& twin, Payment& p) {
 enum class Found { No, Yes, Failed };
 
 Found Query(SvrContext& ctx, const std::string& sql, const std::string& step, qdb::ResultSet& rs) {
-  try {
-    rs = ctx.vData.Quenlor.Query(sql);
-    return rs.Eof() ? Found::No : Found::Yes;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_Log(ctx, step + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, step, e.what());
+  auto read = qshell::pk_ReadHQ(ctx, sql);
+  if (!read.ok) {
+    qshell::sg_Log(ctx, step + "\r" + read.error);
+    qshell::sg_TriggerFailed(ctx, step, read.error);
     return Found::Failed;
   }
+  rs = std::move(read.rows);
+  return rs.Eof() ? Found::No : Found::Yes;
 }
 
 // The payment row this pay-out was posted as, if any: it decides whether the
@@ -114,23 +114,28 @@ Found AllocationWritten(SvrContext& ctx, const Twin& twin, const Payment& p) {
 // copied it first).
 Found IsProcessed(SvrContext& ctx, const Twin& twin, const Payment& p) {
   qdb::ResultSet rs;
-  try {
-    rs = ctx.vData.Quenlor.Query(twin.checkSelect + PayoutCondition(ctx, twin, p));
-    return rs.Eof() ? Found::No : Found::Yes;
-  } catch (const qdb::DbError& e) {
-    qshell::sg_Log(ctx, Step(twin, "IsProcessed") + " Error Reading Target " + twin.table + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, twin.checkError, e.what());
+  auto read = qshell::pk_ReadHQ(ctx, twin.checkSelect + PayoutCondition(ctx, twin, p));
+  if (!read.ok) {
+    qshell::sg_Log(ctx, Step(twin, "IsProcessed") + " Error Reading Target " + twin.table + "\r" + read.error);
+    qshell::sg_TriggerFailed(ctx, twin.checkError, read.error);
     return Found::Failed;
   }
+  rs = std::move(read.rows);
+  return rs.Eof() ? Found::No : Found::Yes;
 }
 
 // The creditor's main account; empty when it has none. A creditor master that
 // cannot be read is logged and gives none.
 std::string MainAccount(SvrContext& ctx, const Payment& p) {
+  const auto read = qshell::pk_ReadHQ(
+      ctx, std::string("SELECT [MainAccount] FROM CRDMaster WITH (NOLOCK)  WHERE [CO] = ") + Q(ctx.CO) +
+               " AND [Branch] = " + Q(ctx.SHCRD) + " AND [Account] = " + Q(p.account));
+  if (!read.ok) {
+    qshell::sg_Log(ctx, "[SuppPayout - InvoiceAccounts] Error Reading CRDMaster\r" + read.error);
+    return "";
+  }
   try {
-    const qdb::ResultSet rs = ctx.vData.Quenlor.Query(
-        std::string("SELECT [MainAccount] FROM CRDMaster WITH (NOLOCK)  WHERE [CO] = ") + Q(ctx.CO) +
-        " AND [Branch] = " + Q(ctx.SHCRD) + " AND [Account] = " + Q(p.account));
+    const qdb::ResultSet& rs = read.rows;
     if (!rs.Eof() && !qplat::Trim(rs["MainAccount"].AsString()).empty()) return rs["MainAccount"].AsString();
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, "[SuppPayout - InvoiceAccounts] Error Reading CRDMaster\r" + std::string(e.what()));
@@ -288,16 +293,20 @@ bool AllocateGRV(SvrContext& ctx, const Twin& twin, const Payment& p) {
                            Q(t.Branch);
   qdb::ResultSet pay, inv;
   bool found = false;
-  try {
-    pay = ctx.vData.Quenlor.Query(head + " AND [TxTp] = " + Q(kPaymentTxTp) + " AND [TxNo] = " + QI(p.txNo) +
+  auto read = qshell::pk_ReadHQ(ctx, head + " AND [TxTp] = " + Q(kPaymentTxTp) + " AND [TxNo] = " + QI(p.txNo) +
                                   " AND [GrvNo] = " + QI(p.grvNo));
-    inv = ctx.vData.Quenlor.Query(head + " AND [TxTp] = " + Q("CRDINV") + " AND [GrvNo] = " + QI(p.grvNo) +
+  if (read.ok) {
+    pay = std::move(read.rows);
+    read = qshell::pk_ReadHQ(ctx, head + " AND [TxTp] = " + Q("CRDINV") + " AND [GrvNo] = " + QI(p.grvNo) +
                                   " AND [Branch] = " + Q(ctx.SHCRD) + " AND [Account] IN (" +
                                   InvoiceAccounts(ctx, p) + ") ORDER BY [RecID]");
+    if (read.ok) inv = std::move(read.rows);
+  }
+  if (read.ok) {
     found = !pay.Eof() && !inv.Eof();
-  } catch (const qdb::DbError& e) {
+  } else {
     qshell::sg_Log(ctx, Step(twin, "UpdateTxans") + " Error Reading Target " + twin.prefix + "_UpdateTxans" + "\r" +
-                            e.what());
+                            read.error);
   }
   if (!found) {
     Failed(ctx, "Error Generating SQL For updating CRDTXANS");

@@ -193,9 +193,14 @@ void Count(Posting& p, const GlLine& l) {
 bool Read_TenderGLAccounts(SvrContext& ctx, Posting& p) {
   p.acc = TenderAccounts{};
   qdb::ResultSet rs;
-  try {
-    rs = ctx.vData.Quenlor.Query(std::string("SELECT * FROM SysTender WITH (NOLOCK)") + " WHERE [CO] = " +
+  auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT * FROM SysTender WITH (NOLOCK)") + " WHERE [CO] = " +
                                  Q(ctx.CurTrig.CO));
+  if (!read.ok) {
+    ReadError(ctx, "SysTender", "Read_TenderGLAccounts", read.error);
+    return false;
+  }
+  rs = std::move(read.rows);
+  try {
     if (rs.Eof()) return true;
     for (; !rs.Eof(); rs.Next()) {
       const std::string type = rs["TenderType"].AsString();
@@ -222,9 +227,14 @@ bool Read_TenderGLAccounts(SvrContext& ctx, Posting& p) {
 }
 
 bool ExtractData(SvrContext& ctx, Posting& p) {
-  try {
-    const qdb::ResultSet rs = ctx.vData.Quenlor.Query(std::string("SELECT * FROM GLGSalesPosting WITH (NOLOCK)") +
+  const auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT * FROM GLGSalesPosting WITH (NOLOCK)") +
                                                       " WHERE [RecID] = " + QI(p.recId));
+  if (!read.ok) {
+    ReadError(ctx, "GLGSalesPosting", "ExtractData", read.error);
+    return false;
+  }
+  try {
+    const qdb::ResultSet& rs = read.rows;
     if (rs.Eof()) {
       ctx.CurTrig.ReturnMsg = "Posting Data NOT FOUND for [" + p.journalDate + "]";
       return false;

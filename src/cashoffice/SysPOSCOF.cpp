@@ -374,18 +374,23 @@ bool poscof_WriteTillPickups(SvrContext& ctx, CashOfficeDay& day) {
 // The journal types of the day HQ has posted already; they are left alone.
 bool poscof_CheckSalesJournal(SvrContext& ctx, CashOfficeDay& day) {
   const auto& trig = ctx.CurTrig;
-  try {
-    qdb::ResultSet rs = ctx.vData.Quenlor.Query(
+  const auto failed = [&](const std::string& dbText) {
+    qshell::sg_Log(ctx, std::string("[SysPOSCOF - poscof_ReadSourceDoc] Error Reading GLGSalesPosting") + "\r" +
+                            dbText);
+    StepFailed(day, std::string("[SysPOSCOF - poscof_ReadSourceDoc]-SQL Error Reading Source GLGSalesPosting - ") +
+                        dbText);
+    return false;
+  };
+  auto read = qshell::pk_ReadHQ(ctx,
         "SELECT [RecID], [TxTp] FROM GLGSalesPosting WITH (NOLOCK)  WHERE [CO] = " + Q(trig.CO) +
         " AND [SourceBranch] = " + Q(trig.Branch) + " AND [TranDate] = " + Q(day.COFDate) + " AND [Posted] = " +
         Q("Y"));
+  if (!read.ok) return failed(read.error);
+  try {
+    qdb::ResultSet& rs = read.rows;
     for (; !rs.Eof(); rs.Next()) day.postedTypes.push_back(rs["TxTp"].AsString());
   } catch (const qdb::DbError& e) {
-    qshell::sg_Log(ctx, std::string("[SysPOSCOF - poscof_ReadSourceDoc] Error Reading GLGSalesPosting") + "\r" +
-                            e.what());
-    StepFailed(day, std::string("[SysPOSCOF - poscof_ReadSourceDoc]-SQL Error Reading Source GLGSalesPosting - ") +
-                        e.what());
-    return false;
+    return failed(e.what());
   }
   if (!day.postedTypes.empty())
     qshell::sg_Log(ctx, "Cash Office Process - GLGSalesPosting for " + day.COFDate + " Already Processed");

@@ -130,22 +130,15 @@ bool sudCLI_ReadSourceClaim(SvrContext& ctx, PostedClaim& pc) {
 // get them; each set is looked for on its own.
 bool sudCLI_CheckExisting(SvrContext& ctx, PostedClaim& pc) {
   const std::string what = "[SysUpClaimCLI - sudCLI_CheckExisting] Error Reading ";
-  try {
-    pc.headerAtHq = !ctx.vData.Quenlor
-                         .Query("SELECT [RecID] FROM CRDClaimHdr WITH (NOLOCK) " +
-                                CrdClaimCopy::KeyCondition(ctx, "   "))
-                         .Eof();
-  } catch (const qdb::DbError& e) {
-    return ReadFailed(ctx, what + "CRDClaimHdr", e.what());
-  }
+  const auto header = qshell::pk_ReadHQ(ctx, "SELECT [RecID] FROM CRDClaimHdr WITH (NOLOCK) " +
+                                CrdClaimCopy::KeyCondition(ctx, "   "));
+  if (!header.ok) return ReadFailed(ctx, what + "CRDClaimHdr", header.error);
+  pc.headerAtHq = !header.rows.Eof();
   for (auto& set : pc.sets) {
-    try {
-      set.atHq = !ctx.vData.Quenlor
-                      .Query(std::string("SELECT TOP 1 [RecID] FROM ") + set.target + " WITH (NOLOCK)" + set.condition)
-                      .Eof();
-    } catch (const qdb::DbError& e) {
-      return ReadFailed(ctx, what + set.target, e.what());
-    }
+    const auto held = qshell::pk_ReadHQ(ctx,
+                      std::string("SELECT TOP 1 [RecID] FROM ") + set.target + " WITH (NOLOCK)" + set.condition);
+    if (!held.ok) return ReadFailed(ctx, what + set.target, held.error);
+    set.atHq = !held.rows.Eof();
   }
   // The allocations travel with their transactions.
   pc.sets[1].atHq = pc.sets[0].atHq;
@@ -184,10 +177,16 @@ bool sudCLI_WriteClaim(SvrContext& ctx, PostedClaim& pc) {
 
 std::string sudCLI_GetMainAccount(SvrContext& ctx) {
   std::string account = ctx.CurTrig.Account;
-  try {
-    const qdb::ResultSet rs = ctx.vData.Quenlor.Query(
+  const auto read = qshell::pk_ReadHQ(ctx,
         std::string("SELECT [MainAccount] FROM CRDMaster WITH (NOLOCK)") + " WHERE [CO] = " + Q(ctx.CO) +
         "   AND [Branch] = " + Q(ctx.SHCRD) + "   AND [Account] = " + Q(ctx.CurTrig.Account));
+  if (!read.ok) {
+    qshell::sg_Log(ctx, std::string("[SysUpClaimCLI - sudCLI_GetMainAccount] Error Reading CRDMaster") + "\r" +
+                            read.error);
+    return account;
+  }
+  try {
+    const qdb::ResultSet& rs = read.rows;
     if (!rs.Eof() && !qplat::Trim(rs["MainAccount"].AsString()).empty()) account = rs["MainAccount"].AsString();
   } catch (const qdb::DbError& e) {
     qshell::sg_Log(ctx, std::string("[SysUpClaimCLI - sudCLI_GetMainAccount] Error Reading CRDMaster") + "\r" +

@@ -53,12 +53,11 @@ bool spr_ReadDoc(SvrContext& ctx, Reversal& rv) {
   // The bank of a bank reversal is the one the document names.
   if (rv.header["BaseType"].AsString() == "BANK" && qshell::sg_GetBank(ctx, rv.header["BaseRef"].AsString()))
     rv.bankAccNo = ctx.LookupRegs.Int[0];
-  try {
-    ctx.vData.Quenlor.Query("SELECT * FROM DOCDetails WITH (NOLOCK) " + DocWhere(ctx, false));
-  } catch (const qdb::DbError& e) {
-    qshell::sg_Log(ctx, std::string("SQL Error on Table: DOCDETAILS") + "\r" + e.what());
+  const auto details = qshell::pk_ReadHQ(ctx, "SELECT * FROM DOCDetails WITH (NOLOCK) " + DocWhere(ctx, false));
+  if (!details.ok) {
+    qshell::sg_Log(ctx, std::string("SQL Error on Table: DOCDETAILS") + "\r" + details.error);
     return qshell::sg_TriggerFailed(
-        ctx, std::string("[SysPayments - spr_ReadDoc] : SQL Error on Table: DOCDETAILS") + e.what());
+        ctx, std::string("[SysPayments - spr_ReadDoc] : SQL Error on Table: DOCDETAILS") + details.error);
   }
   qdb::ResultSet payments;
   return qshell::pk_ReadHQOrFail(ctx, "DOCPAYMENTS", "SELECT * FROM DOCPayments WITH (NOLOCK) " + DocWhere(ctx, false),
@@ -72,20 +71,26 @@ enum class Posted { No, Yes, ReadFailed };
 // trigger was created. A failed look-up has ended the trigger.
 Posted spr_isProcessed(SvrContext& ctx, const Reversal& rv) {
   const auto& t = ctx.CurTrig;
+  const auto failed = [&](const std::string& dbText) {
+    qshell::sg_Log(ctx, std::string("[SysPayments - spr_isProcessed] Error Reading DEBTXAN") + "\r" + dbText);
+    return qshell::sg_TriggerFailed(ctx, std::string("Error Reading DEBTXAN") + "\r" + dbText);
+  };
+  std::string sql;
   try {
-    if (ctx.vData.Quenlor
-            .Query(std::string("SELECT [RecID] FROM DEBTxan WITH (NOLOCK) ") + " WHERE [CO] = " + Q(t.CO) +
+    sql = std::string("SELECT [RecID] FROM DEBTxan WITH (NOLOCK) ") + " WHERE [CO] = " + Q(t.CO) +
                    " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(t.Account) +
                    " AND [TxTp] = " + Q(t.TxTp) + " AND [DocNo] = " + Q(t.DocNo) +
-                   " AND [TranDate] = " + Q(rv.header["TranDate"].AsString()))
-            .Eof())
-      return Posted::No;
+                   " AND [TranDate] = " + Q(rv.header["TranDate"].AsString());
   } catch (const qdb::DbError& e) {
-    qshell::sg_Log(ctx, std::string("[SysPayments - spr_isProcessed] Error Reading DEBTXAN") + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, std::string("Error Reading DEBTXAN") + "\r" + e.what());
+    failed(e.what());
     return Posted::ReadFailed;
   }
-  return Posted::Yes;
+  const auto read = qshell::pk_ReadHQ(ctx, sql);
+  if (!read.ok) {
+    failed(read.error);
+    return Posted::ReadFailed;
+  }
+  return read.rows.Eof() ? Posted::No : Posted::Yes;
 }
 
 bool spr_PostGL(SvrContext& ctx, Reversal& rv) {

@@ -120,17 +120,13 @@ bool IsNotPosted(SvrContext& ctx, Refund& rf) {
 }
 
 bool debrfn_Read_DEBMaster(SvrContext& ctx, const Refund& rf) {
-  try {
-    if (!ctx.vData.Quenlor
-             .Query(std::string("SELECT [Account], [Name] FROM DEBMaster WITH (NOLOCK) ") + " WHERE [CO] = " +
-                    Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(rf.debtor))
-             .Eof())
-      return true;
-  } catch (const qdb::DbError& e) {
-    const std::string msg = std::string("SQL Error on Table: DEBMaster :-") + "\r" + e.what();
-    qshell::sg_ShowError(ctx, "999999", msg, "SysDebRefunds", "debrfn_Read_DEBMaster");
-    return qshell::sg_TriggerFailed(ctx, msg);
-  }
+  const auto read = qshell::pk_ReadHQ(ctx,
+                    std::string("SELECT [Account], [Name] FROM DEBMaster WITH (NOLOCK) ") + " WHERE [CO] = " +
+                    Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(rf.debtor));
+  if (!read.ok)
+    return qshell::pk_TableError(ctx, "DEBMaster", read.error, "SysDebRefunds", "debrfn_Read_DEBMaster",
+                                 std::string("SQL Error on Table: DEBMaster :-") + "\r" + read.error);
+  if (!read.rows.Eof()) return true;
   return qshell::sg_TriggerFailed(ctx, "Debtor Account DOES NOT EXISTS at Head Office: " + rf.debtor);
 }
 

@@ -90,18 +90,17 @@ enum class Posted { No, Yes, ReadFailed };
 // of a branch account is written under its main account.
 Posted spm_isProcessed(SvrContext& ctx, const Receipt& rc) {
   const auto& t = ctx.CurTrig;
-  try {
-    const qdb::ResultSet rs =
-        ctx.vData.Quenlor.Query(std::string("SELECT RecID FROM DEBTxan WITH (NOLOCK) ") + " WHERE CO = " + Q(t.CO) +
+  const auto read =
+        qshell::pk_ReadHQ(ctx, std::string("SELECT RecID FROM DEBTxan WITH (NOLOCK) ") + " WHERE CO = " + Q(t.CO) +
                                 " AND Branch = " + Q(ctx.SHDEB) + " AND Account IN (" + Q(t.Account) + "," +
                                 Q(rc.postingAccount) + ")" + " AND TxTp = " + Q(t.TxTp) + " AND DocNo = " + Q(t.DocNo));
-    return rs.Eof() ? Posted::No : Posted::Yes;
-  } catch (const qdb::DbError& e) {
+  if (!read.ok) {
     const std::string what = "[SysPayments - spm_isProcessed] Error Reading DEBTXAN";
-    qshell::sg_Log(ctx, what + "\r" + e.what());
-    qshell::sg_TriggerFailed(ctx, what, e.what());
+    qshell::sg_Log(ctx, what + "\r" + read.error);
+    qshell::sg_TriggerFailed(ctx, what, read.error);
     return Posted::ReadFailed;
   }
+  return read.rows.Eof() ? Posted::No : Posted::Yes;
 }
 
 bool spm_PostGL(SvrContext& ctx, Receipt& rc) {

@@ -90,30 +90,38 @@ bool Upload(SvrContext& ctx) {
 // deletes: a failed read retires the debtor instead.
 std::string sud_Validate_Debtor(SvrContext& ctx) {
   std::string result = "0";
-  try {
-    if (ctx.vData.Quenlor.Query(std::string("SELECT [RecID] FROM DEBMaster WITH (NOLOCK)") + DebtorWhere(ctx))
-            .Eof()) {
-      ctx.CurTrig.ReturnMsg = "[sud_Validate_Debtor] - Debtor Master NOT FOUND";
-      result = "1";
-    }
-  } catch (const qdb::DbError& e) {
+  const auto master =
+      qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID] FROM DEBMaster WITH (NOLOCK)") + DebtorWhere(ctx));
+  if (!master.ok) {
     const std::string what = "[SysUpDebMaster - sud_Validate_Debtor] Error Reading DEBMASTER";
-    qshell::sg_Log(ctx, what + "\r" + e.what());
+    qshell::sg_Log(ctx, what + "\r" + master.error);
     ctx.CurTrig.ReturnMsg = what;
     return "1";
   }
-  try {
-    const qdb::ResultSet rs = ctx.vData.Quenlor.Query(std::string("SELECT COUNT(*) AS TxanCount ") +
+  if (master.rows.Eof()) {
+    ctx.CurTrig.ReturnMsg = "[sud_Validate_Debtor] - Debtor Master NOT FOUND";
+    result = "1";
+  }
+  const auto count = qshell::pk_ReadHQ(ctx, std::string("SELECT COUNT(*) AS TxanCount ") +
                                                       " FROM DEBTxan WITH (NOLOCK)" + DebtorWhere(ctx));
+  const auto countFailed = [&](const std::string& dbText) {
+    const std::string what = "[SysUpDebMaster - sud_Validate_Debtor] Error Reading DEBTxan";
+    qshell::sg_Log(ctx, what + "\r" + dbText);
+    ctx.CurTrig.ReturnMsg = what;
+    result = "2";
+  };
+  if (!count.ok) {
+    countFailed(count.error);
+    return result;
+  }
+  try {
+    const qdb::ResultSet& rs = count.rows;
     if (rs["TxanCount"].AsInteger() > 0) {
       ctx.CurTrig.ReturnMsg = "Debtor Transactions Exist";
       result = "2";
     }
   } catch (const qdb::DbError& e) {
-    const std::string what = "[SysUpDebMaster - sud_Validate_Debtor] Error Reading DEBTxan";
-    qshell::sg_Log(ctx, what + "\r" + e.what());
-    ctx.CurTrig.ReturnMsg = what;
-    result = "2";
+    countFailed(e.what());
   }
   return result;
 }

@@ -49,10 +49,15 @@ bool GetDispatchItem(qshell::SvrContext& ctx, const std::string& masterBranch, c
 
 double DispatchOnhand(qshell::SvrContext& ctx, const std::string& unit, const std::string& branch,
                       const std::string& wh, const std::string& item, const std::string& invoiceNo) {
-  try {
-    const auto rs = ctx.vData.Quenlor.Query(std::string("SELECT * FROM STKBalance WITH (NOLOCK) ") +
+  const auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT * FROM STKBalance WITH (NOLOCK) ") +
                                             " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(branch) +
                                             " AND [WH] = " + Q(wh) + " AND [StockCode] = " + Q(item));
+  if (!read.ok) {
+    qshell::pk_TableError(ctx, "STKBalance", read.error, unit, "sysd_GetSourceData", "SQL Error Reading STKBalance");
+    return 0;
+  }
+  try {
+    const auto& rs = read.rows;
     if (rs.Eof()) {
       qshell::sg_TriggerFailed(ctx, "STKBalance NOT FOUND : " + invoiceNo);
       return 0;

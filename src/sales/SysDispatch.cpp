@@ -61,24 +61,19 @@ bool sysd_GetSourceData(SvrContext& ctx, DispatchRequest& rq) {
   };
   const char* tables[] = {"DocHeader", "DocDetails", "DEBDISPINV", "DEBBRDispDet", "DEBBRDispHdr"};
   for (size_t i = 0; i < std::size(reads); ++i) {
-    try {
-      *reads[i].keep = ctx.vData.Branch.Query(std::string("SELECT * FROM ") + tables[i] + " WITH (NOLOCK) " +
+    auto read = qshell::pk_ReadBranch(ctx, std::string("SELECT * FROM ") + tables[i] + " WITH (NOLOCK) " +
                                               reads[i].conditions);
-    } catch (const qdb::DbError& e) {
-      return ReadFailed(ctx, reads[i].table, e.what());
-    }
+    if (!read.ok) return ReadFailed(ctx, reads[i].table, read.error);
+    *reads[i].keep = std::move(read.rows);
     if (reads[i].keep->Eof()) return NotFound(ctx, reads[i].missing, rq);
     if (i == 0) rq.invoiceHeaderBranch = invoiceHeader["Branch"].AsString();
   }
-  try {
-    const auto hq = ctx.vData.Quenlor.Query(
+  const auto hq = qshell::pk_ReadHQ(ctx,
         std::string("SELECT * FROM DEBBRDispHdr WITH (NOLOCK) ") + " WHERE [CO] = " + co + " AND [Branch] = " +
         Q(rq.dispatchingBranch) + " AND [DocNo] = " + Q(rq.invoiceNo) + " AND [DispatchNo] = " + Q(rq.dispatchNo) +
         " AND [Account] = " + Q(rq.account));
-    rq.hqHeaderFound = !hq.Eof();
-  } catch (const qdb::DbError& e) {
-    return ReadFailed(ctx, "DEBBRDispHdr", e.what());
-  }
+  if (!hq.ok) return ReadFailed(ctx, "DEBBRDispHdr", hq.error);
+  rq.hqHeaderFound = !hq.rows.Eof();
   return true;
 }
 
@@ -101,17 +96,23 @@ bool DispatchingBranchKnown(SvrContext& ctx, const DispatchRequest& rq) {
 // a lost write-back must not move the stock twice.
 enum class Filed { No, Yes, ReadFailed };
 Filed AlreadyFiled(SvrContext& ctx, const DispatchRequest& rq) {
+  std::string sql;
   try {
-    const auto rs = ctx.vData.Quenlor.Query(
+    sql =
         std::string("SELECT [RecID] FROM DEBBRDispDet WITH (NOLOCK) ") + " WHERE [CO] = " + Q(ctx.CurTrig.CO) +
         " AND [Branch] = " + Q(rq.dispatchingBranch) + " AND [DocNo] = " + Q(rq.invoiceNo) +
         " AND [DispatchNo] = " + qrec::CopyValue(rq.line, {"DispatchNo", CopyKind::Integer}) +
-        " AND [StockCode] = " + Q(rq.item));
-    return rs.Eof() ? Filed::No : Filed::Yes;
+        " AND [StockCode] = " + Q(rq.item);
   } catch (const qdb::DbError& e) {
     ReadFailed(ctx, "DEBBRDispDet", e.what());
     return Filed::ReadFailed;
   }
+  const auto read = qshell::pk_ReadHQ(ctx, sql);
+  if (!read.ok) {
+    ReadFailed(ctx, "DEBBRDispDet", read.error);
+    return Filed::ReadFailed;
+  }
+  return read.rows.Eof() ? Filed::No : Filed::Yes;
 }
 
 // The branch's line filed under the dispatching branch.

@@ -1,6 +1,5 @@
 #include "sales/SysDispatchReject.h"
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "sales/DispatchStock.h"
 #include "records/RowCopy.h"
@@ -49,12 +48,10 @@ template <class After>
 bool RunReads(SvrContext& ctx, DispatchReject& rj, qdb::DbConnection& conn, Read* reads, size_t n,
               const std::string& routine, After after) {
   for (size_t i = 0; i < n; ++i) {
-    try {
-      *reads[i].keep = conn.Query(std::string("SELECT * FROM ") + reads[i].table + " WITH (NOLOCK) " +
+    auto read = qshell::pk_Read(ctx, conn, std::string("SELECT * FROM ") + reads[i].table + " WITH (NOLOCK) " +
                                   reads[i].conditions);
-    } catch (const qdb::DbError& e) {
-      return ReadFailed(ctx, reads[i].word, routine, e.what());
-    }
+    if (!read.ok) return ReadFailed(ctx, reads[i].word, routine, read.error);
+    *reads[i].keep = std::move(read.rows);
     if (reads[i].keep->Eof()) return NotFound(ctx, reads[i].missing, rj);
     after(i);
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "db/DbError.h"
 #include "platform/Formats.h"
 #include "records/vtDocDetails.h"
 #include "records/vtDocHeader.h"
@@ -56,13 +55,10 @@ bool posman_Read_Batch(SvrContext& ctx, PosmanRun& run) {
     qshell::sg_Log(ctx, prefix + " Error Reading " + table + "\r" + error);
     return qshell::sg_TriggerFailed(ctx, prefix + "-SQL Error Reading Source " + table);
   };
-  try {
-    const auto hdr =
-        ctx.vData.Branch.Query("SELECT * FROM POSFcstHdr WITH (NOLOCK) " + BatchCondition(ctx, run));
-    if (hdr.Eof()) return qshell::sg_TriggerFailed(ctx, prefix + " - Source Batch NOT FOUND : " + run.batchNo);
-  } catch (const qdb::DbError& e) {
-    return readFailed("POSFcstHdr", e.what());
-  }
+  const auto hdr =
+        qshell::pk_ReadBranch(ctx, "SELECT * FROM POSFcstHdr WITH (NOLOCK) " + BatchCondition(ctx, run));
+  if (!hdr.ok) return readFailed("POSFcstHdr", hdr.error);
+  if (hdr.rows.Eof()) return qshell::sg_TriggerFailed(ctx, prefix + " - Source Batch NOT FOUND : " + run.batchNo);
   auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM POSFcstDet WITH (NOLOCK) " + BatchCondition(ctx, run) +
                                          " ORDER BY [TranDate] ");
   if (!read.ok) {

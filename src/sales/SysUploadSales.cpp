@@ -158,16 +158,24 @@ struct Upload {
                                        "   AND [TxTp] = " + Q(t.TxTp),
                                    t.DocNo, width);
       if (!candidates.empty()) {
-        rs = ctx.vData.Quenlor.Query(candidates);
+        auto read = qshell::pk_ReadHQ(ctx, candidates);
+        if (!read.ok)
+          return Fail(std::string("[SysUploadSales - sud_ValidateSalesData] SQL Error reading DOCHeader") + "\r" +
+                      read.error);
+        rs = std::move(read.rows);
         const std::string other = qrec::DocNoSharingCut(rs, t.DocNo, width);
         if (!other.empty())
           return Fail("[SysUploadSales - sud_ValidateSalesData] - " +
                       qrec::DocNoCutClash(t.DocNo, other, width, "DOCDetails.DocNo"));
       }
-      rs = ctx.vData.Quenlor.Query(std::string("SELECT [RecID], [TranDate], [SourceBranch]") +
+      auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID], [TranDate], [SourceBranch]") +
                                    "  FROM [DOCHeader] WITH (NOLOCK) " + " WHERE [CO] = " + Q(t.CO) +
                                    "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) +
                                    "   AND [DocNo] = " + Q(t.DocNo) + "   AND [Account] = " + Q(t.Account));
+      if (!read.ok)
+        return Fail(std::string("[SysUploadSales - sud_ValidateSalesData] SQL Error reading DOCHeader") + "\r" +
+                    read.error);
+      rs = std::move(read.rows);
     } catch (const qdb::DbError& e) {
       return Fail(std::string("[SysUploadSales - sud_ValidateSalesData] SQL Error reading DOCHeader") + "\r" +
                   e.what());
@@ -480,11 +488,14 @@ struct Upload {
     if (!st.PostingAccount.empty() && st.PostingAccount != t.Account) accounts += "," + Q(st.PostingAccount);
     qdb::ResultSet rs;
     try {
-      rs = ctx.vData.Quenlor.Query(std::string("SELECT [RecID] FROM DEBTxan WITH (NOLOCK)") + " WHERE [CO] = " +
+      auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID] FROM DEBTxan WITH (NOLOCK)") + " WHERE [CO] = " +
                                    Q(t.CO) + "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [Account] IN (" +
                                    accounts + ")" + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " +
                                    Q(t.DocNo));
-      if (rs.Eof() && IsAccountType()) rs = ctx.vData.Quenlor.Query(sud_LedgerRowsOfDocument());
+      if (read.ok && read.rows.Eof() && IsAccountType()) read = qshell::pk_ReadHQ(ctx, sud_LedgerRowsOfDocument());
+      if (!read.ok)
+        return Fail(std::string("[SysPOSCSH : sud_IsDocumentProcessed] - Error Reading DEBTXAN") + "\r" + read.error);
+      rs = std::move(read.rows);
     } catch (const qdb::DbError& e) {
       return Fail(std::string("[SysPOSCSH : sud_IsDocumentProcessed] - Error Reading DEBTXAN") + "\r" + e.what());
     }

@@ -44,6 +44,7 @@ KitRead Read(qdb::DbConnection& db, const std::string& sql) {
 
 KitRead pk_ReadBranch(SvrContext& ctx, const std::string& sql) { return Read(ctx.vData.Branch, sql); }
 KitRead pk_ReadHQ(SvrContext& ctx, const std::string& sql) { return Read(ctx.vData.Quenlor, sql); }
+KitRead pk_Read(SvrContext&, qdb::DbConnection& conn, const std::string& sql) { return Read(conn, sql); }
 
 namespace {
 

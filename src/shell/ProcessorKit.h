@@ -96,6 +96,8 @@ struct KitRead {
 };
 KitRead pk_ReadBranch(SvrContext& ctx, const std::string& sql);
 KitRead pk_ReadHQ(SvrContext& ctx, const std::string& sql);
+// The same read on another of the context's connections (the VPN databases).
+KitRead pk_Read(SvrContext& ctx, qdb::DbConnection& conn, const std::string& sql);
 
 // The same reads with the two ways a failed one is reported. OrShow: dialog
 // "999999" "SQL Error on Table: <table> :-" and the database's text (unit and

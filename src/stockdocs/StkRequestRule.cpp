@@ -5,6 +5,7 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
 namespace StkRequestRule {
@@ -36,8 +37,13 @@ bool UpdateRequestStatus(qshell::SvrContext& ctx, const std::string& branch, con
   const std::string keys = " WHERE [CO] = " + Q(ctx.CO) + "   AND [Branch] = " + Q(branch) +
                            "   AND [TxTp] = " + Q(txTp) + "   AND [IBRReqNo] = " + qplat::QI(reqNo);
   std::vector<std::pair<double, double>> lines;
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT [Quantity], [IBTQty] FROM STKIBTReqDetl WITH (NOLOCK)" + keys);
+  if (!read.ok) {
+    qshell::pk_ShowTableError(ctx, "STKIBTReqDetl", read.error, unit, routine);
+    return false;
+  }
   try {
-    auto rs = ctx.vData.Quenlor.Query("SELECT [Quantity], [IBTQty] FROM STKIBTReqDetl WITH (NOLOCK)" + keys);
+    auto& rs = read.rows;
     for (; !rs.Eof(); rs.Next()) lines.emplace_back(rs["Quantity"].AsFloat(), rs["IBTQty"].AsFloat());
   } catch (const qdb::DbError& e) {
     qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: STKIBTReqDetl :-") + "\r" + e.what(), unit,

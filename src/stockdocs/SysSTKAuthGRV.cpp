@@ -52,10 +52,13 @@ bool CompanyParamY(const SvrContext& ctx, int no) { return Trim(ctx.ParamTables.
 bool sagrv_Validate_GRV(GrvAuth& a) {
   auto& ctx = a.ctx;
   qdb::ResultSet rs;
-  try {
-    rs = ctx.vData.Quenlor.Query("SELECT * FROM STKGRVHead WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CurTrig.CO) +
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT * FROM STKGRVHead WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CurTrig.CO) +
                                  " AND [Branch] = " + Q(ctx.CurTrig.Branch) + " AND [Account] = " + Q(a.account) +
                                  " AND [TxTp] = " + Q(a.txTp) + " AND [GRVNo] = " + QI(a.grvNo));
+  if (!read.ok)
+    return a.Fail("[SysSTKAuthGRV : sagrv_Validate_GRV]-SQL Error on Table: STKGRVHead :-\r" + read.error);
+  rs = std::move(read.rows);
+  try {
     if (rs.Eof())
       return a.Fail("[SysSTKAuthGRV - sagrv_Read_STKGRVHead] GRV NOT FOUND On Local Database: " +
                     std::to_string(a.grvNo));
@@ -73,9 +76,11 @@ bool sagrv_ValidAP(GrvAuth& a) {
   auto& ctx = a.ctx;
   const std::string date = qshell::sg_Date(ctx);
   const std::string head = "[SysSTKAuthGRV : sagrv_ValidAP]-";
-  try {
-    auto rs = ctx.vData.Quenlor.Query("SELECT TOP 1 [AP], [APOpen], [APActive] FROM SysAP WITH (NOLOCK) WHERE [CO] = " +
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT TOP 1 [AP], [APOpen], [APActive] FROM SysAP WITH (NOLOCK) WHERE [CO] = " +
                                       Q(ctx.CO) + " AND [FromDate] <= " + Q(date) + " AND [ToDate] >= " + Q(date));
+  if (!read.ok) return a.Fail(head + " SQL Error on Table: SYSAP :-\r" + read.error);
+  try {
+    auto& rs = read.rows;
     if (rs.Eof()) return a.Fail(head + "NO Period Found for Date : " + date);
     std::string message;
     if (rs["APOpen"].AsString() == "N") message = head + "Accounting Period for : " + date + " is NOT OPEN ";
@@ -93,10 +98,12 @@ bool sagrv_ValidAP(GrvAuth& a) {
 void sagrv_Get_STKTxan_Date(GrvAuth& a) {
   auto& ctx = a.ctx;
   a.statsDate = qshell::sg_Date(ctx);
-  try {
-    auto rs = ctx.vData.Quenlor.Query("SELECT [TranDate], [AP] FROM STKTxan WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CO) +
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT [TranDate], [AP] FROM STKTxan WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CO) +
                                       " AND [Branch] = " + Q(ctx.SHSTK) + " AND [TxTp] = " + Q(a.txTp) +
                                       " AND [RefNo] = " + QI(a.grvNo));
+  if (!read.ok) return;
+  try {
+    auto& rs = read.rows;
     if (!rs.Eof()) a.statsDate = rs["TranDate"].AsString();
   } catch (const qdb::DbError&) {
   }
@@ -142,12 +149,13 @@ bool sagrv_Read_STKGRVDAvgCosts(GrvAuth& a, const qdb::ResultSet& l, double& reb
   if (!needed) return true;
   const std::string stockCode = l["StockCode"].AsString(), linkCode = l["LinkCode"].AsString();
   bool found = false;
-  try {
-    auto rs = ctx.vData.Quenlor.Query("SELECT * FROM STKGRVDAvgCosts WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CurTrig.CO) +
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT * FROM STKGRVDAvgCosts WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CurTrig.CO) +
                                       " AND [Branch] = " + Q(ctx.CurTrig.Branch) + " AND [TxTp] = " + Q(a.txTp) +
                                       " AND [GRVNo] = " + QI(a.grvNo) + " AND [StockCode] = " + Q(stockCode) +
                                       " AND [LinkCode] = " + Q(linkCode));
-    if (!rs.Eof()) {
+  try {
+    auto& rs = read.rows;
+    if (read.ok && !rs.Eof()) {
       found = true;
       rebate = rs["NewUnitRebAmnt"].AsFloat();
     }
@@ -221,12 +229,12 @@ bool sagrv_Update_KIT_Balances(GrvAuth& a, const qdb::ResultSet& l, const LineVa
 
 bool sagrv_Get_KITDetails(GrvAuth& a, const std::string& stockCode, qdb::ResultSet& components) {
   auto& ctx = a.ctx;
-  try {
-    components = ctx.vData.Quenlor.Query("SELECT * FROM STKKitMaster WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CO) +
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT * FROM STKKitMaster WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CO) +
                                          " AND [Branch] = " + Q(ctx.SHSTK) + " AND [StockCode] = " + Q(stockCode) +
                                          " ORDER BY [KitQty] ");
+  if (read.ok) {
+    components = std::move(read.rows);
     if (!components.Eof()) return true;
-  } catch (const qdb::DbError&) {
   }
   return a.Fail("[SysSTKAuthGRV : sagrv_DetailLines] NO Kit Child Items Linked to : " + stockCode);
 }
@@ -263,16 +271,20 @@ bool sagrv_UpdatePurOrderLines(GrvAuth& a, const qdb::ResultSet& l, const LineVa
   auto& ctx = a.ctx;
   if (a.orderNo <= 0) return true;
   qdb::ResultSet rs;
+  const std::string failed = "[SysSTKAuthGRV][sagrv_UpdatePurOrderLines] SQL Error on Table: PURORDDET :-\r";
+  std::string sql;
   try {
-    rs = ctx.vData.Quenlor.Query(
+    sql =
         "SELECT [RecID], [Quantity], [BalQty], [RecvQty], [RecFreeQty], [BalFreeQty], [GRVQuantity] FROM PUROrdDet "
         "WITH (NOLOCK) WHERE [CO] = " +
         Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHPUR) + " AND [OrderNo] = " + QI(a.orderNo) +
-        " AND [StockCode] = " + Q(l["StockCode"].AsString()) + " AND [LinkCode] = " + Q(l["LinkCode"].AsString()));
+        " AND [StockCode] = " + Q(l["StockCode"].AsString()) + " AND [LinkCode] = " + Q(l["LinkCode"].AsString());
   } catch (const qdb::DbError& e) {
-    return a.Fail("[SysSTKAuthGRV][sagrv_UpdatePurOrderLines] SQL Error on Table: PURORDDET :-\r" +
-                  qshell::sg_DbText(e));
+    return a.Fail(failed + qshell::sg_DbText(e));
   }
+  auto read = qshell::pk_ReadHQ(ctx, sql);
+  if (!read.ok) return a.Fail(failed + read.error);
+  rs = std::move(read.rows);
   if (rs.Eof()) return true;
   const std::string recv = QF(l["RecvQty"].AsFloat()), free = QF(l["RecvFreeQty"].AsFloat());
   qshell::sg_AddSQL(ctx, "UPDATE PUROrdDet SET [BalQty] = [Quantity] - ([RecvQty] + " + recv +
@@ -429,14 +441,18 @@ bool sagrv_AuthGRV(SvrContext& ctx) {
     const std::string push = "[SysSTKAuthGRV - sagrv_AuthGRV] Updating WooCommerce Stock Quantities - " +
                              ctx.CurTrig.DocNo;
     qshell::sg_Log(ctx, push + "....START");
-    try {
-      auto lines = ctx.vData.Quenlor.Query("SELECT * FROM STKGRVDetl WITH (NOLOCK) WHERE [CO] = " +
+    auto read = qshell::pk_ReadHQ(ctx, "SELECT * FROM STKGRVDetl WITH (NOLOCK) WHERE [CO] = " +
                                            Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch) +
                                            " AND [TxTp] = " + Q(a.txTp) + " AND [GRVNo] = " + QI(a.grvNo));
-      WooStockQty::UpdateWooStockQty(ctx, lines, "SysSTKAuthGRV:sagrv_UpdateWooStockQty",
-                                     "SysSTKAuthGRV:sagrv_GetStockData");
-    } catch (const qdb::DbError& e) {
-      qshell::sg_Log(ctx, "[SysSTKAuthGRV:sagrv_UpdateWooStockQty] " + qshell::sg_DbText(e));
+    if (!read.ok) {
+      qshell::sg_Log(ctx, "[SysSTKAuthGRV:sagrv_UpdateWooStockQty] " + read.error);
+    } else {
+      try {
+        WooStockQty::UpdateWooStockQty(ctx, read.rows, "SysSTKAuthGRV:sagrv_UpdateWooStockQty",
+                                       "SysSTKAuthGRV:sagrv_GetStockData");
+      } catch (const qdb::DbError& e) {
+        qshell::sg_Log(ctx, "[SysSTKAuthGRV:sagrv_UpdateWooStockQty] " + qshell::sg_DbText(e));
+      }
     }
     qshell::sg_Log(ctx, push + "....DONE");
   }

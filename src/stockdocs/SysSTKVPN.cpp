@@ -40,16 +40,16 @@ const qrec::CopyColumns& PinMasterColumns() {
 
 bool stkvpn_ReadSourcePins(SvrContext& ctx, PinCopy& pc) {
   const auto& t = ctx.CurTrig;
-  try {
-    pc.pins = ctx.vData.BrVPN.Query("SELECT * FROM PinMaster" + std::string(" WHERE CO = ") + Q(t.CO) +
+  auto read = qshell::pk_Read(ctx, ctx.vData.BrVPN, "SELECT * FROM PinMaster" + std::string(" WHERE CO = ") + Q(t.CO) +
                                     " AND Branch = " + Q(t.Branch) + " AND SaleTxTp = " + Q(pc.saleType) +
                                     " AND SaleDocNo = " + Q(pc.docNo) + " ORDER BY StockCode, SerialNo");
-  } catch (const qdb::DbError& e) {
+  if (!read.ok) {
     const std::string what = "SysSTKVPN(stkvpn_ReadSourcePins) - SQL Error on Table: PinMaster :-";
-    qshell::sg_ShowError(ctx, "VPN001", what + "\r" + e.what(), "SysSTKVPN", "stkvpn_ReadSourcePins");
-    qshell::sg_TriggerFailed(ctx, what, e.what());
+    qshell::sg_ShowError(ctx, "VPN001", what + "\r" + read.error, "SysSTKVPN", "stkvpn_ReadSourcePins");
+    qshell::sg_TriggerFailed(ctx, what, read.error);
     return false;
   }
+  pc.pins = std::move(read.rows);
   if (pc.pins.Eof()) {
     qshell::sg_TriggerFailed(ctx, "SysSTKVPN(stkvpn_ReadSourcePins) - There are NO Serial PINS For this Document :" +
                                       t.CO + "/" + t.Branch + "]-[" + pc.saleType + "] : " + pc.docNo);
@@ -63,17 +63,23 @@ enum class HQPin { Missing, Held, Failed };
 // A look-up that fails must not count as "not at HQ": the row would be
 // inserted a second time.
 HQPin stkvpn_FindHQPins(SvrContext& ctx, const PinCopy& pc) {
-  try {
-    const auto rs = ctx.vData.HQVPN.Query("SELECT RECID FROM PinMaster " + std::string(" WHERE CO = ") +
-                                          Q(pc.pins["CO"].AsString()) + " AND Branch = " + Q(pc.targetBranch) +
-                                          " AND SerialNo = " + Q(pc.pins["SerialNo"].AsString()));
-    return rs.Eof() ? HQPin::Missing : HQPin::Held;
-  } catch (const qdb::DbError& e) {
+  const auto failed = [&](const std::string& dbText) {
     const std::string what = "SQL Error on Table: [HQVpnQuery3] PinMaster :-";
-    qshell::sg_ShowError(ctx, "999999", what + "\r" + e.what(), "UnitName", "stkvpn_FindHQPins");
-    qshell::sg_TriggerFailed(ctx, "Error Saving VPN Pins", what + " " + e.what());
+    qshell::sg_ShowError(ctx, "999999", what + "\r" + dbText, "UnitName", "stkvpn_FindHQPins");
+    qshell::sg_TriggerFailed(ctx, "Error Saving VPN Pins", what + " " + dbText);
     return HQPin::Failed;
+  };
+  std::string sql;
+  try {
+    sql = "SELECT RECID FROM PinMaster " + std::string(" WHERE CO = ") +
+                                          Q(pc.pins["CO"].AsString()) + " AND Branch = " + Q(pc.targetBranch) +
+                                          " AND SerialNo = " + Q(pc.pins["SerialNo"].AsString());
+  } catch (const qdb::DbError& e) {
+    return failed(e.what());
   }
+  const auto read = qshell::pk_Read(ctx, ctx.vData.HQVPN, sql);
+  if (!read.ok) return failed(read.error);
+  return read.rows.Eof() ? HQPin::Missing : HQPin::Held;
 }
 
 bool BatchFailed(SvrContext& ctx) {

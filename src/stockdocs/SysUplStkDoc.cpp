@@ -127,16 +127,14 @@ void sud_DeleteTargetData(SvrContext& ctx) {
 
 bool sud_CheckItem_At_Branch(SvrContext& ctx, const std::string& branch, const std::string& stockCode,
                              const std::string& linkCode) {
-  try {
-    const auto rs = ctx.vData.Quenlor.Query(std::string("SELECT [RecID] FROM STKMaster WITH (NOLOCK) ") +
+  const auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID] FROM STKMaster WITH (NOLOCK) ") +
                                             " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(branch) +
                                             " AND [StockCode] = " + Q(stockCode) + " AND [LinkCode] = " + Q(linkCode));
-    return !rs.Eof();
-  } catch (const qdb::DbError& e) {
-    qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: STKMaster :-") + "\r" + e.what(),
-                         "SysUplStkDoc", "sud_CheckItem_At_Branch");
+  if (!read.ok) {
+    qshell::pk_ShowTableError(ctx, "STKMaster", read.error, "SysUplStkDoc", "sud_CheckItem_At_Branch");
     return false;
   }
+  return !read.rows.Eof();
 }
 
 // Every item of a transfer out must be known at the receiving branch. The

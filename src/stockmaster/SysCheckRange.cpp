@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
+#include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "stockmaster/SysGSMRanging.h"
 
@@ -16,10 +17,16 @@ namespace {
 // check goes on with, whatever link code the caller asked for.
 bool gsmcr_ReadGSMMaster(SvrContext& ctx, CheckRangeInputRec& input) {
   qdb::ResultSet rs;
-  try {
-    rs = ctx.vData.Quenlor.Query(std::string("SELECT [RecID], [StockCode], [LinkCode]") +
+  const auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID], [StockCode], [LinkCode]") +
                                  " FROM GSMMaster WITH (NOLOCK) " + " WHERE [StockCode] = " + Q(input.StockCode) +
                                  " ORDER BY [RecID]");
+  if (!read.ok) {
+    qshell::sg_ShowError(ctx, "888001", std::string("SQL Error on Table: GSMMaster") + "\r" + read.error,
+                         "SysCheckRange", "gsmcr_ReadGSMMaster");
+    return false;
+  }
+  rs = read.rows;
+  try {
     if (rs.Eof()) return false;
     const std::string stockCode = rs["StockCode"].AsString();
     const std::string linkCode = rs["LinkCode"].AsString();
@@ -36,17 +43,16 @@ bool gsmcr_ReadGSMMaster(SvrContext& ctx, CheckRangeInputRec& input) {
 // A failed read counts as a missing row: the ranging that follows finds the
 // row itself and refreshes it rather than doubling it.
 bool gsmrc_GetStockMaster(SvrContext& ctx, const CheckRangeInputRec& input) {
-  try {
-    const auto rs =
-        ctx.vData.Quenlor.Query(std::string("SELECT [RecID] FROM STKMaster WITH (NOLOCK) ") +
+  const auto read =
+        qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID] FROM STKMaster WITH (NOLOCK) ") +
                                 " WHERE [CO] = " + Q(input.CO) + " AND [Branch] = " + Q(input.Branch) +
                                 " AND [StockCode] = " + Q(input.StockCode) + " AND [LinkCode] = " + Q(input.LinkCode));
-    return !rs.Eof();
-  } catch (const qdb::DbError& e) {
-    qshell::sg_ShowError(ctx, "100151", std::string("SQL Error on Table: STKMASTER") + "\r" + qshell::sg_DbText(e),
+  if (!read.ok) {
+    qshell::sg_ShowError(ctx, "100151", std::string("SQL Error on Table: STKMASTER") + "\r" + read.error,
                          "SysCheckRange", "gsmrc_GetStockMaster");
     return false;
   }
+  return !read.rows.Eof();
 }
 
 }  // namespace

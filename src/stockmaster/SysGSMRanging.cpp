@@ -29,8 +29,8 @@ struct Ranging {
 
 enum class FindResult { Found, NotFound, Failed };
 
-// A read that the database refuses fails the step that asked; a lost
-// connection goes up to the cycle, which leaves the trigger for the next one.
+// A value read that is not of its column's kind fails the step that asked; a
+// lost connection goes up to the cycle, which leaves the trigger for the next one.
 template <class F>
 bool TryRead(F&& read) {
   try {
@@ -48,8 +48,10 @@ std::string GSMMasterSQL(const std::string& stockCode) {
 }
 
 bool gsmrg_ReadGSMMaster(SvrContext& ctx, Ranging& rg, qdb::ResultSet& rows) {
+  auto master = qshell::pk_ReadHQ(ctx, GSMMasterSQL(rg.input.StockCode));
+  if (!master.ok) return false;
+  rows = std::move(master.rows);
   const bool read = TryRead([&] {
-    rows = ctx.vData.Quenlor.Query(GSMMasterSQL(rg.input.StockCode));
     if (!rows.Eof()) {
       rg.StockType = rows["StockType"].AsString();
       rg.Description1 = rows["Description1"].AsString();
@@ -61,10 +63,12 @@ bool gsmrg_ReadGSMMaster(SvrContext& ctx, Ranging& rg, qdb::ResultSet& rows) {
 FindResult gsmrg_FindStockItem(SvrContext& ctx, Ranging& rg, const std::string& branch, const std::string& stockCode,
                                const std::string& linkCode) {
   qdb::ResultSet rs;
-  const bool read = TryRead([&] {
-    rs = ctx.vData.Quenlor.Query(std::string("SELECT [RecID] FROM STKMaster") + " WHERE [CO] = " + Q(ctx.CO) +
+  auto item = qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID] FROM STKMaster") + " WHERE [CO] = " + Q(ctx.CO) +
                                  "   AND [Branch] = " + Q(branch) + "   AND [StockCode] = " + Q(stockCode) +
                                  "   AND [LinkCode] = " + Q(linkCode) + " ORDER BY [RecID]");
+  if (!item.ok) return FindResult::Failed;
+  rs = std::move(item.rows);
+  const bool read = TryRead([&] {
     if (!rs.Eof()) rg.RecID = rs["RecID"].AsInteger();
   });
   if (!read) return FindResult::Failed;
@@ -112,12 +116,11 @@ bool gsmrg_WriteAudit(SvrContext& ctx, const Ranging& rg, const std::string& for
 bool gsmrg_AddPrice(SvrContext& ctx, const Ranging& rg, const std::string& branch, const std::string& stockCode,
                     const std::string& linkCode) {
   qdb::ResultSet price;
-  if (!TryRead([&] {
-        price = ctx.vData.Quenlor.Query(std::string("SELECT * FROM GSMPrice") + " WHERE [StockCode] = " + Q(stockCode) +
+  auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT * FROM GSMPrice") + " WHERE [StockCode] = " + Q(stockCode) +
                                         "   AND [LinkCode] = " + Q(linkCode) + "   AND [PriceCode] = " + Q(kPriceCode) +
                                         " ORDER BY [RecID]");
-      }))
-    return false;
+  if (!read.ok) return false;
+  price = std::move(read.rows);
   if (price.Eof()) return false;
   qshell::sg_AddSQL(ctx,
                     qrec::CopyInsert("STKPrice", qrec::STKPriceColumns(), price, {{"CO", ctx.CO}, {"Branch", branch}}));
@@ -178,13 +181,12 @@ bool gsmrg_UpdateStockItem(SvrContext& ctx, const Ranging& rg, const std::string
 bool gsmrg_Update_Ranged_Items(SvrContext& ctx, const Ranging& rg, const std::string& stockCode,
                                const std::string& linkCode, const qdb::ResultSet& groupRow) {
   qdb::ResultSet rows;
-  if (!TryRead([&] {
-        rows = ctx.vData.Quenlor.Query(std::string("SELECT [RecID], [CO], [Branch] FROM STKMaster ") +
+  auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID], [CO], [Branch] FROM STKMaster ") +
                                        " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(rg.input.Branch) +
                                        " AND [StockCode] = " + Q(stockCode) + " AND [LinkCode] = " + Q(linkCode) +
                                        " ORDER BY [RecID]");
-      }))
-    return false;
+  if (!read.ok) return false;
+  rows = std::move(read.rows);
   if (rows.Eof()) return true;
   return RunRowBatch(ctx, [&] {
     for (rows.First(); !rows.Eof(); rows.Next())
@@ -206,7 +208,10 @@ bool RangeRow(SvrContext& ctx, Ranging& rg, const qdb::ResultSet& row, const std
 
 bool gsmrg_ParentChild(SvrContext& ctx, Ranging& rg) {
   qdb::ResultSet rows;
-  if (!TryRead([&] { rows = ctx.vData.Quenlor.Query(GSMMasterSQL(rg.input.StockCode)); }) || rows.Eof()) return false;
+  auto read = qshell::pk_ReadHQ(ctx, GSMMasterSQL(rg.input.StockCode));
+  if (!read.ok) return false;
+  rows = std::move(read.rows);
+  if (rows.Eof()) return false;
   for (rows.First(); !rows.Eof(); rows.Next()) {
     std::string stockCode, linkCode;
     if (!TryRead([&] {

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "db/DbError.h"
 #include "posting/SysGLG.h"
 #include "server/Dispatch.h"
 #include "shell/ProcessorKit.h"
@@ -74,6 +75,25 @@ TEST(ProcessorKit, ReadsReturnTheDatabaseTextAndTableErrorsEndTheTrigger) {
   EXPECT_EQ(t.ctx.CurTrig.ReturnMsg.rfind("[SysUnit - write] Error Writing - SQL Error: ", 0), 0u)
       << t.ctx.CurTrig.ReturnMsg;
   EXPECT_NE(t.ctx.CurTrig.ReturnMsg.find("NoSuchTable"), std::string::npos);
+}
+
+// The VPN databases are read through the kit too: the read goes to the
+// connection given, a refused statement comes back as text, a lost
+// connection is raised.
+TEST(ProcessorKit, AReadOnAGivenConnection) {
+  qtest::HqContext t;
+  auto& vpn = t.ctx.vData.BrVPN;
+  vpn.SetInMemory("CREATE TABLE PinMaster ([Serialno] TEXT); INSERT INTO PinMaster VALUES ('P1');");
+  const auto pins = qshell::pk_Read(t.ctx, vpn, "SELECT [Serialno] FROM PinMaster");
+  ASSERT_TRUE(pins.ok) << pins.error;
+  EXPECT_EQ(pins.rows["Serialno"].AsString(), "P1");
+  const auto bad = qshell::pk_Read(t.ctx, vpn, "SELECT * FROM NoSuchTable");
+  EXPECT_FALSE(bad.ok);
+  EXPECT_NE(bad.error.find("NoSuchTable"), std::string::npos) << bad.error;
+
+  vpn.Disconnect();
+  vpn.SetConnectString("Database=" + t.dir.File("missing.db") + ";", "SQLITE");
+  EXPECT_THROW((void)qshell::pk_Read(t.ctx, vpn, "SELECT [Serialno] FROM PinMaster"), qdb::DbConnectionError);
 }
 
 TEST(ProcessorKit, ARoutineStartingANewBatchRaisesOnPendingStatementsInTests) {
