@@ -1,14 +1,13 @@
 #pragma once
 // Record classes: one object per HQ row. A processor creates the object,
 // calls Prepare, sets the properties (by hand or with CopyRow from a source
-// row), calls GenerateSQL and, on "0", adds ReturnSQL() to a batch:
+// row) and hands it to the kit, which calls GenerateSQL and, on "0", adds
+// ReturnSQL() to the batch (shell/ProcessorKit.h):
 //
 //   qrec::TDocDetails line;
 //   line.Prepare();
 //   qrec::CopyRow(line, branchRows);            // or line.DocNo = "123"; ...
-//   const std::string result = line.GenerateSQL();
-//   if (result != "0") return Fail(result);     // "code - message"
-//   sg_AddSQL(ctx, line.ReturnSQL());
+//   if (!qshell::pk_AddRecordRow(ctx, line, "[SysUploadDoc - sud_WriteLines]")) return false;
 //
 // Adding a record class (vtDOCBins.{h,cpp} is the smallest complete example):
 //  1. src/records/vt<Table>.h: list the columns once, in statement order:
