@@ -541,7 +541,8 @@ int main(int argc, char** argv) {
     if (a == "--dir" && i + 1 < argc) base = argv[++i];
     else if (a == "--items" && i + 1 < argc) w.items = std::atoi(argv[++i]);
     else if (a == "--no-shm") shm = false;
-    else if (a == "--server" && i + 1 < argc) servers.push_back(argv[++i]);
+    // Each server runs in its workload's folder, so a relative path is taken from here now.
+    else if (a == "--server" && i + 1 < argc) servers.push_back(std::filesystem::absolute(argv[++i]).string());
     else if (a == "--no-server") server = false;
     else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     else positional.push_back(std::atoi(a.c_str()));
