@@ -3,6 +3,7 @@
 // so each test builds its own.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -210,6 +211,11 @@ struct SvrContext : TriggerState {
   // Tests set it: routines that start SQLBatch afresh raise when statements
   // are pending (pk_RequireEmptyBatch) instead of dropping them.
   bool FailOnPendingSQL = false;
+  // Tests set it: called with an HQ batch's text just before sg_ExecSQL or
+  // sg_ExecSQL2 runs it (inside a held HqTransaction too), so a test can put
+  // another process's statements between what a processor read and what it
+  // writes from that read.
+  std::function<void(const std::string& batch)> BeforeHqBatch;
 
   // Set from reading a trigger to its write-back: the span over which sg_Date
   // keeps HqDate.

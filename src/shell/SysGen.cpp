@@ -104,6 +104,7 @@ bool RunBatch(SvrContext& ctx, SqlBatch& batch, qdb::DbConnection& conn, bool em
 }  // namespace
 
 bool sg_ExecSQL(SvrContext& ctx) {
+  if (ctx.BeforeHqBatch) ctx.BeforeHqBatch(ctx.SQLBatch.Text());
   return RunBatch(ctx, ctx.SQLBatch, ctx.vData.Quenlor, true, HqErrorFile(ctx), true);
 }
 
@@ -118,6 +119,7 @@ void sg_SaveProgramFile(SvrContext& ctx, const std::string& fileName, const std:
 }
 
 bool sg_ExecSQL2(SvrContext& ctx) {
+  if (ctx.BeforeHqBatch) ctx.BeforeHqBatch(ctx.SQLBatch2.Text());
   return RunBatch(ctx, ctx.SQLBatch2, ctx.vData.Quenlor, true, HqErrorFile(ctx), false);
 }
 
