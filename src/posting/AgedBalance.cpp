@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "db/DbConnection.h"
 #include "platform/Formats.h"
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
@@ -140,8 +141,10 @@ double CalcBalanceByPeriod(qshell::SvrContext& ctx, int64_t P, bool before, cons
 
 AgedOutcome CalcPeriodBalances(qshell::SvrContext& ctx, AgedRun& run, qshell::WorkGridTable& grid, int64_t P,
                                const AgedDriver& d) {
-  std::array<int64_t, 7> prev{P};  // P, P1 .. P6
-  for (size_t i = 1; i < prev.size(); ++i) prev[i] = qshell::sld_GetPrevAP(ctx, prev[i - 1], 1);
+  // P, P1 .. P6; 0 where the calendar has no such period, and every one
+  // after it too.
+  std::array<int64_t, 7> prev{P};
+  for (size_t i = 1; i < prev.size() && prev[i - 1] != 0; ++i) prev[i] = qshell::sld_GetPrevAP(ctx, prev[i - 1], 1);
   try {
     CopyPeriodSums(grid, ctx.vData.Quenlor.Query(d.sumsSql(P)), d.sumsClearBalance);
   } catch (const qdb::DbError& e) {
@@ -151,8 +154,17 @@ AgedOutcome CalcPeriodBalances(qshell::SvrContext& ctx, AgedRun& run, qshell::Wo
 
   AgedFigures f;
   f.aged = AgeOpenItems(grid, d.aged, d.applied);
-  for (size_t i = 0; i < 7; ++i) f.balances[i] = CalcBalanceByPeriod(ctx, prev[i], false, d);
-  f.balances[7] = CalcBalanceByPeriod(ctx, prev[6], true, d);
+  // A column whose period does not exist stays 0: asked for "period 0" it
+  // would count the transactions of no period once per missing column. The
+  // last column then takes everything older than the oldest column that has
+  // a period, so each transaction counts once across the row.
+  size_t oldest = 0;
+  f.balances[0] = CalcBalanceByPeriod(ctx, prev[0], false, d);
+  for (size_t i = 1; i < 7 && prev[i] != 0; ++i) {
+    f.balances[i] = CalcBalanceByPeriod(ctx, prev[i], false, d);
+    oldest = i;
+  }
+  f.balances[7] = CalcBalanceByPeriod(ctx, prev[oldest], true, d);
 
   const AgedStamp stamp = AgedStampNow(ctx);
   WriteAgedPeriod(ctx, run, P, d.upsertSql(P, f, stamp, run.Rewrites(P)));
@@ -180,10 +192,7 @@ AgedOutcome CalculateBalance(qshell::SvrContext& ctx, AgedRun& run, int64_t P, c
   return CalcPeriodBalances(ctx, run, grid, P, d);
 }
 
-}  // namespace
-
-bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const AgedDriver& d) {
-  qshell::pk_RequireEmptyBatch(ctx, d.routine);
+bool RecalcAccount(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const AgedDriver& d) {
   try {
     const qdb::ResultSet rs = ctx.vData.Quenlor.Query(d.minApSql);
     run.MinAP = rs.Eof() ? 0 : rs.FieldByName("MinAP").AsInteger();
@@ -216,7 +225,7 @@ bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const
   try {
     // Read whole before any of them is computed: the per-period steps
     // have cursors of their own.
-    for (qdb::ResultSet rs = ctx.vData.Quenlor.Query(std::string("SELECT [AP] FROM SysAP WITH (NOLOCK)") +
+    for (qdb::ResultSet rs = ctx.vData.Quenlor.Query(std::string("SELECT [AP] FROM SysAP") +
                                                      "\r\n WHERE [CO] = " + Q(ctx.CO) + "\r\n AND [AP] >= " + QI(N) +
                                                      "\r\n AND [AP] <= " + QI(ctx.CurAP) + "\r\n ORDER BY [AP] ");
          !rs.Eof(); rs.Next())
@@ -227,6 +236,69 @@ bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const
   }
   for (const int64_t P : later) CalculateBalance(ctx, run, P, d);
   return !run.WriteFailed;
+}
+
+}  // namespace
+
+std::string AgedAccountLockSQL(const std::string& accountKey, int timeoutMs) {
+  return "DECLARE @LockResult INT ; EXEC @LockResult = sp_getapplock @Resource = " + Q("QHO aged " + accountKey) +
+         ", @LockMode = 'Exclusive', @LockOwner = 'Transaction', @LockTimeout = " + std::to_string(timeoutMs) +
+         " ; SELECT @LockResult AS LockResult";
+}
+
+bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const AgedDriver& d) {
+  qshell::pk_RequireEmptyBatch(ctx, d.routine);
+  qdb::DbConnection& hq = ctx.vData.Quenlor;
+  // A transaction the caller holds already keeps the account to itself.
+  if (hq.InTransaction()) return RecalcAccount(ctx, run, AP, d);
+
+  // Other server processes post to the same shared accounts and recalculate
+  // them. Reading the transactions and writing the rows in one write
+  // transaction makes every recalculation of an account wait for the one
+  // before it, so the last to run has read every posting committed before it
+  // and no older figures overwrite newer ones. SQLite's write lock is taken
+  // before the first read; SQL Server's reads take no such lock, so an
+  // application lock per account, held to the commit, stands in for it.
+  hq.BeginTransaction();
+  struct Guard {
+    qdb::DbConnection& hq;
+    bool open = true;
+    void Rollback() {
+      open = false;
+      try {
+        hq.Rollback();
+      } catch (...) {
+      }
+    }
+    ~Guard() {
+      if (open) Rollback();
+    }
+  } tx{hq};
+  if (hq.RawDriver()->IsSqlServer()) {
+    const qdb::ResultSet rs = hq.Query(AgedAccountLockSQL(d.accountKey, kAgedLockTimeoutMs));
+    const int64_t granted = rs.Eof() ? -999 : rs.FieldByName("LockResult").AsInteger();
+    if (granted < 0)
+      throw qdb::DbConnectionError("The aged balance of " + d.accountKey +
+                                   " is still locked by another server (sp_getapplock " + std::to_string(granted) + ")");
+  }
+  const bool ok = RecalcAccount(ctx, run, AP, d);
+  if (run.WriteFailed) {
+    // The failed write was reported where it failed; none of the account's
+    // rows change rather than some of them.
+    tx.Rollback();
+    return false;
+  }
+  tx.open = false;
+  try {
+    const auto lost = qdb::ConnectionLost([&] { hq.Commit(); });
+    if (!lost) return ok;
+    tx.Rollback();
+    qshell::sg_ReportHQSQLError(ctx, "COMMIT", "Connection lost during commit, outcome unknown: " + *lost);
+  } catch (const qdb::DbError& e) {
+    tx.Rollback();
+    qshell::sg_ReportHQSQLError(ctx, "COMMIT", e.what());
+  }
+  return false;
 }
 
 }  // namespace qrec

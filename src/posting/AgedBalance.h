@@ -78,6 +78,7 @@ struct AgedRun {
 // side of the ledger is aged, and what the rewritten row keeps.
 struct AgedDriver {
   std::string unit, routine;         // the messages' program and routine
+  std::string accountKey;            // the table and the account's key: what one recalculation holds to itself
   std::string minApSql, minApTable;  // the account's first period, as "MinAP"
   std::string keptSql, keptTable;    // what the first period's row keeps
   std::function<void(const qdb::ResultSet&)> keep;  // given that row when there is one
@@ -99,15 +100,27 @@ struct AgedDriver {
 };
 
 // Period AP and every later one up to ctx.CurAP, each written through
-// WriteAgedPeriod. False when the first
-// period, what its row keeps or the list of later periods cannot be read
-// (reported as "999999"), or when some period's write did not commit. A period before the account's first transaction
-// loses its row; one that cannot be read keeps it.
+// WriteAgedPeriod, all of it (reads included) in one HQ write transaction of
+// its own, or in the one the caller holds: another process's recalculation of
+// the same account waits for it. False when the first period, what its row
+// keeps or the list of later periods cannot be read (reported as "999999"), or
+// when some period's write failed or the whole did not commit; then none of
+// the account's rows change. A period before the account's first transaction
+// loses its row; one that cannot be read keeps it. Not getting the account
+// (SQLite's write lock or, on SQL Server, the account's application lock)
+// within the busy timeout raises as a locked database does.
 bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const AgedDriver& d);
 
-// Period P's upsert as a transaction of its own, after the pending delete
-// when P is the first period's rewrite. A failure is reported by the batch
-// and marks the run; the later periods are still written.
+// How long a recalculation waits for another process's recalculation of the
+// same account on SQL Server, as SQLite's busy timeout waits for its write lock.
+constexpr int kAgedLockTimeoutMs = 10000;
+// SQL Server: the application lock on accountKey, owned by the transaction,
+// and sp_getapplock's answer as "LockResult" (0 or 1 granted, below 0 not).
+std::string AgedAccountLockSQL(const std::string& accountKey, int timeoutMs);
+
+// Period P's upsert as a batch, after the pending delete when P is the first
+// period's rewrite. A failure is reported by the batch and marks the run; the
+// later periods are still computed and their failures reported.
 void WriteAgedPeriod(qshell::SvrContext& ctx, AgedRun& run, int64_t P, const std::string& upsert);
 
 // "SQL Error on Table: <table> :-" and the database's text, for unit's routine.

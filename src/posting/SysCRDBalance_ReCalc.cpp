@@ -68,11 +68,12 @@ bool Calc_OI_Aged_Balance(SvrContext& ctx, const CrdBalInputRec& CrdBalInput) {
   Recalc s(ctx, Account);
   qrec::AgedDriver d;
   d.unit = kUnit;
+  d.accountKey = "CRDBalances " + ctx.CO + "/" + ctx.SHCRD + "/" + Account;
   d.routine = "Calc_OI_Aged_Balance";
-  d.minApSql = std::string("SELECT MIN([AP]) AS MinAP ") + "\r\n FROM CRDTxans WITH (NOLOCK) " + "\r\n WHERE [CO] = " +
+  d.minApSql = std::string("SELECT MIN([AP]) AS MinAP ") + "\r\n FROM CRDTxans " + "\r\n WHERE [CO] = " +
                Q(ctx.CO) + "\r\n AND [Branch] = " + Q(ctx.SHCRD) + "\r\n AND [Account] = " + Q(Account);
   d.minApTable = "CRDTxans";
-  d.keptSql = "SELECT [PDC], [DeliveryBalance] FROM CRDBalances WITH (NOLOCK) " + BracketedKey(s, StartAP);
+  d.keptSql = "SELECT [PDC], [DeliveryBalance] FROM CRDBalances " + BracketedKey(s, StartAP);
   d.keptTable = "CRDBalances";
   d.keep = [&s](const qdb::ResultSet& rs) {
     s.KeptPDC = rs.FieldByName("PDC").AsFloat();
@@ -89,20 +90,20 @@ bool Calc_OI_Aged_Balance(SvrContext& ctx, const CrdBalInputRec& CrdBalInput) {
   d.sumsClearBalance = true;
   d.sharedGrid = true;
   d.periodsSql = [&ctx](int64_t minAP, int64_t P) {
-    return std::string("SELECT [AP], [FromDate], [ToDate] ") + "\r\n FROM SYSAP WITH (NOLOCK) " +
+    return std::string("SELECT [AP], [FromDate], [ToDate] ") + "\r\n FROM SYSAP " +
            "\r\n WHERE [CO] = " + Q(ctx.CO) + "\r\n AND [AP] BETWEEN " + QI(minAP) + "AND " + QI(P) +
            "\r\n ORDER BY [AP] ";
   };
   d.sumsSql = [&ctx, &Account](int64_t P) {
     return std::string("SELECT [Account], [AP], ") + " ROUND(SUM(CASE WHEN [DrCr] = " + Q("C") +
            " THEN [Amount] ELSE 0 END),3) AS Credits, " + " ROUND(SUM(CASE WHEN [DrCr] = " + Q("C") +
-           " THEN 0 ELSE - [Amount] END),3) AS Debits " + " FROM CRDTxans WITH (NOLOCK) " +
+           " THEN 0 ELSE - [Amount] END),3) AS Debits " + " FROM CRDTxans " +
            " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHCRD) + " AND [Account] = " + Q(Account) +
            " AND [AP] <= " + QI(P) + " GROUP BY [Account], [AP] " + " ORDER BY [AP] ";
   };
   d.balanceSql = [&ctx, &Account](int64_t P, bool before) {
     return std::string("SELECT ROUND(SUM(CASE WHEN DrCr=") + Q("C") +
-           " THEN Balance ELSE -Balance END),2) AS Balance " + " FROM CRDTxans WITH (NOLOCK) " +
+           " THEN Balance ELSE -Balance END),2) AS Balance " + " FROM CRDTxans " +
            " WHERE CO = " + Q(ctx.CO) + " AND Branch = " + Q(ctx.SHCRD) + " AND Account = " + Q(Account) +
            (before ? " AND AP < " : " AND AP = ") + QI(P);
   };

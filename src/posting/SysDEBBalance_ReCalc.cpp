@@ -59,11 +59,12 @@ bool deb_Calc_OI_Aged_Balance(SvrContext& ctx, const std::string& Account, int64
   Recalc s(ctx, Account);
   qrec::AgedDriver d;
   d.unit = kUnit;
+  d.accountKey = "DEBBalance " + ctx.CO + "/" + ctx.SHDEB + "/" + Account;
   d.routine = "deb_Calc_OI_Aged_Balance";
-  d.minApSql = std::string("SELECT MIN([AP]) AS MinAP ") + "\r\n FROM DebTxan WITH (NOLOCK)" + "\r\n WHERE [CO] = " +
+  d.minApSql = std::string("SELECT MIN([AP]) AS MinAP ") + "\r\n FROM DebTxan" + "\r\n WHERE [CO] = " +
                Q(ctx.CO) + "\r\n AND [Branch] = " + Q(ctx.SHDEB) + "\r\n AND [Account] = " + Q(Account);
   d.minApTable = "DebTxan";
-  d.keptSql = "SELECT [DebtorType], [PDC] FROM DEBBalance WITH (NOLOCK) " + Key(s, AP);
+  d.keptSql = "SELECT [DebtorType], [PDC] FROM DEBBalance " + Key(s, AP);
   d.keptTable = "DEBBalance";
   d.keep = [&s](const qdb::ResultSet& rs) {
     s.KeptDebtorType = rs.FieldByName("DebtorType").AsString();
@@ -80,19 +81,19 @@ bool deb_Calc_OI_Aged_Balance(SvrContext& ctx, const std::string& Account, int64
   d.sumsClearBalance = false;
   d.sharedGrid = false;
   d.periodsSql = [&ctx](int64_t minAP, int64_t P) {
-    return std::string("SELECT [AP] FROM SysAP WITH (NOLOCK)") + "\r\n WHERE [CO] = " + Q(ctx.CO) +
+    return std::string("SELECT [AP] FROM SysAP") + "\r\n WHERE [CO] = " + Q(ctx.CO) +
            "\r\n AND [AP] >= " + QI(minAP) + "\r\n AND [AP] <= " + QI(P) + "\r\n ORDER BY [AP] ";
   };
   d.sumsSql = [&ctx, &Account](int64_t P) {
     return std::string("SELECT [Account], [AP], ") + " ROUND(SUM(CASE WHEN [DrCr]=" + Q("D") +
            " THEN [Amount] ELSE 0 END),3) AS Debits, " + " ROUND(SUM(CASE WHEN [DrCr]=" + Q("D") +
-           " THEN 0 ELSE [Amount]*-1 END),3) AS Credits " + " FROM DEBTxan WITH (NOLOCK) " +
+           " THEN 0 ELSE [Amount]*-1 END),3) AS Credits " + " FROM DEBTxan " +
            " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(Account) +
            " AND [AP] <= " + QI(P) + " GROUP BY [Account], [AP] " + " ORDER BY [AP] ";
   };
   d.balanceSql = [&ctx, &Account](int64_t P, bool before) {
     return std::string("SELECT ROUND(SUM(CASE WHEN [DrCr]=") + Q("D") +
-           " THEN [Balance] ELSE [Balance]*-1 END),2) AS Balance " + " FROM DEBTxan WITH (NOLOCK) " +
+           " THEN [Balance] ELSE [Balance]*-1 END),2) AS Balance " + " FROM DEBTxan " +
            " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(Account) +
            (before ? " AND [AP] < " : " AND [AP] = ") + QI(P);
   };

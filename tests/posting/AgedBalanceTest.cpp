@@ -6,9 +6,11 @@
 #include <array>
 #include <string>
 
+#include "db/DbError.h"
 #include "platform/Clock.h"
 #include "posting/SysCRDBalance_ReCalc.h"
 #include "posting/SysDEBBalance_ReCalc.h"
+#include "shell/DataUMod.h"
 #include "support/TestDb.h"
 
 using SysCRDBalance_ReCalc::Calc_OI_Aged_Balance;
@@ -138,6 +140,18 @@ TEST(AgedBalance, AgeingWithRealFigures) {
        10,
        {0, 15, 0, 0, 0, 0, 0, 0},
        {-5, 20, 0, 0, 0, 0, 0, 500}},
+      // Period 0 is no period: the first period has no earlier column to
+      // show it in, so it counts once, among the oldest balances.
+      {"a period-0 credit below the first period",
+       {{0, 'S', 44, 44}, {1, 'O', 100, 100}},
+       1,
+       {100, 0, 0, 0, 0, 0, 0, 0},
+       {100, 0, 0, 0, 0, 0, 0, -44}},
+      {"period 0 with two earlier periods",
+       {{0, 'O', 500, 500}, {1, 'O', 10, 10}, {3, 'O', 20, 20}},
+       3,
+       {20, 0, 10, 0, 0, 0, 0, 0},
+       {20, 0, 10, 0, 0, 0, 0, 500}},
       // A tie: the aged amounts round half to even, the balance query as the
       // database rounds, half away from zero.
       {"half a cent", {{10, 'O', 0.125, 0.125}}, 10, {0.12, 0, 0, 0, 0, 0, 0, 0}, {0.13, 0, 0, 0, 0, 0, 0, 0}},
@@ -160,6 +174,12 @@ TEST(AgedBalance, AgeingWithRealFigures) {
       EXPECT_EQ(r.aged, c.aged);
       EXPECT_EQ(r.balances, c.balances);
       EXPECT_EQ(t.Rows(table), 1);
+      // Each transaction counts once across the row's balances: they add up
+      // to what the account has open.
+      double open = 0, shown = 0;
+      for (const auto& [ap, kind, amount, left] : c.owed) open += kind == 'O' ? left : -left;
+      for (const double b : r.balances) shown += b;
+      EXPECT_NEAR(shown, open, 0.006);  // a half cent rounds
     }
   }
 }
@@ -296,4 +316,68 @@ TEST(AgedBalance, CreditorRowsKeepTheirDeliveryBalance) {
   EXPECT_EQ(t.ctx.WorkGrid.RowCount(), 9);
   EXPECT_EQ(t.ctx.WorkGrid.Int(0, 1), 3);
   EXPECT_EQ(t.ctx.WorkGrid.Int(0, 8), 10);
+}
+
+// Two server processes on one HQ. Process A recalculates an account; between
+// A's reads and its write, process B posts to the account and recalculates
+// it. Whatever the order the database lets them run in, the rows left must be
+// what B's posting makes them: A may not write figures older than B's.
+TEST(AgedBalance, ARecalculationHoldsItsAccountFromItsFirstReadToItsWrite) {
+  const struct {
+    const char* table;
+    const char* txans;
+    const char* branch;
+    const char* owedSide;
+  } ledgers[] = {{"DEBBalance", "DEBTxan", "001", "D"}, {"CRDBalances", "CRDTXANS", "003", "C"}};
+  for (const auto& l : ledgers) {
+    SCOPED_TRACE(l.table);
+    Ageing a;
+    const bool debtors = l.table[0] == 'D';
+    const auto recalc = [&](qshell::SvrContext& ctx) {
+      return debtors ? deb_Calc_OI_Aged_Balance(ctx, "A1", 10) : Calc_OI_Aged_Balance(ctx, CrdBalInputRec{"A1", 10});
+    };
+    a.Txans(l.txans, l.branch, {{9, l.owedSide, 100, 100}});
+
+    // Process B: its own connection to the same HQ file.
+    qtest::RecordingUi uiB;
+    qshell::SvrContext b;
+    qtest::UseTempHq(b, a.dir, uiB);
+    ASSERT_TRUE(qshell::QuenlorConnect(b));
+    b.CO = a.ctx.CO;
+    b.SHDEB = a.ctx.SHDEB;
+    b.SHCRD = a.ctx.SHCRD;
+    b.CurAP = a.ctx.CurAP;
+    const std::string posting = std::string("INSERT INTO ") + l.txans +
+                                " (CO, Branch, Account, AP, DrCr, Amount, Balance) VALUES ('01','" + l.branch +
+                                "','A1',10,'" + l.owedSide + "',50,50)";
+    bool bAsked = false, bWaited = false;
+    a.ctx.BeforeHqBatch = [&](const std::string&) {
+      if (bAsked) return;
+      bAsked = true;
+      // B asks once without waiting: a process that holds the account makes
+      // it wait, and B goes on once A has committed.
+      auto conn = qtest::OpenDb(a.hqPath);
+      conn->ExecuteDirect("PRAGMA busy_timeout = 0");
+      try {
+        conn->ExecuteBatch(posting);
+      } catch (const qdb::DbFailure&) {
+        bWaited = true;
+        return;
+      }
+      EXPECT_TRUE(recalc(b));
+    };
+    ASSERT_TRUE(recalc(a.ctx));
+    ASSERT_TRUE(bAsked);
+    if (bWaited) {
+      qtest::Exec(a.hqPath, posting);
+      EXPECT_TRUE(recalc(b));
+    }
+    // Period 10 holds both amounts: 100 owed since period 9, 50 of its own.
+    const BalanceRow r = a.Read(l.table, l.branch, 10);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.aged, (Amounts{50, 100, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(r.balances, (Amounts{50, 100, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(a.ui.errors.empty());
+    EXPECT_TRUE(uiB.errors.empty());
+  }
 }
