@@ -1,6 +1,8 @@
 #include "creditors/CrdClaimCopy.h"
 
 #include "platform/Formats.h"
+#include "records/TableColumns.h"
+#include "records/Upsert.h"
 #include "records/vtCrdClaimHdr.h"
 
 namespace CrdClaimCopy {
@@ -33,6 +35,17 @@ std::string KeyCondition(const qshell::SvrContext& ctx, const std::string& gap) 
   const auto& t = ctx.CurTrig;
   return " WHERE [CO] = " + Q(t.CO) + gap + "AND [Branch] = " + Q(ctx.SHCRD) + gap + "AND [Account] = " +
          Q(t.Account) + gap + "AND [ClaimNo] = " + Q(t.DocNo);
+}
+
+std::string HeaderWrite(const qshell::SvrContext& ctx, const qdb::ResultSet& header) {
+  static const qrec::CopyColumns branchOwned = qrec::ColumnsWithout(HeaderColumns(), {"Status"});
+  const std::string key = KeyCondition(ctx);
+  const std::string status = qrec::CopyValue(header, {"Status", CopyKind::Text});
+  return qrec::UpsertSQL("SELECT [RecID] FROM CRDClaimHdr" + key,
+                         "UPDATE CRDClaimHdr SET " + qrec::CopyAssignments(branchOwned, header) +
+                             ",[Status] = CASE WHEN [Status] = " + Q("C") + " THEN [Status] ELSE " + status + " END" +
+                             key,
+                         qrec::CopyInsert("CRDClaimHdr", HeaderColumns(), header));
 }
 
 }  // namespace CrdClaimCopy

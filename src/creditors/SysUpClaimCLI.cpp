@@ -152,15 +152,14 @@ bool NothingMissing(const PostedClaim& pc) {
   return true;
 }
 
-// The header and lines replace HQ's; each further set HQ lacks is added; all in
-// one transaction.
+// The header is written over HQ's (a claim HQ settled stays settled) and the
+// lines replace HQ's; each further set HQ lacks is added; all in one
+// transaction.
 bool sudCLI_WriteClaim(SvrContext& ctx, PostedClaim& pc) {
   qshell::sg_ClearSQL(ctx);
-  const std::string key = CrdClaimCopy::KeyCondition(ctx);
-  qshell::sg_AddSQL(ctx, "DELETE FROM CRDClaimHdr " + key);
-  qshell::sg_AddSQL(ctx, "DELETE FROM CRDClaimDetl " + key);
+  qshell::sg_AddSQL(ctx, "DELETE FROM CRDClaimDetl " + CrdClaimCopy::KeyCondition(ctx));
   pc.header.First();
-  qshell::sg_AddSQL(ctx, qrec::CopyInsert("CRDClaimHdr", CrdClaimCopy::HeaderColumns(), pc.header));
+  qshell::sg_AddSQL(ctx, CrdClaimCopy::HeaderWrite(ctx, pc.header));
   for (pc.lines.First(); !pc.lines.Eof(); pc.lines.Next())
     qshell::sg_AddSQL(ctx, qrec::CopyInsert("CRDClaimDetl", CrdClaimCopy::LineColumns(), pc.lines));
   for (auto& set : pc.sets) {
