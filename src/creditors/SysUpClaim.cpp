@@ -42,20 +42,22 @@ bool sud_ReadSourceClm(SvrContext& ctx, ClaimUpload& up) {
 
 // Queues the removal of HQ's lines; it commits with the new copy, so a failed
 // write leaves the earlier copy in place. The header is written over HQ's.
-void sud_DeleteTargetData(SvrContext& ctx) {
-  qshell::sg_AddSQL(ctx, "DELETE FROM CRDClaimDetl " + CrdClaimCopy::KeyCondition(ctx));
+void sud_DeleteTargetData(SvrContext& ctx, ClaimUpload& up) {
+  qshell::sg_AddSQL(ctx, CrdClaimCopy::LinesDelete(ctx, up.header));
 }
 
-bool sud_Validation(SvrContext& ctx, ClaimUpload&) {
+bool sud_Validation(SvrContext& ctx, ClaimUpload& up) {
   qshell::sg_ClearSQL(ctx);
-  auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecID] FROM CRDClaimHdr WITH (NOLOCK) " + CrdClaimCopy::KeyCondition(ctx));
+  up.header.First();
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecID] FROM CRDClaimHdr WITH (NOLOCK) " +
+                                         CrdClaimCopy::HqKeyCondition(ctx, up.header));
   if (!read.ok) {
     const std::string what = "[SysUpClaim - sud_Validation] Error Reading CRDClaimHdr";
     qshell::sg_Log(ctx, what + "\r" + read.error);
     qshell::sg_TriggerFailed(ctx, what, read.error);
     return false;
   }
-  if (!read.rows.Eof()) sud_DeleteTargetData(ctx);
+  if (!read.rows.Eof()) sud_DeleteTargetData(ctx, up);
   return true;
 }
 
@@ -63,7 +65,7 @@ bool sud_WriteTargetData(SvrContext& ctx, ClaimUpload& up) {
   up.header.First();
   qshell::sg_AddSQL(ctx, CrdClaimCopy::HeaderWrite(ctx, up.header));
   for (up.lines.First(); !up.lines.Eof(); up.lines.Next())
-    qshell::sg_AddSQL(ctx, qrec::CopyInsert("CRDClaimDetl", CrdClaimCopy::LineColumns(), up.lines));
+    qshell::sg_AddSQL(ctx, CrdClaimCopy::LineInsert(up.header, up.lines));
   if (!qshell::sg_ExecSQL(ctx)) {
     qshell::sg_TriggerFailed(ctx, "[SysUpClaim - sud_WriteTargetData] Error Writing CRDClaimHdr", ctx.LastBatchError);
     return false;
