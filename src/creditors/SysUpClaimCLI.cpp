@@ -1,5 +1,6 @@
 #include "creditors/SysUpClaimCLI.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -134,16 +135,13 @@ bool sudCLI_ReadSourceClaim(SvrContext& ctx, PostedClaim& pc) {
 // number (branches number their own documents) carries its own.
 std::string SourceCondition(ClaimSet& set) {
   if (!set.sourced || set.rows.IsEmpty()) return "";
-  std::vector<std::string> seen;
-  std::string list;
+  std::vector<std::string> sources;
   for (set.rows.First(); !set.rows.Eof(); set.rows.Next()) {
-    const std::string source = set.rows["SourceBranch"].AsString();
-    bool known = false;
-    for (const auto& s : seen) known = known || qplat::SameText(qplat::Trim(s), qplat::Trim(source));
-    if (known) continue;
-    seen.push_back(source);
-    list += (list.empty() ? "" : ",") + Q(source);
+    const std::string source = Q(set.rows["SourceBranch"].AsString());
+    if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
   }
+  std::string list;
+  for (const auto& source : sources) list += (list.empty() ? "" : ",") + source;
   return "   AND [SourceBranch] IN (" + list + ")";
 }
 

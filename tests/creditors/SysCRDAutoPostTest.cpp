@@ -584,6 +584,8 @@ TEST(GrvSettlement, TwoServersSettleAClaimOnce) {
   EXPECT_EQ(f.HqScalar("SELECT group_concat(SourceBranch || '|' || PaidAmount, ' ') FROM CRDTxans "
                        "WHERE TxTp = 'CRDINV' ORDER BY SourceBranch"),
             "001|148.71 002|6.74");
+  qtest::ExpectRedeliveryChangesNothing(f, first, {"CRDBalances.RecID"});
+  qtest::ExpectRedeliveryChangesNothingAt(f, second, {"CRDBalances.RecID"}, b.path, [&b] { b.RunCycle(); });
 }
 
 // HQ's voucher posting settled claim 3001; the branch then sends its own copy
