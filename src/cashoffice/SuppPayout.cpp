@@ -316,16 +316,14 @@ bool AllocateGRV(SvrContext& ctx, const Twin& twin, const Payment& p) {
   double allocated = pay["Amount"].AsFloat();
   const double invoiceBalance = inv["Balance"].AsFloat();
   if (allocated > invoiceBalance) allocated = invoiceBalance;
-  const double payBalance = pay["Balance"].AsFloat() - allocated, payPaid = pay["PaidAmount"].AsFloat() + allocated;
-  const double invBalance = invoiceBalance - allocated, invPaid = inv["PaidAmount"].AsFloat() + allocated;
   const std::string invTxTp = inv["TxTp"].AsString();
   const int64_t invTxNo = inv["TxNo"].AsInteger();
-  qshell::sg_AddSQL(ctx,
-                    "UPDATE [CRDTXANS] SET [BALANCE] = " + QF(payBalance) + "," + "[PAIDAMOUNT] = " + QF(payPaid) +
-                        " WHERE [RecID] = " + QI(pay["RecID"].AsInteger()),
-                    "NEW");
-  qshell::sg_AddSQL(ctx, "UPDATE [CRDTXANS] SET [BALANCE] = " + QF(invBalance) + "," + "[PAIDAMOUNT] = " +
-                             QF(invPaid) + " WHERE [RecID] = " + QI(inv["RecID"].AsInteger()));
+  // Written as changes: another branch's pay-out may settle part of the same
+  // invoice between this read and the write, and its part must stay counted.
+  const std::string change = "UPDATE [CRDTXANS] SET [BALANCE] = [BALANCE] - " + QF(allocated) + "," +
+                             "[PAIDAMOUNT] = [PAIDAMOUNT] + " + QF(allocated) + " WHERE [RecID] = ";
+  qshell::sg_AddSQL(ctx, change + QI(pay["RecID"].AsInteger()), "NEW");
+  qshell::sg_AddSQL(ctx, change + QI(inv["RecID"].AsInteger()));
   const std::string grv = qplat::IntToStr(p.grvNo);
   qrec::TCrdTxanDetails d;
   d.Prepare();

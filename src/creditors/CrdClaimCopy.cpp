@@ -1,6 +1,8 @@
 #include "creditors/CrdClaimCopy.h"
 
 #include "platform/Formats.h"
+#include "records/TableColumns.h"
+#include "records/Upsert.h"
 #include "records/vtCrdClaimHdr.h"
 
 namespace CrdClaimCopy {
@@ -33,6 +35,38 @@ std::string KeyCondition(const qshell::SvrContext& ctx, const std::string& gap) 
   const auto& t = ctx.CurTrig;
   return " WHERE [CO] = " + Q(t.CO) + gap + "AND [Branch] = " + Q(ctx.SHCRD) + gap + "AND [Account] = " +
          Q(t.Account) + gap + "AND [ClaimNo] = " + Q(t.DocNo);
+}
+
+namespace {
+
+std::string SourceBranchOf(const qdb::ResultSet& row) { return row.FieldByName("SourceBranch").AsString(); }
+
+}  // namespace
+
+std::string HqKeyCondition(const qshell::SvrContext& ctx, const qdb::ResultSet& header, const std::string& gap) {
+  return KeyCondition(ctx, gap) + gap + "AND [SourceBranch] = " + Q(SourceBranchOf(header));
+}
+
+std::string HeaderWrite(const qshell::SvrContext& ctx, const qdb::ResultSet& header) {
+  static const qrec::CopyColumns branchOwned = qrec::ColumnsWithout(HeaderColumns(), {"Status"});
+  const std::string key = HqKeyCondition(ctx, header);
+  const std::string status = qrec::CopyValue(header, {"Status", CopyKind::Text});
+  return qrec::UpsertSQL("SELECT [RecID] FROM CRDClaimHdr" + key,
+                         "UPDATE CRDClaimHdr SET " + qrec::CopyAssignments(branchOwned, header) +
+                             ",[Status] = CASE WHEN [Status] = " + Q("C") + " THEN [Status] ELSE " + status + " END" +
+                             key,
+                         qrec::CopyInsert("CRDClaimHdr", HeaderColumns(), header));
+}
+
+std::string LinesDelete(const qshell::SvrContext& ctx, const qdb::ResultSet& header) {
+  return "DELETE FROM CRDClaimDetl " + KeyCondition(ctx) + " AND [SourceBranch] IN (" + Q(SourceBranchOf(header)) +
+         "," + Q("") + ")";
+}
+
+std::string LineInsert(const qdb::ResultSet& header, const qdb::ResultSet& line) {
+  qrec::CopyOverrides source;
+  if (qplat::Trim(SourceBranchOf(line)).empty()) source.emplace("SourceBranch", SourceBranchOf(header));
+  return qrec::CopyInsert("CRDClaimDetl", LineColumns(), line, source);
 }
 
 }  // namespace CrdClaimCopy

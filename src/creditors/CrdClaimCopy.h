@@ -1,8 +1,10 @@
 #pragma once
 // The branch-to-HQ copy of a creditor claim, shared by the claim upload and the
-// posted-claim copy: the claim's key conditions and its two column lists.
+// posted-claim copy: the claim's key conditions, its two column lists and the
+// one statement that writes the branch's header at HQ.
 #include <string>
 
+#include "db/ResultSet.h"
 #include "records/RowCopy.h"
 #include "shell/SvrContext.h"
 
@@ -16,5 +18,27 @@ const qrec::CopyColumns& LineColumns();
 // trigger's company, the creditor-sharing branch, the trigger's account and
 // claim number. `gap` is the blanks before each AND.
 std::string KeyCondition(const qshell::SvrContext& ctx, const std::string& gap = " ");
+
+// The claim's key at HQ: the key conditions and the source branch of the
+// branch's header (the current row of `header`), as the copy writes it.
+// Branches number their own claims, so two branches that share a creditor
+// branch may raise one number for one creditor: two claims.
+std::string HqKeyCondition(const qshell::SvrContext& ctx, const qdb::ResultSet& header,
+                           const std::string& gap = " ");
+
+// The branch's header (the current row of `header`) written over HQ's copy,
+// or inserted when HQ holds none, as one statement. A claim HQ has settled
+// ("C", by a voucher's creditor posting) keeps that Status whichever trigger
+// brings the branch's copy: reopened, the next voucher would settle it a
+// second time. Settled or not is decided by the statement itself, so a
+// settlement another server commits meanwhile is never undone.
+std::string HeaderWrite(const qshell::SvrContext& ctx, const qdb::ResultSet& header);
+
+// The removal of HQ's lines of the claim, and a line (the current row of
+// `line`) of the branch's. A line the branch left without a source branch
+// takes its header's, so that each branch's lines are its own at HQ; lines
+// HQ holds without one (copied so before) count as the claim's.
+std::string LinesDelete(const qshell::SvrContext& ctx, const qdb::ResultSet& header);
+std::string LineInsert(const qdb::ResultSet& header, const qdb::ResultSet& line);
 
 }  // namespace CrdClaimCopy

@@ -356,14 +356,16 @@ bool sap_GetGRVDiscCharges(Posting& p) {
 // no row can be posted for it, and it must not count as paid. A claim already
 // settled ("C") is left out too: voucher numbers are each branch's own, so
 // another branch's voucher of the same number and creditor finds it as well,
-// and would settle it a second time.
+// and would settle it a second time. It is read inside the posting's
+// transaction, with an update lock on SQL Server, so that other voucher
+// cannot settle it between this read and the posting.
 bool sap_GetGRVClaims(Posting& p) {
   auto& ctx = p.ctx;
   p.claimExcl = p.claimIncl = 0;
   p.claims.clear();
   auto read = qshell::pk_ReadHQ(
       ctx, std::string("SELECT T0.*, T1.[Description] AS ClaimDesc, T1.[OtherIncome], T1.[GLAcNo] ") +
-               " FROM CRDClaimHdr T0 WITH (NOLOCK)" + " INNER JOIN CRDClaimRsn T1 WITH (NOLOCK)" +
+               " FROM CRDClaimHdr T0 WITH (UPDLOCK)" + " INNER JOIN CRDClaimRsn T1 WITH (NOLOCK)" +
                " ON T0.[CO] = T1.[CO]" + " AND T0.[ClaimCode] = T1.[ClaimCode] " + " WHERE T0.[CO] = " + Q(ctx.CO) +
                " AND T0.[Branch] = " + Q(ctx.SHCRD) + " AND T0.[Account] = " + Q(ctx.CurTrig.Account) +
                " AND T0.[GRVNo] = " + QI(p.grvNo) + " AND (T0.[Status] IS NULL OR T0.[Status] <> " + Q("C") + ")");
@@ -730,7 +732,8 @@ bool CreateClaimTxans(Posting& p, const ClaimPosting& r) {
   if (!rebate)
     qshell::sg_AddSQL(ctx, std::string("UPDATE CRDClaimHdr SET ") + " [Status] = " + Q("C") + " WHERE CO = " +
                                Q(ctx.CO) + " AND Branch = " + Q(ctx.SHCRD) + " AND ClaimNo = " + Q(r.marker) +
-                               " AND Account = " + Q(r.claimAccount));
+                               " AND Account = " + Q(r.claimAccount) + " AND ([Status] IS NULL OR [Status] <> " +
+                               Q("C") + ")");
   return true;
 }
 
@@ -822,7 +825,10 @@ void sap_WriteCPLog(Posting& p, const qdb::ResultSet& supp) {
 
 // Invoices, ledger rows, charge, simplifier and transporter rows, the claims,
 // rebates, discounts and tonnage rebate settled against the invoice and the
-// GRV log's stamps: one transaction, so a failure leaves nothing posted.
+// GRV log's stamps: one transaction, so a failure leaves nothing posted. The
+// transaction is taken before the claims are read: which claims are still
+// open decides what is settled and what the invoice counts as paid, and
+// another server's voucher may settle the same claim.
 bool sap_UpdateCreditors(Posting& p) {
   auto& ctx = p.ctx;
   auto supp = qshell::pk_ReadHQ(ctx, "SELECT * FROM STKGRVHSupp WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CO) +
@@ -831,6 +837,7 @@ bool sap_UpdateCreditors(Posting& p) {
                                          " AND [GRVNo] = " + QI(p.grvNo));
   if (!supp.ok) return p.Fail("[SysCRDAutoPost - sap_UpdateCreditors] Error Reading STKGRVHSupp\r" + supp.error);
   if (supp.rows.Eof()) return p.Fail("NO Supplier Split Data Found - [sap_UpdateCreditors]");
+  qshell::HqTransaction posting(ctx);
   qshell::sg_ClearSQL(ctx);
   for (auto& r = supp.rows; !r.Eof(); r.Next()) {
     std::string account = r["Supplier"].AsString();
@@ -855,7 +862,8 @@ bool sap_UpdateCreditors(Posting& p) {
   qshell::sg_AddSQL(ctx, "UPDATE STKGLog SET  [PostDate]   = " + Q(p.postDate) + ", [PostTime]   = " +
                              Q(qshell::sg_Time()) + ", [PostUser]   = " + Q(ctx.SvrUser) +
                              ", [PostMacID]  = " + Q(ctx.MacID) + " WHERE [RecID] = " + QI(p.gLogRecId));
-  if (!qshell::sg_ExecSQL(ctx)) return p.Fail("[SysCRDAutoPost - sap_UpdateCreditors] " + ctx.LastBatchError);
+  if (!qshell::sg_ExecSQL(ctx) || !posting.Commit())
+    return p.Fail("[SysCRDAutoPost - sap_UpdateCreditors] " + ctx.LastBatchError);
   return true;
 }
 

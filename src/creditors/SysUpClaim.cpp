@@ -13,9 +13,6 @@ namespace {
 
 struct ClaimUpload {
   qdb::ResultSet header, lines;
-  // HQ's copy was settled by a voucher's creditor posting ("C"): a claim sent
-  // again must not reopen it, or another voucher would settle it a second time.
-  bool settledAtHq = false;
 };
 
 bool sud_ReadSourceClm(SvrContext& ctx, ClaimUpload& up) {
@@ -43,40 +40,32 @@ bool sud_ReadSourceClm(SvrContext& ctx, ClaimUpload& up) {
   return true;
 }
 
-// Queues the removal of HQ's copy; it commits with the new copy, so a failed
-// write leaves the earlier copy in place.
-void sud_DeleteTargetData(SvrContext& ctx) {
-  const std::string key = CrdClaimCopy::KeyCondition(ctx);
-  qshell::sg_AddSQL(ctx, "DELETE FROM CRDClaimHdr " + key);
-  qshell::sg_AddSQL(ctx, "DELETE FROM CRDClaimDetl " + key);
+// Queues the removal of HQ's lines; it commits with the new copy, so a failed
+// write leaves the earlier copy in place. The header is written over HQ's.
+void sud_DeleteTargetData(SvrContext& ctx, ClaimUpload& up) {
+  qshell::sg_AddSQL(ctx, CrdClaimCopy::LinesDelete(ctx, up.header));
 }
 
 bool sud_Validation(SvrContext& ctx, ClaimUpload& up) {
   qshell::sg_ClearSQL(ctx);
-  qdb::ResultSet rs;
-  auto read =
-      qshell::pk_ReadHQ(ctx, "SELECT [RecID], [Status] FROM CRDClaimHdr WITH (NOLOCK) " + CrdClaimCopy::KeyCondition(ctx));
+  up.header.First();
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecID] FROM CRDClaimHdr WITH (NOLOCK) " +
+                                         CrdClaimCopy::HqKeyCondition(ctx, up.header));
   if (!read.ok) {
     const std::string what = "[SysUpClaim - sud_Validation] Error Reading CRDClaimHdr";
     qshell::sg_Log(ctx, what + "\r" + read.error);
     qshell::sg_TriggerFailed(ctx, what, read.error);
     return false;
   }
-  rs = std::move(read.rows);
-  for (; !rs.Eof(); rs.Next())
-    if (qplat::Trim(rs["Status"].AsString()) == "C") up.settledAtHq = true;
-  rs.First();
-  if (!rs.Eof()) sud_DeleteTargetData(ctx);
+  if (!read.rows.Eof()) sud_DeleteTargetData(ctx, up);
   return true;
 }
 
 bool sud_WriteTargetData(SvrContext& ctx, ClaimUpload& up) {
   up.header.First();
-  qrec::CopyOverrides keep;
-  if (up.settledAtHq) keep.emplace("Status", "C");
-  qshell::sg_AddSQL(ctx, qrec::CopyInsert("CRDClaimHdr", CrdClaimCopy::HeaderColumns(), up.header, keep));
+  qshell::sg_AddSQL(ctx, CrdClaimCopy::HeaderWrite(ctx, up.header));
   for (up.lines.First(); !up.lines.Eof(); up.lines.Next())
-    qshell::sg_AddSQL(ctx, qrec::CopyInsert("CRDClaimDetl", CrdClaimCopy::LineColumns(), up.lines));
+    qshell::sg_AddSQL(ctx, CrdClaimCopy::LineInsert(up.header, up.lines));
   if (!qshell::sg_ExecSQL(ctx)) {
     qshell::sg_TriggerFailed(ctx, "[SysUpClaim - sud_WriteTargetData] Error Writing CRDClaimHdr", ctx.LastBatchError);
     return false;

@@ -1,5 +1,6 @@
 #include "creditors/SysUpClaimCLI.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -65,6 +66,7 @@ struct ClaimSet {
   const char* target;       // as the INSERT spells it
   const qrec::CopyColumns& (*columns)();
   std::string condition;    // the same at the branch and at HQ
+  bool sourced;             // its rows carry their source branch, which HQ's look-up matches too
   qdb::ResultSet rows;
   bool atHq = false;
 };
@@ -80,13 +82,16 @@ std::array<ClaimSet, 4> ClaimSets(const SvrContext& ctx) {
   const auto& t = ctx.CurTrig;
   const std::string txans = " WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " + Q(ctx.SHCRD) +
                             "   AND [Account] = " + Q(t.Account) + "   AND [DocNo] = " + Q(t.DocNo);
-  return {ClaimSet{"CRDTxans", "CRDTxans", &CrdTxansColumns, txans},
-          ClaimSet{"CRDTxanDetails", "CrdTxanDetails", &CrdTxanDetailsColumns, txans},
+  // The stock movements are kept under the branch's own code already.
+  return {ClaimSet{"CRDTxans", "CRDTxans", &CrdTxansColumns, txans, true},
+          ClaimSet{"CRDTxanDetails", "CrdTxanDetails", &CrdTxanDetailsColumns, txans, true},
           ClaimSet{"STKTxan", "STKTxan", &StkTxanColumns,
                    " WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " + Q(ctx.BRANCH) + "   AND [TxTp] = " +
-                       Q("STKCPV") + "   AND [DocNo] = " + Q(t.DocNo)},
+                       Q("STKCPV") + "   AND [DocNo] = " + Q(t.DocNo),
+                   false},
           ClaimSet{"GLGAccTxans", "GLGAccTxans", &GlgAccTxansColumns,
-                   " WHERE [CO] = " + Q(t.CO) + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [GLTrace] = " + Q(t.Text1)}};
+                   " WHERE [CO] = " + Q(t.CO) + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [GLTrace] = " + Q(t.Text1),
+                   true}};
 }
 
 bool ReadFailed(SvrContext& ctx, const std::string& what, const std::string& error) {
@@ -125,18 +130,34 @@ bool sudCLI_ReadSourceClaim(SvrContext& ctx, PostedClaim& pc) {
   return true;
 }
 
+// "   AND [SourceBranch] IN (..)" of the source branches the set's rows carry:
+// HQ's copy carries the same, while another branch's document of the same
+// number (branches number their own documents) carries its own.
+std::string SourceCondition(ClaimSet& set) {
+  if (!set.sourced || set.rows.IsEmpty()) return "";
+  std::vector<std::string> sources;
+  for (set.rows.First(); !set.rows.Eof(); set.rows.Next()) {
+    const std::string source = Q(set.rows["SourceBranch"].AsString());
+    if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
+  }
+  std::string list;
+  for (const auto& source : sources) list += (list.empty() ? "" : ",") + source;
+  return "   AND [SourceBranch] IN (" + list + ")";
+}
+
 // What HQ holds already: the header, and each further set. The Part looks at
 // the header alone, so a claim first uploaded without its postings would never
 // get them; each set is looked for on its own.
 bool sudCLI_CheckExisting(SvrContext& ctx, PostedClaim& pc) {
   const std::string what = "[SysUpClaimCLI - sudCLI_CheckExisting] Error Reading ";
+  pc.header.First();
   const auto header = qshell::pk_ReadHQ(ctx, "SELECT [RecID] FROM CRDClaimHdr WITH (NOLOCK) " +
-                                CrdClaimCopy::KeyCondition(ctx, "   "));
+                                CrdClaimCopy::HqKeyCondition(ctx, pc.header, "   "));
   if (!header.ok) return ReadFailed(ctx, what + "CRDClaimHdr", header.error);
   pc.headerAtHq = !header.rows.Eof();
   for (auto& set : pc.sets) {
-    const auto held = qshell::pk_ReadHQ(ctx,
-                      std::string("SELECT TOP 1 [RecID] FROM ") + set.target + " WITH (NOLOCK)" + set.condition);
+    const auto held = qshell::pk_ReadHQ(ctx, std::string("SELECT TOP 1 [RecID] FROM ") + set.target +
+                                                 " WITH (NOLOCK)" + set.condition + SourceCondition(set));
     if (!held.ok) return ReadFailed(ctx, what + set.target, held.error);
     set.atHq = !held.rows.Eof();
   }
@@ -152,17 +173,16 @@ bool NothingMissing(const PostedClaim& pc) {
   return true;
 }
 
-// The header and lines replace HQ's; each further set HQ lacks is added; all in
-// one transaction.
+// The header is written over HQ's (a claim HQ settled stays settled) and the
+// lines replace HQ's; each further set HQ lacks is added; all in one
+// transaction.
 bool sudCLI_WriteClaim(SvrContext& ctx, PostedClaim& pc) {
   qshell::sg_ClearSQL(ctx);
-  const std::string key = CrdClaimCopy::KeyCondition(ctx);
-  qshell::sg_AddSQL(ctx, "DELETE FROM CRDClaimHdr " + key);
-  qshell::sg_AddSQL(ctx, "DELETE FROM CRDClaimDetl " + key);
   pc.header.First();
-  qshell::sg_AddSQL(ctx, qrec::CopyInsert("CRDClaimHdr", CrdClaimCopy::HeaderColumns(), pc.header));
+  qshell::sg_AddSQL(ctx, CrdClaimCopy::LinesDelete(ctx, pc.header));
+  qshell::sg_AddSQL(ctx, CrdClaimCopy::HeaderWrite(ctx, pc.header));
   for (pc.lines.First(); !pc.lines.Eof(); pc.lines.Next())
-    qshell::sg_AddSQL(ctx, qrec::CopyInsert("CRDClaimDetl", CrdClaimCopy::LineColumns(), pc.lines));
+    qshell::sg_AddSQL(ctx, CrdClaimCopy::LineInsert(pc.header, pc.lines));
   for (auto& set : pc.sets) {
     if (set.atHq) continue;
     for (set.rows.First(); !set.rows.Eof(); set.rows.Next())

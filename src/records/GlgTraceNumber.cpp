@@ -43,17 +43,25 @@ GlgTraceNumber Failed(GlgTraceNumber::Outcome outcome, const std::string& error,
 GlgTraceNumber TakeGlgTraceNumber(qdb::DbConnection& hq, const std::string& co) {
   using Outcome = GlgTraceNumber::Outcome;
   const std::string read = GlgTraceReadSQL(co);
-  try {
-    hq.BeginTransaction();
-  } catch (const qdb::DbError& e) {
-    return Failed(Outcome::ReadFailed, e.what(), read);
+  // A posting that holds a transaction takes its number inside it; that
+  // transaction, not this routine, commits or undoes it.
+  const bool joined = hq.InTransaction();
+  const auto undo = [&] {
+    if (!joined) RollbackQuietly(hq);
+  };
+  if (!joined) {
+    try {
+      hq.BeginTransaction();
+    } catch (const qdb::DbError& e) {
+      return Failed(Outcome::ReadFailed, e.what(), read);
+    }
   }
   try {
     int64_t recId = 0, number = 0;
     try {
       const qdb::ResultSet rs = hq.Query(read);
       if (rs.Eof()) {
-        RollbackQuietly(hq);
+        undo();
         return Failed(Outcome::NoRow, "", read);
       }
       recId = rs.FieldByName("RECID").AsInteger();
@@ -61,15 +69,15 @@ GlgTraceNumber TakeGlgTraceNumber(qdb::DbConnection& hq, const std::string& co) 
       if (number <= 0 || number > std::numeric_limits<int32_t>::max())
         throw qdb::DbError("trace number " + qplat::IntToStr(number) + " is out of range");
     } catch (const qdb::DbError& e) {
-      RollbackQuietly(hq);
+      undo();
       return Failed(Outcome::ReadFailed, e.what(), read);
     }
     const std::string update = GlgTraceUpdateSQL(number, recId);
     try {
       hq.ExecuteDirect(update);
-      hq.Commit();
+      if (!joined) hq.Commit();
     } catch (const qdb::DbError& e) {
-      RollbackQuietly(hq);
+      undo();
       return Failed(Outcome::UpdateFailed, e.what(), update);
     }
     GlgTraceNumber r;
@@ -77,7 +85,7 @@ GlgTraceNumber TakeGlgTraceNumber(qdb::DbConnection& hq, const std::string& co) 
     r.number = static_cast<int32_t>(number);
     return r;
   } catch (...) {
-    RollbackQuietly(hq);
+    undo();
     throw;
   }
 }

@@ -15,7 +15,7 @@ namespace qrec {
 struct GlgTraceNumber {
   enum class Outcome { Taken, NoRow, ReadFailed, UpdateFailed };
   Outcome outcome = Outcome::NoRow;
-  int32_t number = 0;     // the number taken, committed; 0 unless Taken
+  int32_t number = 0;     // the number taken; 0 unless Taken
   std::string error;      // the database's text of a failure
   std::string statement;  // the statement that failed
 };
@@ -25,7 +25,9 @@ struct GlgTraceNumber {
 std::string GlgTraceReadSQL(const std::string& co);
 std::string GlgTraceUpdateSQL(int64_t number, int64_t recId);
 
-// Takes the next number and commits it at once. Statement errors come back as
+// Takes the next number and commits it at once; on a connection that holds a
+// transaction, the number is taken inside it and commits with it (a posting
+// that must read and write as one unit). Statement errors come back as
 // the outcome; an error of the connection itself (lost, or the row still
 // locked after the busy timeout) is raised, with nothing taken.
 GlgTraceNumber TakeGlgTraceNumber(qdb::DbConnection& hq, const std::string& co);

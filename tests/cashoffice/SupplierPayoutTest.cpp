@@ -153,6 +153,31 @@ TEST(SupplierPayout, AllocationCases) {
   }
 }
 
+// Another branch's server settles 25.00 of the same invoice between this
+// allocation's read and its write: both parts stay counted.
+TEST(SupplierPayout, AnAllocationCommittedMeanwhileStaysCounted) {
+  for (const bool till : {false, true}) {
+    SCOPED_TRACE(till ? "till" : "cash office");
+    Payouts f;
+    f.Invoice("SUP1", 100);
+    f.Payout(till, "SP1", 30);
+    bool injected = false;
+    f.ctx.BeforeHqBatch = [&](const std::string& batch) {
+      if (injected || batch.find("UPDATE [CRDTXANS]") == std::string::npos) return;
+      injected = true;
+      qtest::Exec(f.hqPath, "UPDATE CRDTXANS SET Balance = Balance - 25, PaidAmount = PaidAmount + 25 "
+                            "WHERE TxTp = 'CRDINV'");
+    };
+    const auto id = f.Trigger(till, "SP1");
+    f.RunCycle();
+    f.ctx.BeforeHqBatch = nullptr;
+    ASSERT_TRUE(injected);
+    EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+    EXPECT_EQ(f.Invoices(), "SUP1:45.0/55.0");
+    EXPECT_EQ(f.Payment(), std::string("30.0/0.0/30.0/") + (till ? "TIL" : "COF") + "/301");
+  }
+}
+
 TEST(SupplierPayout, TheMainAccountsInvoiceIsSettledToo) {
   Payouts f;
   f.Hq("INSERT INTO CRDMaster (CO, Branch, Account, Name, MainAccount) VALUES ('01','001','SUP1','Branch store','SUPM')");

@@ -498,9 +498,11 @@ TEST(GrvSettlement, Cases) {
 // Voucher numbers are each branch's own: branch 002's voucher 55 for the same
 // creditor comes after branch 001's has settled the claim raised against it.
 // A claim already settled is not settled a second time.
-TEST(GrvSettlement, AClaimSettledOnceIsNotSettledAgainByAnotherBranchsVoucher) {
-  SettlementFixture f;
-  qtest::SecondBranch b(f, "002");
+namespace {
+
+// Branch 002's own voucher 55 of 200 + 30 VAT for the same creditor, served
+// by b: it finds every open claim of SUP1 raised against a voucher 55.
+void SecondBranchVoucher(SettlementFixture& f, qtest::SecondBranch& b) {
   f.Hq("UPDATE SysBrShare SET SHCRD = '000';"
        "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, Units, CostDecimal) VALUES ('01','002','ITEM1','',1,2)");
   const std::string key = "'01','002','SUP1','STKGRV',55";
@@ -512,6 +514,14 @@ TEST(GrvSettlement, AClaimSettledOnceIsNotSettledAgainByAnotherBranchsVoucher) {
          "INSERT INTO STKGRVHSupp (CO, Branch, Account, TxTp, GRVNo, Supplier, DocNo, DocTotalIncl, DocTotalExcl, "
          "DocTax, Transporter) VALUES (" + key + ",'SUP1','INV88',230,200,30,'N');"
          "INSERT INTO STKGLog (CO, Branch, Account, TxTp, GRVNo, GRVType) VALUES (" + key + ",'G')");
+}
+
+}  // namespace
+
+TEST(GrvSettlement, AClaimSettledOnceIsNotSettledAgainByAnotherBranchsVoucher) {
+  SettlementFixture f;
+  qtest::SecondBranch b(f, "002");
+  SecondBranchVoucher(f, b);
   const auto first = f.Send();
   f.RunCycle();
   ASSERT_EQ(f.Status(first), "9") << f.Message(first);
@@ -526,6 +536,107 @@ TEST(GrvSettlement, AClaimSettledOnceIsNotSettledAgainByAnotherBranchsVoucher) {
   // Branch 002's invoice is paid by its own rebates only: 2 % of 200, and the
   // invoice-time 1 % of what is left after the settlement and monthly lines.
   EXPECT_EQ(f.HqScalar("SELECT PaidAmount FROM CRDTxans WHERE TxTp = 'CRDINV' AND SourceBranch = '002'"), "6.74");
+}
+
+namespace {
+
+// Whether another connection would have to wait for HQ's write lock.
+bool HqWriteLocked(const std::string& path) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return rc == SQLITE_BUSY;
+}
+
+}  // namespace
+
+// Branch 002's server settles claim 3001 with its own voucher 55 just as
+// branch 001's posting of voucher 55 has read the claim as open and is about
+// to write: its statements come in between when they can, else it waits for
+// 001's commit and posts its voucher after. The claim is settled once.
+TEST(GrvSettlement, TwoServersSettleAClaimOnce) {
+  SettlementFixture f;
+  qtest::SecondBranch b(f, "002");
+  SecondBranchVoucher(f, b);
+  bool reached = false;
+  f.ctx.BeforeHqBatch = [&](const std::string& batch) {
+    if (reached || batch.find("UPDATE CRDClaimHdr") == std::string::npos) return;
+    reached = true;
+    if (HqWriteLocked(f.hqPath)) return;
+    qtest::Exec(f.hqPath, "UPDATE CRDClaimHdr SET Status = 'C' WHERE ClaimNo = 3001;"
+                          "INSERT INTO CRDTxans (CO, Branch, Account, SourceBranch, TxTp, DocNo, Amount, DrCr) "
+                          "VALUES ('01','000','SUP1','002','CRDCLM','3001',46,'D')");
+  };
+  const auto first = f.Send();
+  f.RunCycle();
+  f.ctx.BeforeHqBatch = nullptr;
+  ASSERT_TRUE(reached);
+  ASSERT_EQ(f.Status(first), "9") << f.Message(first);
+  const auto second = b.AddTrigger("STKGRV", {{"Account", "SUP1"}, {"DocNo", "55"}});
+  b.RunCycle();
+  ASSERT_EQ(b.Status(second), "9") << b.Message(second);
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(SourceBranch || '|' || Amount, ' ') FROM CRDTxans "
+                       "WHERE TxTp = 'CRDCLM' AND DocNo = '3001'"),
+            "001|46.0");
+  EXPECT_EQ(f.ClaimStatus(), "C");
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(SourceBranch || '|' || PaidAmount, ' ') FROM CRDTxans "
+                       "WHERE TxTp = 'CRDINV' ORDER BY SourceBranch"),
+            "001|148.71 002|6.74");
+  qtest::ExpectRedeliveryChangesNothing(f, first, {"CRDBalances.RecID"});
+  qtest::ExpectRedeliveryChangesNothingAt(f, second, {"CRDBalances.RecID"}, b.path, [&b] { b.RunCycle(); });
+}
+
+// HQ's voucher posting settled claim 3001; the branch then sends its own copy
+// of the claim, still open there and with a later note, as the claim upload
+// and as the posted claim, in either order. The claim takes the branch's copy
+// but stays settled, its posting is not doubled, and branch 002's voucher 55
+// does not settle it a second time.
+TEST(GrvSettlement, TheBranchsCopyOfASettledClaimLeavesItSettled) {
+  const std::vector<std::vector<std::string>> orders = {{"CRDCLM", "CRDCLI"}, {"CRDCLI", "CRDCLM"}};
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order[0] + " then " + order[1]);
+    SettlementFixture f;
+    qtest::SecondBranch b(f, "002");
+    SecondBranchVoucher(f, b);
+    const auto voucher = f.Send();
+    f.RunCycle();
+    ASSERT_EQ(f.Status(voucher), "9") << f.Message(voucher);
+    ASSERT_EQ(f.ClaimStatus(), "C");
+    const auto claimPosting = [&f] {
+      return f.HqScalar("SELECT group_concat(c.SourceBranch || '|' || c.Amount || '|' || (SELECT COUNT(*) FROM "
+                        "GLGAccTxans g WHERE g.GLTrace = c.GLTrace), ' ') FROM CRDTxans c WHERE c.TxTp = 'CRDCLM' "
+                        "AND c.DocNo = '3001'");
+    };
+    ASSERT_EQ(claimPosting(), "001|46.0|3");
+    // The branch's copy, and a stock movement of the claim HQ lacks, so the
+    // posted-claim copy writes.
+    f.Branch("INSERT INTO CRDClaimHdr (CO, Branch, Account, SourceBranch, ClaimNo, GRVNo, ClaimCode, GLAcNo, "
+             "TotalExcl, TotalIncl, VATAmount, Status, Notes) VALUES ('01','000','SUP1','001',3001,55,'DMG',"
+             "'7300000',40,46,6,'','Branch note, later');"
+             "INSERT INTO CRDClaimDetl (CO, Branch, Account, ClaimNo, StockCode, Quantity, TotalIncl) VALUES "
+             "('01','000','SUP1',3001,'ITEM1',1,46);"
+             "INSERT INTO STKTxan (CO, Branch, StockCode, TxTp, TranDate, DocNo, Qty) VALUES "
+             "('01','001','ITEM1','STKCPV','2024/03/07','3001',-1)");
+    int64_t last = 0;
+    for (const auto& txTp : order) {
+      last = f.AddTrigger(txTp, {{"Account", "SUP1"}, {"DocNo", "3001"}, {"Text1", "0"}});
+      f.RunCycle();
+      EXPECT_EQ(f.Status(last), "9") << f.Message(last);
+      EXPECT_EQ(f.HqScalar("SELECT group_concat(Status || '|' || Notes || '|' || TotalIncl) FROM CRDClaimHdr"),
+                "C|Branch note, later|46.0");
+      EXPECT_EQ(f.HqCount("CRDClaimDetl"), 1);
+    }
+    EXPECT_EQ(f.HqCount("STKTxan", "TxTp = 'STKCPV' AND DocNo = '3001'"), 1);
+    qtest::ExpectRedeliveryChangesNothing(f, last, {"CRDClaimDetl.RecID", "CRDBalances.RecID"});
+
+    const auto second = b.AddTrigger("STKGRV", {{"Account", "SUP1"}, {"DocNo", "55"}});
+    b.RunCycle();
+    ASSERT_EQ(b.Status(second), "9") << b.Message(second);
+    EXPECT_EQ(claimPosting(), "001|46.0|3");
+    EXPECT_EQ(f.ClaimStatus(), "C");
+  }
 }
 
 // Whatever fails, the voucher is not posted: no invoice, claim, rebate,
