@@ -33,12 +33,14 @@ struct Receipt {
   int64_t ap = 0;
 };
 
-// The document's rows at HQ under the company and the debtor-sharing branch.
+// The document's rows at HQ under the company and the debtor-sharing branch,
+// as the trigger's branch uploaded them: branches number their documents
+// themselves, so another branch sharing the debtors may hold the same number.
 std::string DocWhere(const SvrContext& ctx, bool withAccount, const std::string& docNo) {
   const auto& t = ctx.CurTrig;
   return " WHERE CO = " + Q(ctx.CO) + " AND Branch = " + Q(ctx.SHDEB) +
          (withAccount ? " AND Account = " + Q(t.Account) : std::string()) + " AND TxTp = " + Q(t.TxTp) +
-         " AND DocNo = " + Q(docNo);
+         " AND DocNo = " + Q(docNo) + " AND SourceBranch = " + Q(t.Branch);
 }
 std::string DocWhere(const SvrContext& ctx, bool withAccount) { return DocWhere(ctx, withAccount, ctx.CurTrig.DocNo); }
 
@@ -87,13 +89,15 @@ bool spm_ReadDoc(SvrContext& ctx, Receipt& rc) {
 enum class Posted { No, Yes, ReadFailed };
 
 // Looked for under the trigger's account and the posting account: a receipt
-// of a branch account is written under its main account.
+// of a branch account is written under its main account. Only the receipt's
+// own branch counts: another branch's receipt may carry the same number.
 Posted spm_isProcessed(SvrContext& ctx, const Receipt& rc) {
   const auto& t = ctx.CurTrig;
   const auto read =
         qshell::pk_ReadHQ(ctx, std::string("SELECT RecID FROM DEBTxan WITH (NOLOCK) ") + " WHERE CO = " + Q(t.CO) +
                                 " AND Branch = " + Q(ctx.SHDEB) + " AND Account IN (" + Q(t.Account) + "," +
-                                Q(rc.postingAccount) + ")" + " AND TxTp = " + Q(t.TxTp) + " AND DocNo = " + Q(t.DocNo));
+                                Q(rc.postingAccount) + ")" + " AND TxTp = " + Q(t.TxTp) + " AND DocNo = " + Q(t.DocNo) +
+                                " AND SourceBranch = " + Q(rc.header["SourceBranch"].AsString()));
   if (!read.ok) {
     const std::string what = "[SysPayments - spm_isProcessed] Error Reading DEBTXAN";
     qshell::sg_Log(ctx, what + "\r" + read.error);
