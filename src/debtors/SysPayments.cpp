@@ -6,7 +6,6 @@
 #include "posting/SysDEBBalance_ReCalc.h"
 #include "posting/SysGLG.h"
 #include "posting/SysWriteSvrTrig.h"
-#include "records/vtDebBalance.h"
 #include "records/vtDebTxan.h"
 #include "records/vtDebTxanDetail.h"
 #include "records/vtDocDetails.h"
@@ -217,24 +216,6 @@ bool spm_UpdateDebTxan(SvrContext& ctx, const Receipt& rc) {
                                  [&](const std::string& result) { return qshell::sg_TriggerFailed(ctx, result); });
 }
 
-// The receipt takes its aged amounts off the debtor's balance of its period.
-bool spm_UpdateDebBalance(SvrContext& ctx, const Receipt& rc) {
-  const qdb::ResultSet& h = rc.header;
-  qrec::TDebBalance b(ctx.vData.Quenlor);
-  b.Prepare();
-  b.CO = ctx.CO;
-  b.Branch = ctx.SHDEB;
-  b.Account = rc.postingAccount;
-  b.AP = static_cast<int32_t>(rc.ap);
-  qdebtors::SetAgedAmounts(b, h, -1);
-  b.DTODate = h["DTODate"].AsString();
-  b.DTOTime = h["DTOTime"].AsString();
-  b.DTOUser = h["DTOUser"].AsString();
-  b.DTOMacID = h["DTOMacID"].AsString();
-  return qshell::pk_AddRecordRow(ctx, b,
-                                 [&](const std::string& result) { return qshell::sg_TriggerFailed(ctx, result); });
-}
-
 void Recalculate(SvrContext& ctx, const Receipt& rc) {
   for (const std::string& account : {ctx.CurTrig.Account, rc.postingAccount}) {
     if (!SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, account, rc.ap))
@@ -265,7 +246,6 @@ bool PostReceipt(SvrContext& ctx, Receipt& rc) {
   if (ctx.ParamTables.par_CO[20] == "Y" && !spm_PostGL(ctx, rc)) return false;
   if (!spm_UpdateAllocations(ctx, rc)) return false;
   if (!spm_UpdateDebTxan(ctx, rc)) return false;
-  if (!spm_UpdateDebBalance(ctx, rc)) return false;
   if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, rc.allBranches, ctx.CurTrig.Branch))
     return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
   const bool committed = qshell::sg_ExecSQL(ctx);
