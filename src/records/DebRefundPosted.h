@@ -6,9 +6,10 @@
 // processor that posts such a pay-out asks this one test.
 //
 // Till and cash-office numbers are separate series, and a pay-out is known by
-// its number together with its pay date, so one number comes back. A debtor transaction counts for a pay-out only when it was written
-// for that series (its BaseDocType), that number and that pay date, so
-// another pay-out that shares the number is still posted.
+// its number together with its pay date, so one number comes back. A debtor
+// transaction counts for a pay-out only when it was written for that series
+// (its BaseDocType), that number and that pay date, so another pay-out that
+// shares the number is still posted.
 #include <string>
 
 #include "db/DbConnection.h"

@@ -4,7 +4,7 @@
 // once however often it is delivered.
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 
