@@ -26,7 +26,7 @@ struct Journal {
 
 std::string Tag(const SvrContext& ctx) { return "[" + ctx.CurTrig.TxTp + "]"; }
 
-// The journal's key, at the branch and at HQ alike.
+// The journal's key at the branch; at HQ its source branch joins it.
 std::string JournalWhere(const SvrContext& ctx) {
   const auto& t = ctx.CurTrig;
   return " WHERE CO = " + Q(t.CO) + " AND BRANCH = " + Q(ctx.SHDEB) + " AND ACCOUNT = " + Q(t.Account) +
@@ -59,9 +59,11 @@ void debjnl_Recalculate(SvrContext& ctx, const Journal& jnl) {
 }
 
 // True when HQ has no such journal; a journal HQ holds, or a failed look-up,
-// ends the trigger.
+// ends the trigger. Branches number their journals themselves: only the copy
+// of this branch's journal counts.
 bool debjnl_IsProcessed(SvrContext& ctx, const Journal& jnl) {
-  const auto read = qshell::pk_ReadHQ(ctx, "SELECT RecID FROM DEBTXAN " + JournalWhere(ctx));
+  const auto read = qshell::pk_ReadHQ(ctx, "SELECT RecID FROM DEBTXAN " + JournalWhere(ctx) +
+                                               " AND SOURCEBRANCH = " + Q(jnl.row["SourceBranch"].AsString()));
   if (!read.ok) {
     qshell::sg_Log(ctx, std::string("SQL Error Reading : DEBTXAN") + "\r" + read.error);
     return qshell::sg_TriggerFailed(

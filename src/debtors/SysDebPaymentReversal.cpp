@@ -25,11 +25,13 @@ struct Reversal {
   int64_t ap = 0;
 };
 
+// The document as the trigger's branch uploaded it: another branch sharing
+// the debtors may hold the same number.
 std::string DocWhere(const SvrContext& ctx, bool withAccount) {
   const auto& t = ctx.CurTrig;
   return " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHDEB) +
          (withAccount ? " AND [Account] = " + Q(t.Account) : std::string()) + " AND [TxTp] = " + Q(t.TxTp) +
-         " AND [DocNo] = " + Q(t.DocNo);
+         " AND [DocNo] = " + Q(t.DocNo) + " AND [SourceBranch] = " + Q(t.Branch);
 }
 
 bool spr_ReadDoc(SvrContext& ctx, Reversal& rv) {
@@ -68,7 +70,8 @@ enum class Posted { No, Yes, ReadFailed };
 
 // Whether HQ holds the reversal already. Compared on the date the reversal is
 // written with (the document's), so a re-run is recognised whatever day its
-// trigger was created. A failed look-up has ended the trigger.
+// trigger was created, and on its branch, whose number another branch may
+// use too. A failed look-up has ended the trigger.
 Posted spr_isProcessed(SvrContext& ctx, const Reversal& rv) {
   const auto& t = ctx.CurTrig;
   const auto failed = [&](const std::string& dbText) {
@@ -80,7 +83,8 @@ Posted spr_isProcessed(SvrContext& ctx, const Reversal& rv) {
     sql = std::string("SELECT [RecID] FROM DEBTxan WITH (NOLOCK) ") + " WHERE [CO] = " + Q(t.CO) +
                    " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(t.Account) +
                    " AND [TxTp] = " + Q(t.TxTp) + " AND [DocNo] = " + Q(t.DocNo) +
-                   " AND [TranDate] = " + Q(rv.header["TranDate"].AsString());
+                   " AND [TranDate] = " + Q(rv.header["TranDate"].AsString()) +
+                   " AND [SourceBranch] = " + Q(rv.header["SourceBranch"].AsString());
   } catch (const qdb::DbError& e) {
     failed(e.what());
     return Posted::ReadFailed;

@@ -83,8 +83,6 @@ bool debrfn_Read_SourceData(SvrContext& ctx, Refund& rf) {
   rf.payout = std::move(read.rows);
   if (rf.payout.Eof())
     return qshell::sg_TriggerFailed(ctx, "POSPayOuts Record NOT FOUND : [" + t.TxTp + "] - " + t.DocNo);
-  rf.debtor = rf.payout["SAPGLAcNo"].AsString();
-  rf.payDate = rf.payout["PayDate"].AsString();
   return true;
 }
 
@@ -93,30 +91,44 @@ void debrfn_Recalculate(SvrContext& ctx, const Refund& rf) {
     qshell::sg_Log(ctx, "[SysDebRefunds - debrfn_PostRefund] Aged balance recalculation failed for " + rf.debtor);
 }
 
+// Takes the pay-out row the cursor is on: its debtor and its pay date.
+void TakePayout(Refund& rf) {
+  rf.debtor = rf.payout["SAPGLAcNo"].AsString();
+  rf.payDate = rf.payout["PayDate"].AsString();
+}
+
 // False when HQ holds the refund already (the trigger then ends "9") or the
-// look-up failed.
+// look-up failed. The branch may keep pay-outs of other days under the
+// number (a cash office's are known by number and pay date): the first that
+// HQ does not hold is the one posted, and the refund is held once all are.
 bool IsNotPosted(SvrContext& ctx, Refund& rf) {
-  const qrec::DebRefundKey key{ctx.CurTrig.CO,     ctx.SHDEB,        rf.debtor,
-                               ctx.CurTrig.Branch, DebTxTp(ctx, rf), rf.payout["DocNo"].AsString()};
-  std::string error;
-  // A cash-office pay-out may have been posted by the cash office's own refund
-  // posting already.
-  const auto posted = rf.cashOffice ? qrec::CashOfficePayoutPosted(ctx.vData.Quenlor, key, error)
-                                    : qrec::DebRefundPosted(ctx.vData.Quenlor, key, error);
-  switch (posted) {
-    case qrec::RefundPosted::No:
-      return true;
-    case qrec::RefundPosted::Yes:
-      // The refund may have committed on a run that stopped before its
-      // recalculation: the balances still follow it.
-      rf.ap = qshell::sld_GetAPForDate(ctx, rf.payDate);
-      debrfn_Recalculate(ctx, rf);
-      qshell::sg_TriggerDone(ctx, "DebTxan Already Exists - Document Already Processed Successfully");
-      return false;
-    case qrec::RefundPosted::ReadFailed:
-      break;
+  for (; !rf.payout.Eof(); rf.payout.Next()) {
+    TakePayout(rf);
+    const qrec::DebRefundKey key{ctx.CurTrig.CO,     ctx.SHDEB,        rf.debtor,
+                                 ctx.CurTrig.Branch, DebTxTp(ctx, rf), rf.payout["DocNo"].AsString(),
+                                 rf.payDate};
+    std::string error;
+    // A cash-office pay-out may have been posted by the cash office's own refund
+    // posting already.
+    const auto posted = rf.cashOffice ? qrec::CashOfficePayoutPosted(ctx.vData.Quenlor, key, error)
+                                      : qrec::DebRefundPosted(ctx.vData.Quenlor, key, error);
+    switch (posted) {
+      case qrec::RefundPosted::No:
+        return true;
+      case qrec::RefundPosted::Yes:
+        continue;
+      case qrec::RefundPosted::ReadFailed:
+        return qshell::sg_TriggerFailed(ctx, "[debrfn_Process] SQL Error Reading DEBTxan", error);
+    }
   }
-  return qshell::sg_TriggerFailed(ctx, "[debrfn_Process] SQL Error Reading DEBTxan", error);
+  // The refund may have committed on a run that stopped before its
+  // recalculation: the balances still follow it.
+  rf.payout.First();
+  TakePayout(rf);
+  rf.ap = qshell::sld_GetAPForDate(ctx, rf.payDate);
+  debrfn_Recalculate(ctx, rf);
+  qshell::sg_TriggerDone(ctx, "DebTxan Already Exists - Document Already Processed Successfully");
+  return false;
 }
 
 bool debrfn_Read_DEBMaster(SvrContext& ctx, const Refund& rf) {

@@ -6,7 +6,6 @@
 #include "posting/SysDEBBalance_ReCalc.h"
 #include "posting/SysGLG.h"
 #include "posting/SysWriteSvrTrig.h"
-#include "records/vtDebBalance.h"
 #include "records/vtDebTxan.h"
 #include "records/vtDebTxanDetail.h"
 #include "records/vtDocDetails.h"
@@ -33,12 +32,14 @@ struct Receipt {
   int64_t ap = 0;
 };
 
-// The document's rows at HQ under the company and the debtor-sharing branch.
+// The document's rows at HQ under the company and the debtor-sharing branch,
+// as the trigger's branch uploaded them: branches number their documents
+// themselves, so another branch sharing the debtors may hold the same number.
 std::string DocWhere(const SvrContext& ctx, bool withAccount, const std::string& docNo) {
   const auto& t = ctx.CurTrig;
   return " WHERE CO = " + Q(ctx.CO) + " AND Branch = " + Q(ctx.SHDEB) +
          (withAccount ? " AND Account = " + Q(t.Account) : std::string()) + " AND TxTp = " + Q(t.TxTp) +
-         " AND DocNo = " + Q(docNo);
+         " AND DocNo = " + Q(docNo) + " AND SourceBranch = " + Q(t.Branch);
 }
 std::string DocWhere(const SvrContext& ctx, bool withAccount) { return DocWhere(ctx, withAccount, ctx.CurTrig.DocNo); }
 
@@ -87,13 +88,15 @@ bool spm_ReadDoc(SvrContext& ctx, Receipt& rc) {
 enum class Posted { No, Yes, ReadFailed };
 
 // Looked for under the trigger's account and the posting account: a receipt
-// of a branch account is written under its main account.
+// of a branch account is written under its main account. Only the receipt's
+// own branch counts: another branch's receipt may carry the same number.
 Posted spm_isProcessed(SvrContext& ctx, const Receipt& rc) {
   const auto& t = ctx.CurTrig;
   const auto read =
         qshell::pk_ReadHQ(ctx, std::string("SELECT RecID FROM DEBTxan WITH (NOLOCK) ") + " WHERE CO = " + Q(t.CO) +
                                 " AND Branch = " + Q(ctx.SHDEB) + " AND Account IN (" + Q(t.Account) + "," +
-                                Q(rc.postingAccount) + ")" + " AND TxTp = " + Q(t.TxTp) + " AND DocNo = " + Q(t.DocNo));
+                                Q(rc.postingAccount) + ")" + " AND TxTp = " + Q(t.TxTp) + " AND DocNo = " + Q(t.DocNo) +
+                                " AND SourceBranch = " + Q(rc.header["SourceBranch"].AsString()));
   if (!read.ok) {
     const std::string what = "[SysPayments - spm_isProcessed] Error Reading DEBTXAN";
     qshell::sg_Log(ctx, what + "\r" + read.error);
@@ -213,24 +216,6 @@ bool spm_UpdateDebTxan(SvrContext& ctx, const Receipt& rc) {
                                  [&](const std::string& result) { return qshell::sg_TriggerFailed(ctx, result); });
 }
 
-// The receipt takes its aged amounts off the debtor's balance of its period.
-bool spm_UpdateDebBalance(SvrContext& ctx, const Receipt& rc) {
-  const qdb::ResultSet& h = rc.header;
-  qrec::TDebBalance b(ctx.vData.Quenlor);
-  b.Prepare();
-  b.CO = ctx.CO;
-  b.Branch = ctx.SHDEB;
-  b.Account = rc.postingAccount;
-  b.AP = static_cast<int32_t>(rc.ap);
-  qdebtors::SetAgedAmounts(b, h, -1);
-  b.DTODate = h["DTODate"].AsString();
-  b.DTOTime = h["DTOTime"].AsString();
-  b.DTOUser = h["DTOUser"].AsString();
-  b.DTOMacID = h["DTOMacID"].AsString();
-  return qshell::pk_AddRecordRow(ctx, b,
-                                 [&](const std::string& result) { return qshell::sg_TriggerFailed(ctx, result); });
-}
-
 void Recalculate(SvrContext& ctx, const Receipt& rc) {
   for (const std::string& account : {ctx.CurTrig.Account, rc.postingAccount}) {
     if (!SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, account, rc.ap))
@@ -261,7 +246,6 @@ bool PostReceipt(SvrContext& ctx, Receipt& rc) {
   if (ctx.ParamTables.par_CO[20] == "Y" && !spm_PostGL(ctx, rc)) return false;
   if (!spm_UpdateAllocations(ctx, rc)) return false;
   if (!spm_UpdateDebTxan(ctx, rc)) return false;
-  if (!spm_UpdateDebBalance(ctx, rc)) return false;
   if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, rc.allBranches, ctx.CurTrig.Branch))
     return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
   const bool committed = qshell::sg_ExecSQL(ctx);

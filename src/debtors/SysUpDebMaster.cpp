@@ -126,16 +126,45 @@ std::string sud_Validate_Debtor(SvrContext& ctx) {
   return result;
 }
 
+std::string RetireDebMaster(SvrContext& ctx) {
+  return std::string("UPDATE DEBMaster SET ") + " [Status] = " + Q("X") + "," + qshell::sg_StampSet(ctx) +
+         DebtorWhere(ctx);
+}
+
+// The debtor's transactions at HQ, as a condition of the statement that
+// deletes or retires it.
+std::string HasTransactions(const SvrContext& ctx) {
+  return "EXISTS (SELECT [RecID] FROM DEBTxan" + DebtorWhere(ctx) + ")";
+}
+
+// Another branch may post the debtor's first transaction after the check:
+// the delete itself tests for transactions, and the debtor it leaves is
+// retired as one with transactions is. A debtor with transactions keeps them,
+// so the retirement after the delete sees what the delete saw.
+void sud_QueueDelete(SvrContext& ctx) {
+  qshell::sg_AddSQL(ctx, "DELETE FROM DEBMaster" + DebtorWhere(ctx) + " AND NOT " + HasTransactions(ctx));
+  qshell::sg_AddSQL(ctx, RetireDebMaster(ctx) + " AND " + HasTransactions(ctx));
+}
+
+// After a delete the batch's conditions may have refused: the debtor still
+// at HQ is one with transactions.
+void sud_ReportKept(SvrContext& ctx) {
+  const auto master =
+      qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID] FROM DEBMaster WITH (NOLOCK)") + DebtorWhere(ctx));
+  if (master.ok && !master.rows.Eof()) ctx.CurTrig.ReturnMsg = "Debtor Transactions Exist";
+}
+
 bool sud_DeleteDebMaster(SvrContext& ctx) {
   qshell::sg_ClearSQL(ctx);
-  if (sud_Validate_Debtor(ctx) == "0")
-    qshell::sg_AddSQL(ctx, "DELETE FROM DEBMaster" + DebtorWhere(ctx));
+  const bool deleting = sud_Validate_Debtor(ctx) == "0";
+  if (deleting)
+    sud_QueueDelete(ctx);
   else
-    qshell::sg_AddSQL(ctx, std::string("UPDATE DEBMaster SET ") + " [Status] = " + Q("X") + "," +
-                               qshell::sg_StampSet(ctx) + DebtorWhere(ctx));
+    qshell::sg_AddSQL(ctx, RetireDebMaster(ctx));
   if (!qrec::swst_WriteTrigger(ctx, "DEBMSD", "Y", ctx.CurTrig.Branch))
     return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger for DEBMSD Records");
   if (!qshell::pk_ExecBatch(ctx, "[SysUpDebMaster - sud_DeleteDebMaster] Error Deleting DEBMaster")) return false;
+  if (deleting) sud_ReportKept(ctx);
   // The contacts step that follows sets the outcome.
   return true;
 }

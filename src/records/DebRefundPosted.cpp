@@ -7,13 +7,26 @@ namespace qrec {
 
 using qplat::Q;
 
-RefundPosted DebRefundPosted(qdb::DbConnection& hq, const DebRefundKey& key, std::string& error) {
+namespace {
+
+std::string DebtorWhere(const DebRefundKey& key) {
+  return " WHERE [CO] = " + Q(key.CO) + " AND [Branch] = " + Q(key.Branch) + " AND [Account] = " + Q(key.Account) +
+         " AND [SourceBranch] = " + Q(key.SourceBranch);
+}
+
+// The refund's own transaction of the pay-out: its number and type, written
+// for the series given and dated the pay date. A row without a series (none
+// of the refund writers leaves it blank) cannot be told apart: it counts as
+// before, unless it carries another date.
+std::string RefundOfPayout(const DebRefundKey& key, const char* baseDocType) {
+  return "([TxTp] = " + Q(key.TxTp) + " AND [DocNo] = " + Q(key.DocNo) + " AND (([BaseDocType] = " +
+         Q(baseDocType) + " AND [TranDate] = " + Q(key.PayDate) + ") OR ([BaseDocType] = " + Q("") +
+         " AND [TranDate] IN (" + Q(key.PayDate) + "," + Q("") + "))))";
+}
+
+RefundPosted Found(qdb::DbConnection& hq, const std::string& sql, std::string& error) {
   try {
-    const qdb::ResultSet rs = hq.Query(std::string("SELECT [RecID] FROM DEBTxan WITH (NOLOCK) ") +
-                                       " WHERE [CO] = " + Q(key.CO) + " AND [Branch] = " + Q(key.Branch) +
-                                       " AND [Account] = " + Q(key.Account) + " AND [SourceBranch] = " +
-                                       Q(key.SourceBranch) + " AND [TxTp] = " + Q(key.TxTp) +
-                                       " AND [DocNo] = " + Q(key.DocNo));
+    const qdb::ResultSet rs = hq.Query(sql);
     return rs.Eof() ? RefundPosted::No : RefundPosted::Yes;
   } catch (const qdb::DbError& e) {
     error = e.what();
@@ -21,19 +34,21 @@ RefundPosted DebRefundPosted(qdb::DbConnection& hq, const DebRefundKey& key, std
   }
 }
 
+}  // namespace
+
+RefundPosted DebRefundPosted(qdb::DbConnection& hq, const DebRefundKey& key, std::string& error) {
+  return Found(hq,
+               std::string("SELECT [RecID] FROM DEBTxan WITH (NOLOCK) ") + DebtorWhere(key) + " AND " +
+                   RefundOfPayout(key, "TIL"),
+               error);
+}
+
 RefundPosted CashOfficePayoutPosted(qdb::DbConnection& hq, const DebRefundKey& key, std::string& error) {
-  try {
-    const qdb::ResultSet rs =
-        hq.Query(std::string("SELECT [RecID] FROM DEBTxan WITH (NOLOCK) ") + " WHERE [CO] = " + Q(key.CO) +
-                 " AND [Branch] = " + Q(key.Branch) + " AND [Account] = " + Q(key.Account) +
-                 " AND [SourceBranch] = " + Q(key.SourceBranch) + " AND (([TxTp] = " + Q(key.TxTp) +
-                 " AND [DocNo] = " + Q(key.DocNo) + ") OR ([BaseDocType] = " + Q("COP") + " AND [BaseDocNo] = " +
-                 Q(key.DocNo) + "))");
-    return rs.Eof() ? RefundPosted::No : RefundPosted::Yes;
-  } catch (const qdb::DbError& e) {
-    error = e.what();
-    return RefundPosted::ReadFailed;
-  }
+  return Found(hq,
+               std::string("SELECT [RecID] FROM DEBTxan WITH (NOLOCK) ") + DebtorWhere(key) + " AND (" +
+                   RefundOfPayout(key, "COF") + " OR ([BaseDocType] = " + Q("COP") + " AND [BaseDocNo] = " +
+                   Q(key.DocNo) + " AND [BaseDocDate] = " + Q(key.PayDate) + "))",
+               error);
 }
 
 }  // namespace qrec

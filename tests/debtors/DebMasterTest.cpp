@@ -193,6 +193,29 @@ TEST(DebMasterDelete, ADebtorWithoutTransactionsIsDeleted) {
   EXPECT_EQ(f.Message(id), "NO Contact Data Found");
 }
 
+// Another branch posts the debtor's first transaction after the delete
+// counted none: the debtor stays, retired as one with transactions.
+TEST(DebMasterDelete, ATransactionPostedAfterTheCountKeepsTheDebtor) {
+  MasterFixture f;
+  f.BranchContacts(1);
+  bool posted = false;
+  f.ctx.BeforeHqBatch = [&](const std::string& batch) {
+    if (posted || batch.find("DELETE FROM DEBMaster") == std::string::npos) return;
+    posted = true;
+    qtest::Exec(f.hqPath, "INSERT INTO DEBTxan (CO, Branch, Account, SourceBranch, TxTp, DocNo, Amount) VALUES "
+                          "('01','001','D500','002','POSASL','9',5)");
+  };
+  const auto id = f.AddTrigger("DEBMSD", {{"Account", "D500"}});
+  f.RunCycle();
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(f.HqCount("DEBMaster", "Account = 'D500' AND Status = 'X' AND DTOUser = 'HQSVR'"), 1);
+  EXPECT_EQ(f.HqCount("DEBTxan", "Account = 'D500'"), 1);
+  EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'DEBMSD' AND Branch IN ('002','003')"), 2);
+  f.ctx.BeforeHqBatch = nullptr;
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
+}
+
 TEST(DebMasterDelete, ADebtorHqLacksStillQueuesTheDelete) {
   MasterFixture f;
   f.BranchContacts(1, "D777");

@@ -3,6 +3,7 @@
 // ledger lines, allocations, debtor transaction, balances and queued triggers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -367,4 +368,34 @@ TEST(DebPayment, AReceiptWithALongNumberAllocatesItsLines) {
   for (const char* b : {"DCurr", "D030", "D060"})
     EXPECT_DOUBLE_EQ(f.Hf(std::string("SELECT ") + b + " FROM DEBBalance WHERE Account = 'D100' AND AP = 100"), 0) << b;
   qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
+}
+
+// Another process writes the debtor's balance row of the receipt's period
+// while the receipt is being prepared: the account never holds two rows of
+// one period, not even before the recalculation that follows the receipt.
+TEST(DebPayment, ABalanceRowWrittenMeanwhileIsNotDoubled) {
+  PaymentFixture f;
+  f.Hq("INSERT INTO DEBTxan (CO, Branch, DebtorType, Account, SourceBranch, TranDate, AP, DocType, DocNo, TxTp, "
+       "Amount, DrCr, Balance) VALUES ('01','001','D','D100','001','2024/03/01',100,'I','INV1','POSASL',200,'D',200),"
+       "('01','001','D','D100','001','2024/02/10',99,'I','INV2','POSASL',50,'D',50)");
+  bool written = false;
+  int64_t mostRows = 0;  // of the period, seen before each later batch
+  f.ctx.BeforeHqBatch = [&](const std::string& batch) {
+    if (written) {
+      mostRows = std::max(mostRows, f.HqCount("DEBBalance", "Account = 'D100' AND AP = 100"));
+      return;
+    }
+    if (batch.find("INSERT INTO DEBTxan ") == std::string::npos) return;
+    written = true;
+    qtest::Exec(f.hqPath, "INSERT INTO DEBBalance (CO, Branch, Account, AP, DebtorType, DCurr, D030) VALUES "
+                          "('01','001','D100',100,'D',200,50)");
+  };
+  const auto id = f.Receipt({"DEBPMT", "R5", "D100"});
+  f.RunCycle();
+  ASSERT_TRUE(written);
+  ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(mostRows, 1);
+  EXPECT_EQ(f.HqCount("DEBBalance", "Account = 'D100' AND AP = 100"), 1);
+  for (const char* b : {"DCurr", "D030", "D060"})
+    EXPECT_DOUBLE_EQ(f.Hf(std::string("SELECT ") + b + " FROM DEBBalance WHERE Account = 'D100' AND AP = 100"), 0) << b;
 }
