@@ -8,6 +8,7 @@
 
 #include "db/DbError.h"
 #include "platform/Clock.h"
+#include "posting/AgedBalance.h"
 #include "posting/SysCRDBalance_ReCalc.h"
 #include "posting/SysDEBBalance_ReCalc.h"
 #include "shell/DataUMod.h"
@@ -380,4 +381,13 @@ TEST(AgedBalance, ARecalculationHoldsItsAccountFromItsFirstReadToItsWrite) {
     EXPECT_TRUE(a.ui.errors.empty());
     EXPECT_TRUE(uiB.errors.empty());
   }
+}
+
+// What SQL Server is sent to keep an account's recalculation to one process:
+// a lock owned by the recalculation's transaction, so it goes with the commit.
+TEST(AgedBalance, SqlServerAccountLockText) {
+  EXPECT_EQ(qrec::AgedAccountLockSQL("DEBBalance 01/001/O'NEIL", 10000),
+            "DECLARE @LockResult INT ; EXEC @LockResult = sp_getapplock @Resource = 'QHO aged DEBBalance "
+            "01/001/O''NEIL', @LockMode = 'Exclusive', @LockOwner = 'Transaction', @LockTimeout = 10000 ; "
+            "SELECT @LockResult AS LockResult");
 }
