@@ -256,11 +256,11 @@ struct ServerProcess {
     ctx.con_DefCO = "01";
     ctx.con_DefBranch = BranchCode(branch);
     qshell::QuenlorConnect(ctx);
-    qshell::par_LoadParameters(ctx, "01", ctx.con_DefBranch);
+    qserver::par_LoadParameters(ctx, "01", ctx.con_DefBranch);
   }
   // One tick's work: the branch loop.
   void Cycle() {
-    if (qshell::GetSystemUser(ctx)) qshell::sc_ProcessBranches(ctx);
+    if (qserver::GetSystemUser(ctx)) qserver::sc_ProcessBranches(ctx);
   }
   QuietUi ui;
   qshell::SvrContext ctx;

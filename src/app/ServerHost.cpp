@@ -38,13 +38,13 @@ void ServerHost::Start() {
 }
 
 void ServerHost::FormShow() {
-  qshell::StartupResult result = qshell::StartupResult::Unstarted;
+  qserver::StartupResult result = qserver::StartupResult::Unstarted;
   Guarded([&] { result = form_.FormShow(args_, exePath_); });
-  if (result == qshell::StartupResult::Closed) {
+  if (result == qserver::StartupResult::Closed) {
     exitCode_ = 1;
-  } else if (headless_ && !closed_ && form_.State() == qshell::ServerState::Idle) {
+  } else if (headless_ && !closed_ && form_.State() == qserver::ServerState::Idle) {
     // No one can press Start on a server without a display.
-    std::cerr << (result == qshell::StartupResult::Ready
+    std::cerr << (result == qserver::StartupResult::Ready
                       ? "Server not started: start it with AUTO as the third argument"
                       : "Server not started: the start-up ended early")
               << std::endl;
@@ -63,7 +63,7 @@ bool ServerHost::TryClose() {
   return true;
 }
 
-void ServerHost::Refresh(const qshell::MainFormTexts& texts) {
+void ServerHost::Refresh(const qserver::MainFormTexts& texts) {
   if (display_) display_->Refresh(texts);
 }
 

@@ -17,7 +17,7 @@ class TfrmQHO000;
 
 // The QTimer behind the logic's timer interface. An interval of 0 never fires
 // (a QTimer with interval 0 would fire continuously).
-class QtServerTimer : public qshell::ServerTimer {
+class QtServerTimer : public qserver::ServerTimer {
  public:
   explicit QtServerTimer(QTimer& timer) : timer_(timer) {}
   void SetInterval(int64_t ms) override;
@@ -32,7 +32,7 @@ class QtServerTimer : public qshell::ServerTimer {
   bool enabled_ = false;
 };
 
-class ServerHost : public QObject, public qshell::MainFormView {
+class ServerHost : public QObject, public qserver::MainFormView {
   Q_OBJECT
  public:
   // Headless: dialogs never wait, a tick that would halt tries again, and a
@@ -40,7 +40,7 @@ class ServerHost : public QObject, public qshell::MainFormView {
   ServerHost(qshell::SvrContext& ctx, bool headless);
 
   // The window that shows the server's texts and closes for it; none headless.
-  void SetDisplay(qshell::MainFormView* display) { display_ = display; }
+  void SetDisplay(qserver::MainFormView* display) { display_ = display; }
   void SetCommandLine(std::vector<std::string> args, std::string exePath);
   // Runs the start-up sequence from the message loop.
   void Start();
@@ -53,7 +53,7 @@ class ServerHost : public QObject, public qshell::MainFormView {
   // start-up left the server unstarted.
   int ExitCode() const { return exitCode_; }
   bool Headless() const { return headless_; }
-  qshell::ServerForm& Form() { return form_; }
+  qserver::ServerForm& Form() { return form_; }
 
   // No exception may cross the event loop: what the logic did not handle goes
   // to the default error box, as any raised error does.
@@ -67,7 +67,7 @@ class ServerHost : public QObject, public qshell::MainFormView {
   }
 
   // MainFormView
-  void Refresh(const qshell::MainFormTexts& texts) override;
+  void Refresh(const qserver::MainFormTexts& texts) override;
   void ProcessMessages() override;
   void CloseWindow() override;
 
@@ -85,8 +85,8 @@ class ServerHost : public QObject, public qshell::MainFormView {
   qshell::SvrContext& ctx_;
   bool headless_;
   QtServerTimer timer_;
-  qshell::ServerForm form_;
-  qshell::MainFormView* display_ = nullptr;
+  qserver::ServerForm form_;
+  qserver::MainFormView* display_ = nullptr;
   std::vector<std::string> args_;
   std::string exePath_;
   bool closed_ = false;

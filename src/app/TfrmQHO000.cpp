@@ -152,7 +152,7 @@ void TfrmQHO000::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TfrmQHO000::Refresh(const qshell::MainFormTexts& t) {
+void TfrmQHO000::Refresh(const qserver::MainFormTexts& t) {
   lblBranch->setText(QString::fromStdString(t.lblBranch));
   lblSvrStarted->setText(QString::fromStdString(t.lblSvrStarted));
   lblBRConnected->setText(QString::fromStdString(t.lblBRConnected));

@@ -15,7 +15,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-class TfrmQHO000 : public QMainWindow, public qshell::MainFormView {
+class TfrmQHO000 : public QMainWindow, public qserver::MainFormView {
   Q_OBJECT
   // First: MainTimer refers to its timer.
   ServerHost host_;
@@ -32,7 +32,7 @@ class TfrmQHO000 : public QMainWindow, public qshell::MainFormView {
   // start-up left the server unstarted.
   int ExitCode() const { return host_.ExitCode(); }
   bool Headless() const { return host_.Headless(); }
-  qshell::ServerForm& Form() { return host_.Form(); }
+  qserver::ServerForm& Form() { return host_.Form(); }
   ServerHost& Host() { return host_; }
 
   // Appends one log line to the memo; a memo of more than 2000 lines is
@@ -46,7 +46,7 @@ class TfrmQHO000 : public QMainWindow, public qshell::MainFormView {
   void FlushMemo();
 
   // MainFormView
-  void Refresh(const qshell::MainFormTexts& texts) override;
+  void Refresh(const qserver::MainFormTexts& texts) override;
   void ProcessMessages() override;
   void CloseWindow() override;
 

@@ -7,7 +7,10 @@
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
-namespace qshell {
+namespace qserver {
+
+// What the driver takes from the shell beyond its context.
+using qshell::Routine;
 
 using qplat::SameText;
 using qplat::Trim;
@@ -70,15 +73,6 @@ bool RegisterTextProcessor(const std::string& name, TextFn fn) {
   return true;
 }
 
-bool RegisterProcessor(RoutineName name, std::function<bool(SvrContext&)> fn) {
-  return RegisterProcessor(name.Str(), std::move(fn));
-}
-
-bool RegisterProcessorWithArgs(RoutineName name, ProcessorFn fn) {
-  return RegisterProcessorWithArgs(name.Str(), std::move(fn));
-}
-
-bool RegisterTextProcessor(RoutineName name, TextFn fn) { return RegisterTextProcessor(name.Str(), std::move(fn)); }
 
 namespace {
 
@@ -336,4 +330,18 @@ std::vector<DispatchRuleInfo> sc_DispatchRules() {
   return out;
 }
 
-}  // namespace qshell
+}  // namespace qserver
+
+// The kit declares these for the processors (shell/ProcessorKit.h); they fill
+// the driver's compiled-in set.
+bool qshell::RegisterProcessor(RoutineName name, std::function<bool(SvrContext&)> fn) {
+  return qserver::RegisterProcessor(name.Str(), std::move(fn));
+}
+
+bool qshell::RegisterProcessorWithArgs(RoutineName name, ProcessorFn fn) {
+  return qserver::RegisterProcessorWithArgs(name.Str(), std::move(fn));
+}
+
+bool qshell::RegisterTextProcessor(RoutineName name, TextFn fn) {
+  return qserver::RegisterTextProcessor(name.Str(), std::move(fn));
+}

@@ -11,7 +11,12 @@
 #include "shell/Routines.h"
 #include "shell/SvrContext.h"
 
-namespace qshell {
+namespace qserver {
+
+using qshell::ProcessorFn;
+using qshell::RoutineName;
+using qshell::SvrContext;
+using qshell::TextFn;
 
 // A set of processors by routine name. Register adds or replaces: tests put
 // fakes into a copy of the compiled-in set. The compiled-in set itself is
@@ -63,4 +68,4 @@ struct DispatchRuleInfo {
 };
 std::vector<DispatchRuleInfo> sc_DispatchRules();
 
-}  // namespace qshell
+}  // namespace qserver

@@ -11,7 +11,14 @@
 #include "shell/SysGen.h"
 #include "server/SysLoadParams.h"
 
-namespace qshell {
+namespace qserver {
+
+// What the driver takes from the shell beyond its context.
+using qshell::OnlineBranchRec;
+using qshell::sdm_GetMacAddress;
+using qshell::sdm_GetVolumeSerial;
+using qshell::sg_LocalDate;
+using qshell::sg_Time;
 
 using qplat::Q;
 using qplat::Trim;
@@ -398,4 +405,4 @@ void ServerForm::RunTick() {
   view_.ProcessMessages();
 }
 
-}  // namespace qshell
+}  // namespace qserver

@@ -10,7 +10,10 @@
 #include "platform/PairLock.h"
 #include "shell/SvrContext.h"
 
-namespace qshell {
+namespace qserver {
+
+using qshell::SvrContext;
+using qshell::UiSink;
 
 // The window's timer. Armed with an interval of 0 it never fires.
 class ServerTimer {
@@ -121,4 +124,4 @@ std::string IntervalText(int64_t runIntervalMs);
 // True when a "HH:mm:ss" time lies outside the run window (ends included in it).
 bool OutsideRunWindow(const std::string& now, const std::string& startTime, const std::string& endTime);
 
-}  // namespace qshell
+}  // namespace qserver

@@ -3,7 +3,7 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 
-namespace qshell {
+namespace qserver {
 
 using qplat::Q;
 
@@ -34,4 +34,4 @@ AppLockState sl_HoldAppLock(qdb::DbConnection& c, const std::string& resource) {
   return AppLockState::Refused;
 }
 
-}  // namespace qshell
+}  // namespace qserver

@@ -5,7 +5,7 @@
 
 #include "db/DbConnection.h"
 
-namespace qshell {
+namespace qserver {
 
 // Takes the lock on the session without waiting; the one row's LockResult is
 // sp_getapplock's answer (0 or 1 granted, below 0 refused or failed).
@@ -24,4 +24,4 @@ enum class AppLockState {
 // session). Raises qdb::DbConnectionError when the connection cannot be had.
 AppLockState sl_HoldAppLock(qdb::DbConnection& c, const std::string& resource);
 
-}  // namespace qshell
+}  // namespace qserver

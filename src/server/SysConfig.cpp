@@ -7,7 +7,7 @@
 #include "platform/IniFile.h"
 #include "shell/SysGen.h"
 
-namespace qshell {
+namespace qserver {
 
 bool sg_ReadConfig(SvrContext& ctx) { return sg_ReadConfigFrom(ctx, qplat::ConfigFolder()); }
 
@@ -79,4 +79,4 @@ std::string sm_Version(SvrContext& ctx) {
   return v;
 }
 
-}  // namespace qshell
+}  // namespace qserver

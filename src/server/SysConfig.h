@@ -5,7 +5,9 @@
 
 #include "shell/SvrContext.h"
 
-namespace qshell {
+namespace qserver {
+
+using qshell::SvrContext;
 
 // The configuration file's name inside the configuration folder.
 inline constexpr const char* kConfigFileName = "MSHelp16.cnf";
@@ -22,4 +24,4 @@ bool sg_ReadConfigFrom(SvrContext& ctx, const std::string& folder);
 // compiled-in text is not such a version.
 std::string sm_Version(SvrContext& ctx);
 
-}  // namespace qshell
+}  // namespace qserver

@@ -8,7 +8,14 @@
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
 
-namespace qshell {
+namespace qserver {
+
+// What the driver takes from the shell beyond its context.
+using qshell::CurTrigRec;
+using qshell::KeptOutcome;
+using qshell::pk_CatchStepError;
+using qshell::sg_ConnectString;
+using qshell::sg_Time;
 
 using qplat::Q;
 
@@ -380,4 +387,4 @@ bool sc_UpdateTrigger(SvrContext& ctx, int64_t recId) {
   return sg_ExecBranchSQL(ctx);
 }
 
-}  // namespace qshell
+}  // namespace qserver

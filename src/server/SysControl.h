@@ -6,7 +6,9 @@
 #include "shell/ProcessorKit.h"  // the outcome helpers, for units written before the kit
 #include "shell/SvrContext.h"
 
-namespace qshell {
+namespace qserver {
+
+using qshell::SvrContext;
 
 // Reads the "SYSTEM" user's default cash account; false (with its dialog) when
 // there is none or the read fails.
@@ -21,4 +23,4 @@ void sc_ClearTrigger(SvrContext& ctx);
 std::string sc_BranchKey(const SvrContext& ctx);
 bool sc_UpdateTrigger(SvrContext& ctx, int64_t recId);
 
-}  // namespace qshell
+}  // namespace qserver

@@ -4,7 +4,10 @@
 #include "platform/Formats.h"
 #include "shell/SysGen.h"
 
-namespace qshell {
+namespace qserver {
+
+// What the driver takes from the shell beyond its context.
+using qshell::ParamTablesRec;
 
 using qplat::Q;
 
@@ -81,4 +84,4 @@ void par_LoadParam_Module(SvrContext& ctx, const std::string& modCode, const std
            "SYSParameter", "par_LoadParam_Module");
 }
 
-}  // namespace qshell
+}  // namespace qserver

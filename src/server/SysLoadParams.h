@@ -6,7 +6,9 @@
 
 #include "shell/SvrContext.h"
 
-namespace qshell {
+namespace qserver {
+
+using qshell::SvrContext;
 
 // Empties all six tables and loads them for the company and branch. An SQL
 // error shows the error dialog and is raised again.
@@ -18,4 +20,4 @@ void par_LoadParam_Branch(SvrContext& ctx);
 // Rows of a module ("CRD", "DEB", "GLG" or "SYS") and branch into that module's table.
 void par_LoadParam_Module(SvrContext& ctx, const std::string& modCode, const std::string& branch);
 
-}  // namespace qshell
+}  // namespace qserver

@@ -11,9 +11,13 @@
 #include "db/TvData.h"
 #include "shell/UiSink.h"
 
-namespace qshell {
-
+// The driver's set of processors, which a test may put in place of the
+// compiled-in one; the shell only passes it on.
+namespace qserver {
 class ProcessorRegistry;
+}
+
+namespace qshell {
 
 // One text member per SvrTrig column but RecID, TillNo and RetryCnt.
 struct CurTrigRec {
@@ -230,7 +234,7 @@ struct SvrContext : TriggerState {
   qdb::TvData vData;
   UiSink* Ui = nullptr;
   // The dispatch table's processors; null means the ones compiled in.
-  const ProcessorRegistry* Processors = nullptr;
+  const qserver::ProcessorRegistry* Processors = nullptr;
 };
 
 // Creates the two batches (emptied) and the work grid.

@@ -47,7 +47,7 @@ TEST_F(HeadlessProgram, RunsWithoutAnyWidgetTheLogOnStandardOutput) {
     // A dialog does not wait: it goes to standard error and the server retries.
     f.Hq("DELETE FROM SYSUser");
     p.Host().Form().MainTimerTimer();
-    EXPECT_EQ(p.Host().Form().State(), qshell::ServerState::Running);
+    EXPECT_EQ(p.Host().Form().State(), qserver::ServerState::Running);
     EXPECT_TRUE(QApplication::allWidgets().isEmpty());
 
     QSignalSpy closed(&p.Host(), &ServerHost::Closed);

@@ -248,7 +248,7 @@ TEST_F(Program, RefreshShowsTheWaitingLogLinesWithTheLabels) {
   ASSERT_TRUE(w.isVisible());
   w.AppendMemoLine("[2024/03/07-09:05:03] Connected...");
   EXPECT_FALSE(w.memNotes->toPlainText().endsWith("Connected..."));
-  qshell::MainFormTexts texts;
+  qserver::MainFormTexts texts;
   texts.lblTriggers = "Triggers Processed : 7";
   w.Refresh(texts);
   EXPECT_EQ(w.lblTriggers->text(), "Triggers Processed : 7");
@@ -286,7 +286,7 @@ TEST_F(Program, HeadlessDialogsGoToTheLogWithoutWaiting) {
       "System Error QHO000-013 [QHO000 - GetSystemUser] No Default Cash Account Listed for SYSTEM User"));
   // Retrying, not halted.
   EXPECT_TRUE(w.MainTimer.isActive());
-  EXPECT_EQ(w.Form().State(), qshell::ServerState::Running);
+  EXPECT_EQ(w.Form().State(), qserver::ServerState::Running);
   w.close();
 }
 

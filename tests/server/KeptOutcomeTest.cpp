@@ -83,7 +83,7 @@ TEST(KeptOutcome, ARefusedWriteBackIsKeptUntilTheBranchTakesItAndItsTriggerIsNot
   // A refused statement (not a lost connection): the pass goes on, each outcome kept.
   EXPECT_EQ(f.runs, (Runs{"1", "2"}));
   EXPECT_TRUE(f.ui.Logged("Error Writing Trigger Status : RecID 1 : write-back refused"));
-  EXPECT_EQ(f.ctx.KeptOutcomes[qshell::sc_BranchKey(f.ctx)].size(), 2u);
+  EXPECT_EQ(f.ctx.KeptOutcomes[qserver::sc_BranchKey(f.ctx)].size(), 2u);
 
   // At the next tick the branch still refuses the first row only: the
   // second outcome is written, the first stays kept and its trigger is not
@@ -98,7 +98,7 @@ TEST(KeptOutcome, ARefusedWriteBackIsKeptUntilTheBranchTakesItAndItsTriggerIsNot
   EXPECT_EQ(f.Message(second), "Done 2");
   EXPECT_EQ(f.Message(third), "Done 3");
   EXPECT_TRUE(f.ui.Logged("Error Writing Kept Outcome : RecID 1 (POSCSH 1) : write-back refused"));
-  EXPECT_EQ(f.ctx.KeptOutcomes[qshell::sc_BranchKey(f.ctx)].size(), 1u);
+  EXPECT_EQ(f.ctx.KeptOutcomes[qserver::sc_BranchKey(f.ctx)].size(), 1u);
 
   qtest::ExecRaw(f.branchPath, kAccept);
   f.RunCycle();

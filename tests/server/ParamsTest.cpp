@@ -7,6 +7,7 @@
 #include "support/TestDb.h"
 
 using namespace qshell;
+using namespace qserver;
 using qtest::HqContext;
 
 namespace {

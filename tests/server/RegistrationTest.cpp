@@ -15,13 +15,13 @@ namespace {
 
 std::set<std::string> RuleRoutines() {
   std::set<std::string> out;
-  for (const auto& rule : qshell::sc_DispatchRules()) out.insert(rule.routines.begin(), rule.routines.end());
+  for (const auto& rule : qserver::sc_DispatchRules()) out.insert(rule.routines.begin(), rule.routines.end());
   return out;
 }
 
 TEST(Registration, EveryRegisteredNameIsARoutineSomeRuleCalls) {
   const auto routines = RuleRoutines();
-  const auto names = qshell::DefaultProcessors().Names();
+  const auto names = qserver::DefaultProcessors().Names();
   ASSERT_FALSE(names.empty());
   for (const auto& name : names) EXPECT_TRUE(routines.count(name)) << name << " is called by no dispatch rule";
 }
@@ -49,9 +49,9 @@ std::optional<std::set<std::string>> ReadmeNotProcessed() {
 }
 
 TEST(Registration, TheReadmeListsExactlyTheTypesWhoseRoutinesAreNotAllBuilt) {
-  const auto& procs = qshell::DefaultProcessors();
+  const auto& procs = qserver::DefaultProcessors();
   std::set<std::string> missing;
-  for (const auto& rule : qshell::sc_DispatchRules()) {
+  for (const auto& rule : qserver::sc_DispatchRules()) {
     const bool complete = std::all_of(rule.routines.begin(), rule.routines.end(),
                                       [&](const std::string& r) { return procs.Has(r); });
     if (!complete) missing.insert(rule.types.begin(), rule.types.end());

@@ -17,6 +17,7 @@
 #include "support/TestDb.h"
 
 using namespace qshell;
+using namespace qserver;
 
 namespace {
 

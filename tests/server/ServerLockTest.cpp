@@ -8,7 +8,7 @@
 #include "db/DbError.h"
 #include "server/ServerLock.h"
 
-using namespace qshell;
+using namespace qserver;
 
 namespace {
 

@@ -213,7 +213,7 @@ TEST(Lookups, ConnectionErrorsAreRaised) {
       [](SvrContext& c) { sld_GetBranchName(c, "01", "002"); },
       [](SvrContext& c) { sld_GetRebateCode(c, "R1"); },
       [](SvrContext& c) { sld_GetTaxRate(c, "S"); },
-      [](SvrContext& c) { par_LoadParameters(c, "01", "002"); },
+      [](SvrContext& c) { qserver::par_LoadParameters(c, "01", "002"); },
   };
   for (size_t i = 0; i < std::size(calls); ++i) EXPECT_THROW(calls[i](t.ctx), qdb::DbConnectionError) << i;
   EXPECT_TRUE(t.ui.errors.empty());

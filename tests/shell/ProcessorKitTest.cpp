@@ -14,12 +14,12 @@
 namespace {
 
 TEST(ProcessorKit, RegistrationRefusesANameNoRuleCallsAndANameTwice) {
-  const auto before = qshell::DefaultProcessors().Names();
-  EXPECT_THROW(qshell::RegisterProcessor("sud_UploadPosCheck", [](qshell::SvrContext&) { return true; }),
+  const auto before = qserver::DefaultProcessors().Names();
+  EXPECT_THROW(qserver::RegisterProcessor("sud_UploadPosCheck", [](qshell::SvrContext&) { return true; }),
                std::logic_error);
   EXPECT_THROW(qshell::RegisterProcessor(qshell::Routine::sud_UploadPosCheque, [](qshell::SvrContext&) { return true; }),
                std::logic_error);
-  EXPECT_EQ(qshell::DefaultProcessors().Names(), before);
+  EXPECT_EQ(qserver::DefaultProcessors().Names(), before);
 }
 
 TEST(ProcessorKit, TriggerStateIsClearedWithTheTrigger) {
@@ -29,7 +29,7 @@ TEST(ProcessorKit, TriggerStateIsClearedWithTheTrigger) {
   ctx.AdjInput.DocNo = 7;
   ctx.StkAvailError = "short";
   ctx.LastErrorCode = 3;
-  qshell::sc_ClearTrigger(ctx);
+  qserver::sc_ClearTrigger(ctx);
   EXPECT_EQ(ctx.LastBatchError, "");
   EXPECT_FALSE(ctx.AutoPostInput.Reentry);
   EXPECT_EQ(ctx.AdjInput.DocNo, 0);

@@ -16,7 +16,7 @@ namespace qtest {
 
 using qplat::Q;
 
-ServerFixture::ServerFixture() : procs(qshell::DefaultProcessors()) {
+ServerFixture::ServerFixture() : procs(qserver::DefaultProcessors()) {
   qplat::Clock::Instance().SetFixed("2024/03/07", "09:05:03");
   hqPath = MakeDb(dir, "hq.db");
   branchPath = MakeDb(dir, "branch001.db");
@@ -55,7 +55,7 @@ int64_t ServerFixture::AddTrigger(const std::string& txTp, const std::map<std::s
 
 void ServerFixture::RunCycle() {
   if (!ctx.vData.Quenlor.Connected()) qshell::QuenlorConnect(ctx);
-  if (qshell::GetSystemUser(ctx)) qshell::sc_ProcessBranches(ctx);
+  if (qserver::GetSystemUser(ctx)) qserver::sc_ProcessBranches(ctx);
 }
 
 TriggerRow ServerFixture::Trigger(int64_t recId) const {

@@ -40,7 +40,7 @@ class ServerFixture {
   TempDir dir;
   RecordingUi ui;
   qshell::SvrContext ctx;
-  qshell::ProcessorRegistry procs;  // starts as the processors compiled in
+  qserver::ProcessorRegistry procs;  // starts as the processors compiled in
   std::string hqPath, branchPath;
 
   // Inserts a pending trigger at the branch ("0", CO 01, Branch 001 unless given).
