@@ -70,7 +70,7 @@ TEST(RecordFramework, UpsertWithEveryPieceSet) {
   s.BCurr = 99;
   ASSERT_EQ(s.GenerateSQL(), "0");
   EXPECT_EQ(s.ReturnSQL(),
-            "IF EXISTS ( SELECT RECID FROM STKSample WHERE CO = 'CO-00' AND StockCode = 'IT''EM' ) "
+            "IF EXISTS ( SELECT RECID FROM STKSample WITH (UPDLOCK, HOLDLOCK) WHERE CO = 'CO-00' AND StockCode = 'IT''EM' ) "
             "UPDATE STKSample SET [Onhand] = [Onhand] + '-2',[Dispatch] = [Dispatch] + '0.5',"
             "CASES    = CASES    + '3',[BinLoc1] = ' A1',[StockCode] = 'IT''EM'"
             " WHERE CO = 'CO-00' AND StockCode = 'IT''EM'"
@@ -86,7 +86,7 @@ TEST(RecordFramework, UpsertLeavesOutZeroAndBlankAssignments) {
   s.BinLoc1 = "   ";
   ASSERT_EQ(s.GenerateSQL(), "0");
   EXPECT_EQ(s.ReturnSQL(),
-            "IF EXISTS ( SELECT RECID FROM STKSample WHERE CO = '01' AND StockCode = 'ITEM' ) "
+            "IF EXISTS ( SELECT RECID FROM STKSample WITH (UPDLOCK, HOLDLOCK) WHERE CO = '01' AND StockCode = 'ITEM' ) "
             "UPDATE STKSample SET [StockCode] = 'ITEM' WHERE CO = '01' AND StockCode = 'ITEM'"
             " ELSE INSERT INTO STKSample ( CO, StockCode, LinkCode, Onhand, Dispatch, Cases, BinLoc1, Damaged )"
             " VALUES ( '01','ITEM','','0','0','0','   ','0')");
