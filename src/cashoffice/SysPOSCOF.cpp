@@ -48,7 +48,6 @@ struct DayTable {
   std::string_view readSql;      // the read's own form when it departs from the usual one
   std::string_view testName, updateName, insertName;
   std::string_view testColumn;   // what the existence test selects
-  bool testNoLock = true;
   std::vector<KeyColumn> keys;
   CopyColumns insert;
   std::optional<CopyColumns> update;  // default: the insert list without the keys
@@ -84,14 +83,14 @@ const std::vector<DayTable>& DayTables() {
   static const std::vector<DayTable> tables = [] {
     std::vector<DayTable> t;
     t.push_back({"POSCOFControlHist", "TranDate", {}, "PosCOFControlHist", "PosCOFControlHist", "PosCOFControlHist",
-                 "[RECID]", true, kDayKey,
+                 "[RECID]", kDayKey,
                  Floats({"CO", "Branch", "TranDate", "OpenFloat", "CloseFloat", "Cash", "Cheques", "Creditcards",
                          "Vouchers", "Transfers", "Tender1Amount", "Tender2Amount", "Tender3Amount", "Tender4Amount",
                          "Payouts", "Deposits", "PDCheques", "DTODate", "DTOTime", "DTOUser", "DTOMacID", "Wallets",
                          "CCYAmount1", "CCYAmount2", "CCYAmount3", "CCYAmount4", "CCYAmount5"},
                         WithStamps({"CO", "Branch", "TranDate"}))});
     t.push_back({"POSCOFConsolidateHist", "TranDate", {}, "POSCOFConsolidateHist", "PosCOFConsolidateHist",
-                 "PosCOFConsolidateHist", "[RECID]", true, kDayKey,
+                 "PosCOFConsolidateHist", "[RECID]", kDayKey,
                  Floats({"CO", "Branch", "TranDate", "OpenFloat", "Cash", "Cheques", "CreditCards", "Vouchers",
                          "Transfers", "Tender1Amount", "Tender2Amount", "Tender3Amount", "Tender4Amount", "Payouts",
                          "Deposits", "PDCheques", "VouchersPaid", "CloseFloat", "DTODate", "DTOTime", "DTOUser",
@@ -106,7 +105,7 @@ const std::vector<DayTable>& DayTables() {
       // An existing pay-out keeps its till; its date and debtor are set again.
       const CopyColumns update = qrec::ColumnsWithout(insert, {"CO", "Branch", "COFTillNo", "DocNo", "TxTp", "PayoutCode"});
       t.push_back({"POSCOFPayOuts", "PayDate", "SELECT * FROM POSCOFPayOuts ", "POSCOFPayOuts", "POSCOFPayOuts",
-                   "POSCOFPayOuts", "[RECID]", false,
+                   "POSCOFPayOuts", "[RECID]",
                    {{"CO", From::TriggerCO},
                     {"Branch", From::TriggerBranch},
                     {"PayDate", From::Row, "PayDate"},
@@ -117,7 +116,6 @@ const std::vector<DayTable>& DayTables() {
                    insert, update});
     }
     t.push_back({"POSCOFDeposits", "DepositDate", {}, "POSCOFDeposits", "POSCOFDeposits", "POSCOFDeposits", "RECID",
-                 true,
                  {{"CO", From::TriggerCO},
                   {"Branch", From::TriggerBranch},
                   {"COFTillNo", From::Row, "COFTillNo"},
@@ -132,7 +130,7 @@ const std::vector<DayTable>& DayTables() {
                                     "Reference", "CBDepDate"}),
                         {"CBTxRef", "GLTrace"})});
     t.push_back({"POSCOFPickUps", "PickUpDate", "SELECT * FROM POSCOFPickUps WITH (NOLOCK) ", "POSCOFPickups",
-                 "POSCOFPickups", "POSCOFPickUps", "[RecID]", true,
+                 "POSCOFPickups", "POSCOFPickUps", "[RecID]",
                  {{"CO", From::TriggerCO},
                   {"Branch", From::TriggerBranch},
                   {"COFTillNo", From::Row, "COFTillNo"},
@@ -145,7 +143,6 @@ const std::vector<DayTable>& DayTables() {
                         WithStamps({"CO", "Branch", "COFTillNo", "PickUpDate", "PickUpTime", "Details"}),
                         {"CashUpNo"})});
     t.push_back({"POSCOFTillHist", "TranDate", {}, "POSCOFTillHist", "PosCOFTillHist", "PosCOFTillHist", "[RECID]",
-                 true,
                  {{"CO", From::TriggerCO},
                   {"Branch", From::TriggerBranch},
                   {"COFTillNo", From::Row, "COFTillNo"},
@@ -187,7 +184,7 @@ const std::vector<DayTable>& DayTables() {
             "ExpressCallTill", "SysLock"})
         cols.push_back({n, floats.count(n) ? F : integers.count(n) ? I : T});
       t.push_back({"POSTillHistory", "CashUpDate", {}, "POSTillHistory", "POSTillHistory", "POSTillHistory",
-                   "[RECID]", true,
+                   "[RECID]",
                    {{"CO", From::TriggerCO},
                     {"Branch", From::TriggerBranch},
                     {"TillNo", From::Row, "TillNo"},
@@ -196,7 +193,7 @@ const std::vector<DayTable>& DayTables() {
                    cols});
     }
     t.push_back({"POSTillPickUps", "PickUpDate", {}, "POSTillPickUps", "POSTillPickUps", "POSTillPickUps",
-                 "[RECID]", true,
+                 "[RECID]",
                  {{"CO", From::Row, "CO"},
                   {"Branch", From::Row, "Branch"},
                   {"TillNo", From::Row, "TillNo"},
@@ -212,7 +209,7 @@ const std::vector<DayTable>& DayTables() {
                         {"CashUpNo"})});
     for (const std::string_view till : {std::string_view("COFTillNo"), std::string_view("TillNo")}) {
       const std::string_view name = till == "COFTillNo" ? "POSCOFTillCCYTxans" : "POSTillCCYTxans";
-      t.push_back({name, "TranDate", {}, name, name, name, "[RECID]", true,
+      t.push_back({name, "TranDate", {}, name, name, name, "[RECID]",
                    {{"CO", From::Row, "CO"},
                     {"Branch", From::Row, "Branch"},
                     {till, From::Row, till},
@@ -328,8 +325,7 @@ std::string UpsertSql(const SvrContext& ctx, const DayTable& t, const qdb::Resul
   for (const auto& k : t.keys)
     key += (key.empty() ? " WHERE [" : " AND [") + std::string(k.written) + "] = " + KeyValue(ctx, k, row, day);
   return qrec::UpsertSQL(
-      "SELECT " + std::string(t.testColumn) + " FROM " + std::string(t.testName) +
-          (t.testNoLock ? " WITH (NOLOCK)" : "") + key,
+      "SELECT " + std::string(t.testColumn) + " FROM " + std::string(t.testName) + key,
       "UPDATE " + std::string(t.updateName) + " SET " + qrec::CopyAssignments(UpdateColumns(t), row) + key,
       qrec::CopyInsert(t.insertName, t.insert, row));
 }

@@ -2,13 +2,17 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 #include <unordered_map>
 
 #include "db/DbError.h"
@@ -21,8 +25,6 @@
 namespace qdb {
 
 namespace {
-
-constexpr int kBusyTimeoutMs = 10000;
 
 SqliteDriver::Stats g_stats;
 
@@ -418,6 +420,32 @@ void SqliteDriver::RegisterExtensions(sqlite3* db) {
                              nullptr);
 }
 
+namespace {
+
+// A statement at open that finds the file locked is tried again until the
+// busy timeout has run out. The busy handler alone does not cover it: SQLite
+// answers "database is locked" at once, without waiting, where waiting could
+// deadlock, as when several servers starting together each read the file and
+// then ask for the write lock that switches it to WAL. Giving up the read
+// lock between tries lets the one that holds the write lock finish.
+int RetryWhileBusy(std::chrono::steady_clock::time_point deadline, const std::function<int()>& attempt) {
+  for (;;) {
+    const int rc = attempt();
+    const int primary = rc & 0xff;
+    if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || std::chrono::steady_clock::now() >= deadline)
+      return rc;
+    const auto left = deadline - std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(20), left));
+  }
+}
+
+}  // namespace
+
+void SqliteDriver::SetBusyTimeout(int ms) {
+  busyTimeoutMs_ = ms;
+  if (db_) sqlite3_busy_timeout(db_, ms);
+}
+
 void SqliteDriver::Open() {
   Close();
   const bool memory = path_ == ":memory:";
@@ -429,39 +457,51 @@ void SqliteDriver::Open() {
     sqlite3_close(db);
     throw DbConnectionError(msg + " (" + path_ + ")");
   }
+  // Before any statement: another server may hold the file at this moment.
+  sqlite3_busy_timeout(db, busyTimeoutMs_);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs_);
   RegisterExtensions(db);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   char* err = nullptr;
   // Looked at before anything is set: switching the journal writes to the file.
   // A readable file that is not a database only shows itself on the first read;
   // an empty one (zero bytes, or a database without tables) is refused like a
   // missing file, since the server would only fail later on each table.
   if (!memory) {
-    sqlite3_stmt* st = nullptr;
     int tables = -1;
-    int rc2 = sqlite3_prepare_v2(db,
+    const int rc2 = RetryWhileBusy(deadline, [&] {
+      sqlite3_stmt* st = nullptr;
+      int r = sqlite3_prepare_v2(db,
                                  "SELECT count(*) FROM sqlite_schema WHERE type = 'table' "
                                  "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
                                  -1, &st, nullptr);
-    if (rc2 == SQLITE_OK) {
-      rc2 = sqlite3_step(st);
-      if (rc2 == SQLITE_ROW) tables = sqlite3_column_int(st, 0);
-    }
+      if (r == SQLITE_OK) {
+        r = sqlite3_step(st);
+        if (r == SQLITE_ROW) tables = sqlite3_column_int(st, 0);
+      }
+      sqlite3_finalize(st);
+      return r;
+    });
     std::string msg = rc2 == SQLITE_ROW ? "" : sqlite3_errmsg(db);
-    sqlite3_finalize(st);
     if (rc2 != SQLITE_ROW || tables == 0) {
       sqlite3_close(db);
       if (tables == 0) msg = "the database file holds no QUENLOR tables";
       throw DbConnectionError(msg + " (" + path_ + ")");
     }
   }
-  const char* pragmas = memory ? "PRAGMA synchronous=FULL;" : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;";
-  if (sqlite3_exec(db, pragmas, nullptr, nullptr, &err) != SQLITE_OK) {
+  auto setUp = [&](const char* pragma) {
+    const int r = RetryWhileBusy(deadline, [&] {
+      sqlite3_free(err);
+      err = nullptr;
+      return sqlite3_exec(db, pragma, nullptr, nullptr, &err);
+    });
+    if (r == SQLITE_OK) return;
     std::string msg = err ? err : "cannot set up the database";
     sqlite3_free(err);
     sqlite3_close(db);
     throw DbConnectionError(msg + " (" + path_ + ")");
-  }
+  };
+  if (!memory) setUp("PRAGMA journal_mode=WAL;");
+  setUp("PRAGMA synchronous=FULL;");
   if (memory && !memoryDdl_.empty() && sqlite3_exec(db, memoryDdl_.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
     std::string msg = err ? err : "cannot build the work database";
     sqlite3_free(err);

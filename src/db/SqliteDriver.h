@@ -33,6 +33,11 @@ class SqliteDriver : public Driver {
 
   sqlite3* Handle() { return db_; }
 
+  // How long a statement waits for a lock another connection holds, at open
+  // and after; from the next Open on, and at once on an open connection.
+  static constexpr int kDefaultBusyTimeoutMs = 10000;
+  void SetBusyTimeout(int ms);
+
   // Compiled statements kept for reuse, keyed by their text with the literals
   // lifted out; the least recently used one goes when the bound is reached.
   static constexpr size_t kDefaultStatementCacheLimit = 200;
@@ -60,6 +65,7 @@ class SqliteDriver : public Driver {
   std::string memoryDdl_;
   sqlite3* db_ = nullptr;
   bool inTx_ = false;
+  int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
   std::unique_ptr<SqliteStatementCache> cache_;
 };
 

@@ -164,7 +164,19 @@ Statement Plain(std::string_view sql) {
   return st;
 }
 
-// WITH (NOLOCK), WITH (UPDLOCK), CONVERT(VARCHAR(10),GETDATE(),111), TRUNCATE
+// The closing parenthesis of a table hint "WITH ( h [, h]... )" at i whose
+// every h is NOLOCK, UPDLOCK or HOLDLOCK, or 0. Another hint stays for SQLite
+// to refuse.
+size_t LockHintEnd(const Tokens& t, size_t i) {
+  if (!t.Matches(i, {"WITH", "("})) return 0;
+  for (size_t j = i + 2;; j += 2) {
+    if (!t.IsWord(j, "NOLOCK") && !t.IsWord(j, "UPDLOCK") && !t.IsWord(j, "HOLDLOCK")) return 0;
+    if (t.IsPunct(j + 1, ')')) return j + 1;
+    if (!t.IsPunct(j + 1, ',')) return 0;
+  }
+}
+
+// WITH (NOLOCK), WITH (UPDLOCK, HOLDLOCK), CONVERT(VARCHAR(10),GETDATE(),111), TRUNCATE
 // TABLE and the outer SELECT's TOP; the text is otherwise returned as it came.
 std::string RewritePlain(std::string_view s) {
   const Tokens t(s);
@@ -193,12 +205,13 @@ std::string RewritePlain(std::string_view s) {
   }
 
   for (size_t i = 0; i < t.size(); ++i) {
-    // An update lock on a read is what SQLite's BEGIN IMMEDIATE already holds
-    // for the whole transaction, so that hint goes as NOLOCK does.
-    if (t.Matches(i, {"WITH", "(", "NOLOCK", ")"}) || t.Matches(i, {"WITH", "(", "UPDLOCK", ")"})) {
+    // An update lock held to the end of a read's transaction is what SQLite's
+    // BEGIN IMMEDIATE already holds for the whole transaction, so those hints
+    // go as NOLOCK does.
+    if (const size_t close = LockHintEnd(t, i)) {
       // The blank before the hint goes with it.
-      edits.push_back({i > 0 ? t[i - 1].end : t[i].begin, t[i + 3].end, ""});
-      i += 3;
+      edits.push_back({i > 0 ? t[i - 1].end : t[i].begin, t[close].end, ""});
+      i = close;
     } else if (t.Matches(i, {"CONVERT", "(", "VARCHAR", "(", "10", ")", ",", "GETDATE", "(", ")", ",", "111", ")"})) {
       // GETDATE gives "yyyy-mm-dd HH:MM:SS"; style 111 is "yyyy/mm/dd".
       edits.push_back({t[i].begin, t[i + 12].end, "replace(substr(GETDATE(),1,10),'-','/')"});
@@ -278,7 +291,7 @@ bool ParseIfExists(std::string_view s, Statement& st) {
 // as the lexer finds them, but also inside quotes: a word there only costs the
 // full reading that follows.
 bool MayNeedRewrite(std::string_view s) {
-  static constexpr std::string_view kAnywhere[] = {"TOP", "NOLOCK", "UPDLOCK", "CONVERT", "TRUNCATE"};
+  static constexpr std::string_view kAnywhere[] = {"TOP", "NOLOCK", "UPDLOCK", "HOLDLOCK", "CONVERT", "TRUNCATE"};
   bool first = true;
   for (size_t i = 0; i < s.size();) {
     if (!IsWordChar(s[i])) {

@@ -14,7 +14,8 @@ struct UpsertPadding {
   std::string_view close = " ";
 };
 
-// "IF EXISTS ( <existsSelect> ) <update> ELSE <insert>"
+// "IF EXISTS ( <existsSelect> ) <update> ELSE <insert>", the existence test's
+// table read "WITH (UPDLOCK, HOLDLOCK)" (in place of a NOLOCK hint it carries).
 std::string UpsertSQL(std::string_view existsSelect, std::string_view update, std::string_view insert,
                       UpsertPadding padding = {});
 

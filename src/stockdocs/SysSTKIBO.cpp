@@ -127,15 +127,18 @@ bool stkibo_UpdateStkBalance(SvrContext& ctx, const TransferOut& to) {
 // The increment of the request line the transfer fills. A line the request
 // does not hold is skipped; a look-up the database refuses fails the
 // document, so a line is never taken for "not on the request" by mistake.
+// The requesting branch's server may rewrite the request (new rows, new
+// RecIDs) between this look-up and the document's batch: the increment finds
+// its line by the request's keys when it runs, the first such line as the
+// look-up would, held against that rewrite.
 bool stkibo_UpdateRequest(SvrContext& ctx, const TransferOut& to, std::vector<std::string>& increments) {
   const std::string stockCode = to.det["StockCode"].AsString();
   const std::string linkCode = to.det["LinkCode"].AsString();
+  const std::string line = " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch) +
+                           " AND [TxTp] = " + Q("STKIRI") + " AND [IBRReqNo] = " + qplat::QI(to.IBTReqNo) +
+                           " AND [StockCode] = " + Q(stockCode) + " AND [LinkCode] = " + Q(linkCode);
   qdb::ResultSet rs;
-  auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID] FROM STKIBTReqDetl WITH (NOLOCK)") +
-                                     " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch) +
-                                     " AND [TxTp] = " + Q("STKIRI") + " AND [IBRReqNo] = " + qplat::QI(to.IBTReqNo) +
-                                     " AND [StockCode] = " + Q(stockCode) + " AND [LinkCode] = " + Q(linkCode) +
-                                     " ORDER BY [RecID]");
+  auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecID] FROM STKIBTReqDetl WITH (NOLOCK)" + line + " ORDER BY [RecID]");
   if (!read.ok) {
     qshell::sg_ShowError(ctx, "999999", std::string("SQL Error on Table: STKIBTReqDetl :-") + "\r" + read.error,
                          "SysSTKIBO", "stkibo_UpdateRequest");
@@ -145,7 +148,7 @@ bool stkibo_UpdateRequest(SvrContext& ctx, const TransferOut& to, std::vector<st
   if (rs.Eof()) return true;
   increments.push_back(std::string("UPDATE STKIBTReqDetl SET ") + "[IBTQty] = [IBTQty] + " +
                        qplat::QF(to.det["Quantity"].AsFloat()) + "," + "[IBTNo] = " + Q(to.det["DocNo"].AsString()) +
-                       " WHERE RecID = " + qplat::QI(rs["RecID"].AsInteger()));
+                       " WHERE RecID = (SELECT MIN([RecID]) FROM STKIBTReqDetl WITH (UPDLOCK, HOLDLOCK)" + line + ")");
   return true;
 }
 

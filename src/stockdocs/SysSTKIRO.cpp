@@ -123,11 +123,15 @@ bool CarriesBookings(qdb::ResultSet& hqLines, qdb::ResultSet& source) {
 
 // A copy is open (rewritten from its source rows) while its header is "O" and
 // its lines carry no booking that the source rows do not carry themselves.
+// The supplying branch's server books transfers on the copy at any moment, so
+// the look-up runs in the transaction that rewrites the copy, its rows held
+// against that server's increments until the rewrite commits.
 bool stkiro_CheckDocExists(SvrContext& ctx, const std::string& branch, const std::string& txTp,
                            qdb::ResultSet& source, HqCopy& copy) {
   qdb::ResultSet rs;
   if (!Read(ctx, qshell::pk_ReadHQ,
-            "SELECT RecID, Status FROM STKIBTReqHdr WITH (NOLOCK)" + Keys(ctx, branch, txTp) + " ORDER BY RecID",
+            "SELECT RecID, Status FROM STKIBTReqHdr WITH (UPDLOCK, HOLDLOCK)" + Keys(ctx, branch, txTp) +
+                " ORDER BY RecID",
             "[SysSTKIRO - stkiro_CheckDocExists] Error Reading STKIBTReqHdr", rs))
     return false;
   copy.found = !rs.Eof();
@@ -136,8 +140,8 @@ bool stkiro_CheckDocExists(SvrContext& ctx, const std::string& branch, const std
   if (!copy.found || !copy.open) return true;
   const std::string what = "[SysSTKIRO - stkiro_CheckDocExists] Error Reading STKIBTReqDetl";
   if (!Read(ctx, qshell::pk_ReadHQ,
-            "SELECT StockCode, LinkCode, IBTQty, IBTNo FROM STKIBTReqDetl WITH (NOLOCK)" + Keys(ctx, branch, txTp) +
-                " ORDER BY RecID",
+            "SELECT StockCode, LinkCode, IBTQty, IBTNo FROM STKIBTReqDetl WITH (UPDLOCK, HOLDLOCK)" +
+                Keys(ctx, branch, txTp) + " ORDER BY RecID",
             what, rs))
     return false;
   try {
@@ -155,8 +159,9 @@ void DeleteCopy(SvrContext& ctx, const std::string& branch, const std::string& t
   qshell::sg_AddSQL(ctx, "DELETE FROM STKIBTReqDetl " + Keys(ctx, branch, txTp));
 }
 
-bool Execute(SvrContext& ctx, const std::string& step) {
-  if (qshell::sg_ExecSQL(ctx)) return true;
+// The rewrite joins the transaction its look-up ran in; both commit together.
+bool Execute(SvrContext& ctx, qshell::HqTransaction& tx, const std::string& step) {
+  if (qshell::sg_ExecSQL(ctx) && tx.Commit()) return true;
   qshell::sg_TriggerFailed(ctx, step, ctx.LastBatchError);
   return false;
 }
@@ -164,6 +169,7 @@ bool Execute(SvrContext& ctx, const std::string& step) {
 // The requesting branch's copy is replaced whole, old and new in one
 // transaction, while nothing has been received against it.
 bool stkiro_WriteHQRequest(SvrContext& ctx, RequestCopy& rq) {
+  qshell::HqTransaction tx(ctx);
   HqCopy copy;
   if (!stkiro_CheckDocExists(ctx, ctx.CurTrig.Branch, ctx.CurTrig.TxTp, rq.lines, copy)) return false;
   if (copy.found && !copy.open) {
@@ -185,7 +191,7 @@ bool stkiro_WriteHQRequest(SvrContext& ctx, RequestCopy& rq) {
     qshell::sg_TriggerFailed(ctx, "[SysSTKIRO - stkiro_WriteHQRequest] Error Writing STKIBTReqHdr", e.what());
     return false;
   }
-  return Execute(ctx, "[SysSTKIRO - stkiro_WriteHQRequest] Error Writing STKIBTReqHdr");
+  return Execute(ctx, tx, "[SysSTKIRO - stkiro_WriteHQRequest] Error Writing STKIBTReqHdr");
 }
 
 bool stkiro_GetRequestedBranches(SvrContext& ctx, RequestCopy& rq) {
@@ -212,6 +218,7 @@ bool stkiro_GetRequestedBranches(SvrContext& ctx, RequestCopy& rq) {
 // only while no transfer has run against it, and the branch is told only
 // with a copy written (and not twice while the first trigger still waits).
 bool stkiro_WriteBranchRequest(SvrContext& ctx, RequestCopy& rq) {
+  qshell::HqTransaction tx(ctx);
   HqCopy copy;
   if (!stkiro_CheckDocExists(ctx, rq.ToBranch, "STKIRI", rq.lines, copy)) return false;
   if (copy.found && (!copy.open || rq.requesterCopyKept)) return true;
@@ -242,7 +249,7 @@ bool stkiro_WriteBranchRequest(SvrContext& ctx, RequestCopy& rq) {
     qshell::sg_ClearSQL(ctx);
     return qshell::sg_TriggerFailed(ctx, "Unable To Write Request Branch Triggers");
   }
-  return Execute(ctx, "[SysSTKIRO - stkiro_WriteBranchRequest] Error Writing STKIBTReqHdr");
+  return Execute(ctx, tx, "[SysSTKIRO - stkiro_WriteBranchRequest] Error Writing STKIBTReqHdr");
 }
 
 }  // namespace

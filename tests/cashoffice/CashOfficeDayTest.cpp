@@ -190,7 +190,8 @@ TEST_F(CashOfficeDay, AFailedTableWriteEndsFiveThoughThePostingSucceeds) {
   const auto batch = FileLines(f.ctx.ExeDir + "HOSQLError.TXT");
   ASSERT_EQ(batch.size(), 11u);
   EXPECT_EQ(batch[2],
-            "IF EXISTS ( SELECT [RECID] FROM POSCOFPayOuts WHERE [CO] = '01' AND [Branch] = '001' AND "
+            "IF EXISTS ( SELECT [RECID] FROM POSCOFPayOuts WITH (UPDLOCK, HOLDLOCK) WHERE [CO] = '01' AND "
+            "[Branch] = '001' AND "
             "[PayDate] = '2024/03/06' AND "
             "[TxTp] = 'POSCOP' AND [PayoutCode] = 'REF' AND [DocNo] = 'P1' AND [SAPGLAcNo] = 'D100' ) UPDATE "
             "POSCOFPayOuts SET [PayDate] = '2024/03/06',[PayTime] = '11:00:00',[Payee] = 'J O''Brien',[Details] = "
@@ -204,7 +205,8 @@ TEST_F(CashOfficeDay, AFailedTableWriteEndsFiveThoughThePostingSucceeds) {
             ") VALUES ( '01','001','C1','P1','POSCOP','REF','2024/03/06','11:00:00','J O''Brien','Refund','','',"
             "'150','0','DEBREF','D100','','','','COF','') ;");
   EXPECT_EQ(batch[4].rfind(
-                "IF EXISTS ( SELECT [RecID] FROM POSCOFPickups WITH (NOLOCK) WHERE [CO] = '01' AND [Branch] = '001' AND "
+                "IF EXISTS ( SELECT [RecID] FROM POSCOFPickups WITH (UPDLOCK, HOLDLOCK) WHERE [CO] = '01' AND "
+                "[Branch] = '001' AND "
             "[COFTillNo] = 'C1' AND [PickupDate] = '2024/03/06' AND [PickupTime] = '12:00:00' ) UPDATE POSCOFPickups ",
                 0),
             0u);

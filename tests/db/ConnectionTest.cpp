@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -10,6 +11,7 @@
 
 #include "db/ConnectString.h"
 #include "db/DbError.h"
+#include "db/SqliteDriver.h"
 #include "shell/DataUMod.h"
 #include "support/TestDb.h"
 
@@ -88,6 +90,88 @@ TEST(Connect, DatabaseFileWithoutTablesIsRefusedAndLeftAsItWas) {
   // A database with tables still opens.
   t.ctx.LocDBDBase = "hq.db";
   EXPECT_TRUE(QuenlorConnect(t.ctx));
+}
+
+namespace {
+
+// A database still in rollback-journal mode, as servers find it at their
+// first start, and another connection holding it.
+class HeldDatabase {
+ public:
+  HeldDatabase(const qtest::TempDir& dir, const std::string& name, const char* hold)
+      : path(qtest::MakeDb(dir, name)) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+    Run("PRAGMA journal_mode=DELETE");
+    Run(hold);
+  }
+  ~HeldDatabase() {
+    if (releaser_.joinable()) releaser_.join();
+    sqlite3_close(db_);
+  }
+  void ReleaseAfter(std::chrono::milliseconds delay) {
+    releaser_ = std::thread([this, delay] {
+      std::this_thread::sleep_for(delay);
+      Run("COMMIT");
+    });
+  }
+  void Release() { Run("COMMIT"); }
+  // Read past the server's connection class, which would switch it.
+  std::string JournalMode() const {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    std::string mode;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return mode;
+  }
+
+  const std::string path;
+
+ private:
+  void Run(const char* sql) { EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+  sqlite3* db_ = nullptr;
+  std::thread releaser_;
+};
+
+}  // namespace
+
+// Servers started together find the file held by one another: a write lock
+// (while another switches the journal, or writes) makes the switch to WAL
+// fail at once without the busy handler, an exclusive one blocks every read.
+// The start-up waits, up to the busy timeout, and then opens the database.
+TEST(Connect, AStartUpWaitsForADatabaseAnotherServerHolds) {
+  qtest::HqContext t;
+  for (const char* hold : {"BEGIN IMMEDIATE; UPDATE SysAP SET APOpen = APOpen", "BEGIN EXCLUSIVE"}) {
+    SCOPED_TRACE(hold);
+    HeldDatabase held(t.dir, "start.db", hold);
+    held.ReleaseAfter(std::chrono::milliseconds(300));
+    t.ctx.LocDBDBase = "start.db";
+    EXPECT_TRUE(QuenlorConnect(t.ctx));
+    EXPECT_EQ(t.ctx.vData.Quenlor.Query("SELECT COUNT(*) AS N FROM SvrTrig")["N"].AsInteger(), 0);
+    t.ctx.vData.Quenlor.Disconnect();
+    EXPECT_EQ(held.JournalMode(), "wal");
+  }
+}
+
+// Held past the busy timeout, the open still ends with the database's text.
+TEST(Connect, ADatabaseHeldPastTheBusyTimeoutFailsWithTheDatabasesText) {
+  qtest::TempDir dir;
+  HeldDatabase held(dir, "held.db", "BEGIN IMMEDIATE; UPDATE SysAP SET APOpen = APOpen");
+  qdb::SqliteDriver driver(held.path);
+  driver.SetBusyTimeout(250);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    driver.Open();
+    FAIL() << "expected a raised error";
+  } catch (const qdb::DbConnectionError& e) {
+    EXPECT_EQ(std::string(e.what()), "database is locked (" + held.path + ")");
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));  // it waited
+  held.Release();
+  EXPECT_EQ(held.JournalMode(), "delete");
 }
 
 TEST(Connect, QueryOnAClosedConnectionConnectsFirst) {

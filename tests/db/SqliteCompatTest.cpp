@@ -48,7 +48,8 @@ std::string Upsert(const std::string& shape, const std::string& branch, const st
 }
 
 const char* const kSpacedShape =
-    "IF EXISTS ( SELECT [RecID] FROM SysBranch WITH (NOLOCK)  WHERE $K ) UPDATE SysBranch SET $SET WHERE $K ELSE $INS";
+    "IF EXISTS ( SELECT [RecID] FROM SysBranch WITH (UPDLOCK, HOLDLOCK)  WHERE $K ) UPDATE SysBranch SET $SET "
+    "WHERE $K ELSE $INS";
 const char* const kTightShape = "IF EXISTS(SELECT [RecID] FROM SysBranch WHERE $K)UPDATE SysBranch SET $SET WHERE $K ELSE $INS";
 const char* const kWideShape =
     "IF EXISTS (   SELECT RECID FROM SysBranch WHERE $K) UPDATE SysBranch SET $SET WHERE $K ELSE $INS";

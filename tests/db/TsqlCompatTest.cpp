@@ -83,7 +83,16 @@ TEST(TsqlCompat, Translate) {
        "SELECT RECID, NUMBER FROM SYSNUMBERS \r\n WHERE CO = '01'"},
       {"updlock lower case, no blank, in a value", "select n from t with(updlock) where a = 'WITH (UPDLOCK)'",
        "select n from t where a = 'WITH (UPDLOCK)'"},
-      {"updlock with another hint stays", "SELECT n FROM t WITH (UPDLOCK, HOLDLOCK)", nullptr},
+      // WITH (UPDLOCK, HOLDLOCK), an upsert's existence test: held to the end of the transaction as well
+      {"updlock, holdlock", "SELECT [RecID] FROM STKBalance WITH (UPDLOCK, HOLDLOCK)  WHERE [CO] = '01'",
+       "SELECT [RecID] FROM STKBalance  WHERE [CO] = '01'"},
+      {"holdlock, updlock any case and spacing, across lines, glued",
+       "select n from [t]with(\r\nHoldLock ,updlock\t)where a = 'WITH (UPDLOCK, HOLDLOCK)'",
+       "select n from [t] where a = 'WITH (UPDLOCK, HOLDLOCK)'"},
+      {"holdlock alone", "SELECT n FROM t WITH ( HOLDLOCK )", "SELECT n FROM t"},
+      {"updlock with another hint stays", "SELECT n FROM t WITH (UPDLOCK, TABLOCKX)", nullptr},
+      {"an unfinished hint list stays", "SELECT n FROM t WITH (UPDLOCK, HOLDLOCK", nullptr},
+      {"lock hints in brackets stay", "SELECT [WITH (UPDLOCK, HOLDLOCK)] FROM t", nullptr},
       {"another table hint stays", "SELECT * FROM t WITH (INDEX(ix))", nullptr},
       {"a common table expression stays", "WITH q AS (SELECT 1 AS n) SELECT n FROM q", nullptr},
       // TOP
@@ -119,7 +128,7 @@ TEST(TsqlCompat, Translate) {
       {"truncate lower case, brackets", "truncate\ttable [WooAttributes]", "DELETE FROM [WooAttributes]"},
       // IF EXISTS, in the spacing the statements are built with
       {"upsert, blanks inside the parentheses",
-       "IF EXISTS ( SELECT [RecID] FROM STKBalance WITH (NOLOCK)  WHERE [CO] = '01'   AND [WH] = '1' ) "
+       "IF EXISTS ( SELECT [RecID] FROM STKBalance WITH (UPDLOCK, HOLDLOCK)  WHERE [CO] = '01'   AND [WH] = '1' ) "
        "UPDATE STKBalance SET [Onhand] = [Onhand] + '5' WHERE [CO] = '01'   AND [WH] = '1' "
        "ELSE INSERT INTO STKBalance ( [CO], [WH], [Onhand] ) VALUES ( '01','1','5')",
        "IF{SELECT [RecID] FROM STKBalance  WHERE [CO] = '01'   AND [WH] = '1'}"

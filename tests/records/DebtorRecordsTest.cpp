@@ -170,7 +170,7 @@ TEST_F(DebtorRecords, ContactUpsertAsTheServerReceivesIt) {
   ASSERT_EQ(c.GenerateSQL(), "0");
   const std::string key = " WHERE [CO] = '01' AND [Branch] = '002' AND [Account] = 'ACC1' AND [PrtySeq] = '1'";
   EXPECT_EQ(c.ReturnSQL(),
-            "IF EXISTS ( SELECT [RecID] FROM DEBContacts" + key + " ) "
+            "IF EXISTS ( SELECT [RecID] FROM DEBContacts WITH (UPDLOCK, HOLDLOCK)" + key + " ) "
             "UPDATE DEBContacts SET [DebtorType] = 'D',[Title] = '',[Name] = 'O''Brien',[Surname] = 'Smith',"
             "[Birthday] = '',[Designation] = '',[ResTelCode1] = '',[ResTelPhone1] = '',[ResTelCode2] = '',"
             "[ResTelPhone2] = '',[BizTelCode1] = '',[BizTelPhone1] = '',[BizFaxCode1] = '',[BizFax] = '',"

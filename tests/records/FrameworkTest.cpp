@@ -10,6 +10,7 @@
 #include "records/RecordClass.h"
 #include "records/RecordValues.h"
 #include "records/TableColumns.h"
+#include "records/Upsert.h"
 #include "records/vtDOCBins.h"
 #include "records/vtDocDetails.h"
 #include "support/TestDb.h"
@@ -70,7 +71,8 @@ TEST(RecordFramework, UpsertWithEveryPieceSet) {
   s.BCurr = 99;
   ASSERT_EQ(s.GenerateSQL(), "0");
   EXPECT_EQ(s.ReturnSQL(),
-            "IF EXISTS ( SELECT RECID FROM STKSample WHERE CO = 'CO-00' AND StockCode = 'IT''EM' ) "
+            "IF EXISTS ( SELECT RECID FROM STKSample WITH (UPDLOCK, HOLDLOCK) WHERE CO = 'CO-00' "
+            "AND StockCode = 'IT''EM' ) "
             "UPDATE STKSample SET [Onhand] = [Onhand] + '-2',[Dispatch] = [Dispatch] + '0.5',"
             "CASES    = CASES    + '3',[BinLoc1] = ' A1',[StockCode] = 'IT''EM'"
             " WHERE CO = 'CO-00' AND StockCode = 'IT''EM'"
@@ -86,10 +88,40 @@ TEST(RecordFramework, UpsertLeavesOutZeroAndBlankAssignments) {
   s.BinLoc1 = "   ";
   ASSERT_EQ(s.GenerateSQL(), "0");
   EXPECT_EQ(s.ReturnSQL(),
-            "IF EXISTS ( SELECT RECID FROM STKSample WHERE CO = '01' AND StockCode = 'ITEM' ) "
+            "IF EXISTS ( SELECT RECID FROM STKSample WITH (UPDLOCK, HOLDLOCK) WHERE CO = '01' AND StockCode = 'ITEM' ) "
             "UPDATE STKSample SET [StockCode] = 'ITEM' WHERE CO = '01' AND StockCode = 'ITEM'"
             " ELSE INSERT INTO STKSample ( CO, StockCode, LinkCode, Onhand, Dispatch, Cases, BinLoc1, Damaged )"
             " VALUES ( '01','ITEM','','0','0','0','   ','0')");
+}
+
+// Every existence test the writers send, in the shapes they send it: the
+// update lock goes right after the table, in place of a NOLOCK hint, and
+// nothing else of the text moves.
+TEST(RecordFramework, UpsertExistenceTestHoldsAnUpdateLock) {
+  const struct {
+    const char* exists;
+    const char* sent;
+  } cases[] = {
+      {"SELECT RECID FROM STKBalance WHERE CO = '01'",
+       "SELECT RECID FROM STKBalance WITH (UPDLOCK, HOLDLOCK) WHERE CO = '01'"},
+      {" SELECT RECID FROM STKDAILYSTATS WHERE CO = '01'",
+       " SELECT RECID FROM STKDAILYSTATS WITH (UPDLOCK, HOLDLOCK) WHERE CO = '01'"},
+      {"SELECT RECID FROM CRDBalances  WHERE [CO] = '01'",
+       "SELECT RECID FROM CRDBalances WITH (UPDLOCK, HOLDLOCK)  WHERE [CO] = '01'"},
+      {"SELECT [RecID] FROM STKBalance WITH (NOLOCK)  WHERE [CO] = '01'",
+       "SELECT [RecID] FROM STKBalance WITH (UPDLOCK, HOLDLOCK)  WHERE [CO] = '01'"},
+      {"SELECT [RecID] FROM [STKDailyStats] WITH (NOLOCK) WHERE [CO] = '01'",
+       "SELECT [RecID] FROM [STKDailyStats] WITH (UPDLOCK, HOLDLOCK) WHERE [CO] = '01'"},
+      {"SELECT [RecID] FROM [POSPayOuts]with( nolock )WHERE [CO] = '01'",
+       "SELECT [RecID] FROM [POSPayOuts]WITH (UPDLOCK, HOLDLOCK)WHERE [CO] = '01'"},
+      {"select [from] from DEBDeals where [Note] = 'FROM x WITH (NOLOCK)'",
+       "select [from] from DEBDeals WITH (UPDLOCK, HOLDLOCK) where [Note] = 'FROM x WITH (NOLOCK)'"},
+      {"SELECT Comno FROM PURCOMSTPR", "SELECT Comno FROM PURCOMSTPR WITH (UPDLOCK, HOLDLOCK)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(qrec::UpsertSQL(c.exists, "UPDATE t", "INSERT t"),
+              std::string("IF EXISTS ( ") + c.sent + " ) UPDATE t ELSE INSERT t")
+        << c.exists;
 }
 
 TEST(RecordFramework, ColumnListKnowsKindsAndUnwrittenProperties) {

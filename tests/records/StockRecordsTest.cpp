@@ -152,7 +152,7 @@ TEST_F(StockRecords, BalanceUpsertWithEveryAssignment) {
   b.BinLoc5 = "C5";
   ASSERT_EQ(b.GenerateSQL(), "0");
   EXPECT_EQ(b.ReturnSQL(),
-            "IF EXISTS ( SELECT RECID FROM STKBalance" + kBalanceKey +
+            "IF EXISTS ( SELECT RECID FROM STKBalance WITH (UPDLOCK, HOLDLOCK)" + kBalanceKey +
                 " ) UPDATE STKBalance SET [Onhand] = [Onhand] + '-2',[SalesOrder] = [SalesOrder] + '1',"
                 "[PurOrder] = [PurOrder] + '2',[Laybye] = [Laybye] + '3',[Dispatch] = [Dispatch] + '4',"
                 "[Consignment] = [Consignment] + '5',[Unpacked] = [Unpacked] + '6',"
@@ -170,7 +170,7 @@ TEST_F(StockRecords, BalanceUpsertWithoutChangesSetsOnlyTheStamp) {
   TStkBalance b = Balance();
   ASSERT_EQ(b.GenerateSQL(), "0");
   EXPECT_EQ(b.ReturnSQL(),
-            "IF EXISTS ( SELECT RECID FROM STKBalance" + kBalanceKey +
+            "IF EXISTS ( SELECT RECID FROM STKBalance WITH (UPDLOCK, HOLDLOCK)" + kBalanceKey +
                 " ) UPDATE STKBalance SET [DTODate] = '2024/03/07',[DTOTime] = '09:05:03',[DTOUser] = 'HQSVR',"
                 "[DTOMacID] = '1A2B3C4D'" +
                 kBalanceKey + " ELSE " + kBalanceColumns +
@@ -484,7 +484,7 @@ TEST_F(StockRecords, DailyStatisticsUpsertAsTheServerReceivesIt) {
       " WHERE CO = '01' AND BRANCH = '002' AND STOCKCODE = 'ITEM1' AND LINKCODE = 'L1' AND PERIOD = '202403' "
       "AND DAYNO = '7'";
   EXPECT_EQ(s.ReturnSQL(),
-            "IF EXISTS (  SELECT RECID FROM STKDAILYSTATS" + key +
+            "IF EXISTS (  SELECT RECID FROM STKDAILYSTATS WITH (UPDLOCK, HOLDLOCK)" + key +
                 " ) UPDATE STKDAILYSTATS SET SALEQTY      = SALEQTY      + '-2',"
                 "SALECOSTEX   = SALECOSTEX   + '0',SALEEXCL     = SALEEXCL     + '0',"
                 "REBATEEXCL   = REBATEEXCL   + '0',LINKQTY      = LINKQTY      + '0',"
