@@ -102,7 +102,7 @@ bool sap_Read_CRDTxans(Posting& p, bool& posted) {
   posted = false;
   qshell::sg_Log(ctx, "[sap_AutoPost] Checking Existing Txans");
   const auto read =
-      qshell::pk_ReadHQ(ctx, qrec::GrvPostedQuery({ctx.CO, ctx.SHCRD, ctx.CurTrig.Branch, p.docType, p.grvNo}));
+      qshell::pk_ReadHQ(ctx, qpost::GrvPostedQuery({ctx.CO, ctx.SHCRD, ctx.CurTrig.Branch, p.docType, p.grvNo}));
   if (!read.ok)
     return p.Fail(qplat::CutText(
         "[SysCRDAutoPost - sap_Read_CRDTxans] Error Reading CRDTxans\r" + read.error, 200));
@@ -897,7 +897,7 @@ bool sap_Post(SvrContext& ctx) {
   if (posted) {
     // A run that stopped between the posting's commit and its recalculation
     // may have left the balances behind.
-    qrec::RecalcGrvCreditors(ctx, {ctx.CO, ctx.SHCRD, ctx.CurTrig.Branch, p.docType, p.grvNo});
+    qpost::RecalcGrvCreditors(ctx, {ctx.CO, ctx.SHCRD, ctx.CurTrig.Branch, p.docType, p.grvNo});
     const std::string msg = "CRDTxans Record Already Found For Document No: " + std::to_string(p.grvNo);
     qshell::sg_Log(ctx, msg);
     return qshell::sg_TriggerDone(ctx, msg);

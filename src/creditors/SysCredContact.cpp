@@ -82,7 +82,7 @@ bool sud_UploadCrdContact(SvrContext& ctx) {
   if (!sud_ReadSourceRec(ctx, up)) return false;
   sud_DeleteTargetData(ctx);
   sud_WriteTargetData(ctx, up);
-  if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) {
+  if (!qpost::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) {
     qshell::sg_Log(ctx, "[SysCrdContact - sud_UploadCrdContact] " + ctx.CurTrig.ReturnMsg);
     qshell::sg_ClearSQL(ctx);
     qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");

@@ -51,7 +51,7 @@ bool Upload(SvrContext& ctx) {
   // After a master upload the master step has queued this trigger already,
   // under its own scope.
   const bool afterMaster = ctx.CurTrig.TxTp.compare(0, 5, "DEBMS") == 0;
-  if (!afterMaster && !qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) {
+  if (!afterMaster && !qpost::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) {
     return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
   }
   if (!qshell::pk_ExecBatch(ctx, "[SysDebContact - sud_UploadDebContact] Error Writing DEBContacts")) return false;

@@ -117,7 +117,7 @@ bool PostJournal(SvrContext& ctx, Journal& jnl) {
   if (!debjnl_IsProcessed(ctx, jnl)) return false;
   if (ctx.ParamTables.par_CO[20] == "Y" && !debjnl_PostGL(ctx, jnl)) return false;
   if (!debjnl_WriteDEBTxan(ctx, jnl)) return false;
-  if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, jnl.allBranches, ctx.CurTrig.Branch)) {
+  if (!qpost::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, jnl.allBranches, ctx.CurTrig.Branch)) {
     return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
   }
   if (!qshell::pk_ExecBatch(ctx, Tag(ctx) + " - Error Committing Journal : " + ctx.CurTrig.DocNo)) return false;

@@ -179,7 +179,7 @@ bool PostReversal(SvrContext& ctx, Reversal& rv) {
   }
   if (ctx.ParamTables.par_CO[20] == "Y" && !spr_PostGL(ctx, rv)) return false;
   if (!spr_UpdateDebTxan(ctx, rv)) return false;
-  if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch))
+  if (!qpost::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch))
     return qshell::sg_TriggerFailed(ctx, "[spr_PaymentReversal] Error Creating SVRTrig Records");
   if (!qshell::pk_ExecBatch(ctx, "[SysPayments - spr_PaymentReversal] Error Committing Payment Reversal")) return false;
   // The aged balances are rebuilt from the transactions rather than moved by

@@ -312,7 +312,7 @@ bool debrfn_PostRefund(SvrContext& ctx, Refund& rf) {
   debrfn_CopyPayout(ctx, rf);
   if (ledger && !(twoLines ? debrfn_PostGLTxans(ctx, rf, trace) : debrfn_PostGL(ctx, rf))) return false;
   if (!debrfn_WriteDEBTxan(ctx, rf)) return false;
-  if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch))
+  if (!qpost::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch))
     return qshell::sg_TriggerFailed(ctx, "[debrfn_Process] Error Creating SVRTrig Records");
   if (!qshell::pk_ExecBatch(ctx, "Failed to Commit SQL Updates")) return false;
   // The refund stands whatever the recalculation reports; a failure is logged.

@@ -235,7 +235,7 @@ bool PostReceipt(SvrContext& ctx, Receipt& rc) {
     case Posted::Yes:
       qshell::sg_ClearSQL(ctx);
       // Queued again for the branches; the writer skips a branch whose earlier copy still waits.
-      if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, rc.allBranches, ctx.CurTrig.Branch))
+      if (!qpost::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, rc.allBranches, ctx.CurTrig.Branch))
         return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
       qshell::sg_ExecSQL(ctx);
       // A run that stopped between the receipt's commit and its recalculation
@@ -246,7 +246,7 @@ bool PostReceipt(SvrContext& ctx, Receipt& rc) {
   if (ctx.ParamTables.par_CO[20] == "Y" && !spm_PostGL(ctx, rc)) return false;
   if (!spm_UpdateAllocations(ctx, rc)) return false;
   if (!spm_UpdateDebTxan(ctx, rc)) return false;
-  if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, rc.allBranches, ctx.CurTrig.Branch))
+  if (!qpost::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, rc.allBranches, ctx.CurTrig.Branch))
     return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
   const bool committed = qshell::sg_ExecSQL(ctx);
   const std::string error = ctx.LastBatchError;

@@ -73,7 +73,7 @@ bool Upsert(SvrContext& ctx) {
   qdb::ResultSet deal;
   if (!sdd_GetSourceData(ctx, deal)) return false;
   sdd_UpdateDeal(ctx, deal);
-  if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, scope, ctx.CurTrig.Branch))
+  if (!qpost::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, scope, ctx.CurTrig.Branch))
     return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");
   return Commit(ctx, "Transaction Successfull");
 }
@@ -84,7 +84,7 @@ bool sdd_DeleteDeal(SvrContext& ctx) {
   qshell::sg_AddSQL(ctx, "DELETE FROM DEBDEALS" + std::string(" WHERE CO = ") + Q(t.CO) + " AND BRANCH  = " +
                              Q(ctx.SHDEB) + " AND ACCOUNT = " + Q(t.Account) + " AND STOCKCODE = " +
                              Q(t.StockCode) + " AND LINKCODE  = " + Q(t.LinkCode));
-  if (!qrec::swst_WriteTrigger(ctx, "DEBDLD", "Y", t.Branch))
+  if (!qpost::swst_WriteTrigger(ctx, "DEBDLD", "Y", t.Branch))
     return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger for DEBDLD Records");
   Commit(ctx, "Debtor Deal Deleted Successfully");
   return true;

@@ -80,7 +80,7 @@ bool Upload(SvrContext& ctx) {
   if (!sud_WriteDebMaster(ctx, debtor)) return false;
   if (!sud_WriteMainContact(ctx, debtor)) return false;
   // A refused trigger row has ended the trigger "5" with its reason.
-  if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, scope, ctx.CurTrig.Branch)) return false;
+  if (!qpost::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, scope, ctx.CurTrig.Branch)) return false;
   if (!qshell::pk_ExecBatch(ctx, "[SysUpDebMaster - sud_UploadDebMaster] Error Writing DEBMaster")) return false;
   return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
 }
@@ -161,7 +161,7 @@ bool sud_DeleteDebMaster(SvrContext& ctx) {
     sud_QueueDelete(ctx);
   else
     qshell::sg_AddSQL(ctx, RetireDebMaster(ctx));
-  if (!qrec::swst_WriteTrigger(ctx, "DEBMSD", "Y", ctx.CurTrig.Branch))
+  if (!qpost::swst_WriteTrigger(ctx, "DEBMSD", "Y", ctx.CurTrig.Branch))
     return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger for DEBMSD Records");
   if (!qshell::pk_ExecBatch(ctx, "[SysUpDebMaster - sud_DeleteDebMaster] Error Deleting DEBMaster")) return false;
   if (deleting) sud_ReportKept(ctx);

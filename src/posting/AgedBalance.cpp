@@ -8,7 +8,7 @@
 #include "shell/SysGen.h"
 #include "shell/SysLoadData.h"
 
-namespace qrec {
+namespace qpost {
 
 using qplat::Q;
 using qplat::QF;
@@ -301,4 +301,4 @@ bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const
   return false;
 }
 
-}  // namespace qrec
+}  // namespace qpost

@@ -14,7 +14,7 @@
 #include "db/ResultSet.h"
 #include "shell/SvrContext.h"
 
-namespace qrec {
+namespace qpost {
 
 enum AgedColumn { kAgedAP = 0, kAgedAge = 1, kAgedDebits = 2, kAgedCredits = 3, kAgedBalance = 4 };
 
@@ -127,4 +127,4 @@ void WriteAgedPeriod(qshell::SvrContext& ctx, AgedRun& run, int64_t P, const std
 void ShowAgedSqlError(qshell::SvrContext& ctx, const std::string& unit, const std::string& errorNo,
                       const std::string& table, const qdb::DbError& e, const std::string& routine);
 
-}  // namespace qrec
+}  // namespace qpost

@@ -5,7 +5,7 @@
 
 #include "shell/ProcessorKit.h"
 
-namespace qrec {
+namespace qpost {
 
 // pk_AddRecordRow with the document upload's prefix:
 // "[SysUploadDoc - <routine>] Error Creating SQL:", a carriage return and the
@@ -15,4 +15,4 @@ bool AddDocRow(qshell::SvrContext& ctx, R& rec, const std::string& routine) {
   return qshell::pk_AddRecordRow(ctx, rec, "[SysUploadDoc - " + routine + "]");
 }
 
-}  // namespace qrec
+}  // namespace qpost

@@ -5,7 +5,7 @@
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
-namespace qrec {
+namespace qpost {
 
 using qplat::Q;
 using qplat::QI;
@@ -43,4 +43,4 @@ bool RecalcGrvCreditors(qshell::SvrContext& ctx, const GrvPostedKey& key) {
   return ok;
 }
 
-}  // namespace qrec
+}  // namespace qpost

@@ -11,7 +11,7 @@
 
 #include "shell/SvrContext.h"
 
-namespace qrec {
+namespace qpost {
 
 struct GrvPostedKey {
   std::string CO;
@@ -32,4 +32,4 @@ std::string GrvPostedQuery(const GrvPostedKey& key);
 // read or a recalculation fails; either is logged.
 bool RecalcGrvCreditors(qshell::SvrContext& ctx, const GrvPostedKey& key);
 
-}  // namespace qrec
+}  // namespace qpost

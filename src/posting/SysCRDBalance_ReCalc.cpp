@@ -24,7 +24,7 @@ struct Recalc {
   Recalc(SvrContext& c, std::string account) : ctx(c), Account(std::move(account)) {}
   SvrContext& ctx;
   std::string Account;
-  qrec::AgedRun run;
+  qpost::AgedRun run;
   // What the first period's row keeps through its rewrite.
   double KeptPDC = 0;
   double KeptDeliveryBalance = 0;
@@ -43,7 +43,7 @@ std::string Key(const Recalc& s, int64_t ap) {
 }
 
 // P's upsert; the first period's rewrite keeps the row's PDC and DeliveryBalance.
-std::string cbal_Upsert(const Recalc& s, int64_t P, const qrec::AgedFigures& f, const qrec::AgedStamp& stamp,
+std::string cbal_Upsert(const Recalc& s, int64_t P, const qpost::AgedFigures& f, const qpost::AgedStamp& stamp,
                         bool first) {
   const SvrContext& ctx = s.ctx;
   const double pdc = first ? s.KeptPDC : 0;
@@ -52,10 +52,10 @@ std::string cbal_Upsert(const Recalc& s, int64_t P, const qrec::AgedFigures& f, 
   static const std::string names =
       qrec::BracketedNames(qrec::CRDBalancesColumns(), {{"D120", 2}, {"DTOTime", 2}, {"B150", 2}}) + "   ";
   return qrec::UpsertSQL("SELECT RECID FROM CRDBalances " + Key(s, P),
-                         "UPDATE CRDBalances SET " + qrec::AgedAssignments(f, stamp) + Key(s, P),
+                         "UPDATE CRDBalances SET " + qpost::AgedAssignments(f, stamp) + Key(s, P),
                          "INSERT INTO CRDBalances ( " + names + " ) VALUES ( " + Q(ctx.CO) + "," + Q(ctx.SHCRD) +
-                             "," + Q(s.Account) + "," + QI(P) + "," + qrec::AgedValues(f.aged) + "," + QF(pdc) + "," +
-                             QF(delivery) + "," + qrec::AgedStampValues(stamp) + "," + qrec::AgedValues(f.balances) +
+                             "," + Q(s.Account) + "," + QI(P) + "," + qpost::AgedValues(f.aged) + "," + QF(pdc) + "," +
+                             QF(delivery) + "," + qpost::AgedStampValues(stamp) + "," + qpost::AgedValues(f.balances) +
                              ")");
 }
 
@@ -66,7 +66,7 @@ bool Calc_OI_Aged_Balance(SvrContext& ctx, const CrdBalInputRec& CrdBalInput) {
   const std::string Account = CrdBalInput.Account;
   const int64_t StartAP = CrdBalInput.StartAP;
   Recalc s(ctx, Account);
-  qrec::AgedDriver d;
+  qpost::AgedDriver d;
   d.unit = kUnit;
   d.accountKey = "CRDBalances " + ctx.CO + "/" + ctx.SHCRD + "/" + Account;
   d.routine = "Calc_OI_Aged_Balance";
@@ -85,8 +85,8 @@ bool Calc_OI_Aged_Balance(SvrContext& ctx, const CrdBalInputRec& CrdBalInput) {
   d.txTable = "CRDTxans";
   d.periodsErrorNo = "999999";
   d.sumsErrorNo = "999999";
-  d.aged = qrec::kAgedCredits;
-  d.applied = qrec::kAgedDebits;
+  d.aged = qpost::kAgedCredits;
+  d.applied = qpost::kAgedDebits;
   d.sumsClearBalance = true;
   d.sharedGrid = true;
   d.periodsSql = [&ctx](int64_t minAP, int64_t P) {
@@ -107,10 +107,10 @@ bool Calc_OI_Aged_Balance(SvrContext& ctx, const CrdBalInputRec& CrdBalInput) {
            " WHERE CO = " + Q(ctx.CO) + " AND Branch = " + Q(ctx.SHCRD) + " AND Account = " + Q(Account) +
            (before ? " AND AP < " : " AND AP = ") + QI(P);
   };
-  d.upsertSql = [&s](int64_t P, const qrec::AgedFigures& f, const qrec::AgedStamp& stamp, bool first) {
+  d.upsertSql = [&s](int64_t P, const qpost::AgedFigures& f, const qpost::AgedStamp& stamp, bool first) {
     return cbal_Upsert(s, P, f, stamp, first);
   };
-  return qrec::RecalcAgedBalances(ctx, s.run, StartAP, d);
+  return qpost::RecalcAgedBalances(ctx, s.run, StartAP, d);
 }
 
 }  // namespace SysCRDBalance_ReCalc

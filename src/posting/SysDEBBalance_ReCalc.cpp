@@ -25,7 +25,7 @@ struct Recalc {
   Recalc(SvrContext& c, std::string account) : ctx(c), Account(std::move(account)) {}
   SvrContext& ctx;
   std::string Account;
-  qrec::AgedRun run;
+  qpost::AgedRun run;
   // What the first period's row keeps through its rewrite.
   std::string KeptDebtorType = "D";
   double KeptPDC = 0;
@@ -37,7 +37,7 @@ std::string Key(const Recalc& s, int64_t ap) {
 }
 
 // P's upsert; the first period's rewrite keeps the row's DebtorType and PDC.
-std::string dbal_Upsert(const Recalc& s, int64_t P, const qrec::AgedFigures& f, const qrec::AgedStamp& stamp,
+std::string dbal_Upsert(const Recalc& s, int64_t P, const qpost::AgedFigures& f, const qpost::AgedStamp& stamp,
                         bool first) {
   const SvrContext& ctx = s.ctx;
   const std::string debtorType = first ? s.KeptDebtorType : "D";
@@ -47,17 +47,17 @@ std::string dbal_Upsert(const Recalc& s, int64_t P, const qrec::AgedFigures& f, 
   static const std::string names =
       qrec::BracketedNames(qrec::AllColumnsOf<qrec::TDebBalance>(), {{"D090", 2}, {"DTOMacID", 2}}) + "   ";
   return qrec::UpsertSQL("SELECT [RecID] FROM DEBBalance" + Key(s, P),
-                         "UPDATE DEBBalance SET " + qrec::AgedAssignments(f, stamp) + Key(s, P),
+                         "UPDATE DEBBalance SET " + qpost::AgedAssignments(f, stamp) + Key(s, P),
                          "INSERT INTO DEBBalance ( " + names + " ) VALUES ( " + Q(ctx.CO) + "," + Q(ctx.SHDEB) + "," +
-                             Q(debtorType) + "," + Q(s.Account) + "," + QI(P) + "," + qrec::AgedValues(f.aged) + "," +
-                             QF(pdc) + "," + qrec::AgedStampValues(stamp) + "," + qrec::AgedValues(f.balances) + ")");
+                             Q(debtorType) + "," + Q(s.Account) + "," + QI(P) + "," + qpost::AgedValues(f.aged) + "," +
+                             QF(pdc) + "," + qpost::AgedStampValues(stamp) + "," + qpost::AgedValues(f.balances) + ")");
 }
 
 }  // namespace
 
 bool deb_Calc_OI_Aged_Balance(SvrContext& ctx, const std::string& Account, int64_t AP) {
   Recalc s(ctx, Account);
-  qrec::AgedDriver d;
+  qpost::AgedDriver d;
   d.unit = kUnit;
   d.accountKey = "DEBBalance " + ctx.CO + "/" + ctx.SHDEB + "/" + Account;
   d.routine = "deb_Calc_OI_Aged_Balance";
@@ -76,8 +76,8 @@ bool deb_Calc_OI_Aged_Balance(SvrContext& ctx, const std::string& Account, int64
   d.txTable = "DEBTxan";
   d.periodsErrorNo = "DBAL-01";
   d.sumsErrorNo = "DBAL-02";
-  d.aged = qrec::kAgedDebits;
-  d.applied = qrec::kAgedCredits;
+  d.aged = qpost::kAgedDebits;
+  d.applied = qpost::kAgedCredits;
   d.sumsClearBalance = false;
   d.sharedGrid = false;
   d.periodsSql = [&ctx](int64_t minAP, int64_t P) {
@@ -97,10 +97,10 @@ bool deb_Calc_OI_Aged_Balance(SvrContext& ctx, const std::string& Account, int64
            " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(Account) +
            (before ? " AND [AP] < " : " AND [AP] = ") + QI(P);
   };
-  d.upsertSql = [&s](int64_t P, const qrec::AgedFigures& f, const qrec::AgedStamp& stamp, bool first) {
+  d.upsertSql = [&s](int64_t P, const qpost::AgedFigures& f, const qpost::AgedStamp& stamp, bool first) {
     return dbal_Upsert(s, P, f, stamp, first);
   };
-  return qrec::RecalcAgedBalances(ctx, s.run, AP, d);
+  return qpost::RecalcAgedBalances(ctx, s.run, AP, d);
 }
 
 }  // namespace SysDEBBalance_ReCalc

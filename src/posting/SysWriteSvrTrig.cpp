@@ -5,7 +5,7 @@
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 
-namespace qrec {
+namespace qpost {
 
 using qshell::SvrContext;
 using qplat::Q;
@@ -16,7 +16,7 @@ namespace {
 // (a trigger processed again after its write-back was lost). A copy still
 // pending at HQ for a branch serves: that branch reads HQ's current rows when
 // it processes it. False (the trigger ended "5") when HQ cannot be read.
-bool SkipPendingTwins(SvrContext& ctx, TSvrTrig& t, const std::string& origin) {
+bool SkipPendingTwins(SvrContext& ctx, qrec::TSvrTrig& t, const std::string& origin) {
   const auto read = qshell::pk_ReadHQ(
       ctx, std::string("SELECT [Branch] FROM SvrTrig WITH (NOLOCK) WHERE [Status] = ") + Q("0") + " AND [CO] = " +
                Q(t.CO) + " AND [TxTp] = " + Q(t.TxTp) + " AND [DocNo] = " + Q(t.DocNo) + " AND [Account] = " +
@@ -104,4 +104,4 @@ bool swst_QueueTrigger(SvrContext& ctx, const FollowUpTrigger& f, const std::str
   return true;
 }
 
-}  // namespace qrec
+}  // namespace qpost

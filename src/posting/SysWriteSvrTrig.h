@@ -6,7 +6,7 @@
 
 #include "shell/SvrContext.h"
 
-namespace qrec {
+namespace qpost {
 
 // Queues a copy of the trigger in hand with a new type in SQLBatch, for
 // CurTrig.Branch ("N") or for every trading branch but excludeBranch; the copy
@@ -28,4 +28,4 @@ struct FollowUpTrigger {
 // trigger "5" with "<origin> Error Writing Trigger <type> - <record's text>".
 bool swst_QueueTrigger(qshell::SvrContext& ctx, const FollowUpTrigger& f, const std::string& origin);
 
-}  // namespace qrec
+}  // namespace qpost

@@ -126,7 +126,7 @@ std::string DispatchStkTxanInsert(qshell::SvrContext& ctx, const DispatchStkTxan
 }
 
 bool QueueDispatchTrigger(qshell::SvrContext& ctx, const DispatchTrigger& d, const std::string& origin) {
-  qrec::FollowUpTrigger f;
+  qpost::FollowUpTrigger f;
   f.TxTp = d.txTp;
   f.Branch = d.branch;
   f.Account = d.account;
@@ -138,7 +138,7 @@ bool QueueDispatchTrigger(qshell::SvrContext& ctx, const DispatchTrigger& d, con
   f.Text1 = d.dispatchNo;
   f.Text2 = qplat::FloatToStr(d.quantity);
   f.Text3 = d.wh;
-  return qrec::swst_QueueTrigger(ctx, f, origin);
+  return qpost::swst_QueueTrigger(ctx, f, origin);
 }
 
 bool ReadDispatchNumbers(qshell::SvrContext& ctx, const std::string& origin, double& quantity, int64_t& lineNo) {

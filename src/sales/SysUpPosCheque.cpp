@@ -57,7 +57,7 @@ bool sud_WriteTargetData(SvrContext& ctx, ChequeUpload& up) {
   up.source.First();
   qshell::sg_ClearSQL(ctx);
   qshell::sg_AddSQL(ctx, UpsertSQL(ctx, up.source));
-  if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) {
+  if (!qpost::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) {
     qshell::sg_Log(ctx, "[SysUpPosCheque - sud_WriteTargetData] " + ctx.CurTrig.ReturnMsg);
     qshell::sg_ClearSQL(ctx);
     return qshell::sg_TriggerFailed(ctx, "Error Creating SVRTrigger Records");

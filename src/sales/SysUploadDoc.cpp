@@ -164,7 +164,7 @@ bool sud_WriteHeader(SvrContext& ctx, DocUpload& up) {
   h.DocNo = up.docNo;
   // The copy it would find is deleted in this same batch.
   if (up.replacing) h.CheckDuplicate = "N";
-  if (!qrec::AddDocRow(ctx, h, "sud_WriteHeader")) return false;
+  if (!qpost::AddDocRow(ctx, h, "sud_WriteHeader")) return false;
   return true;
 }
 
@@ -175,7 +175,7 @@ bool sud_WriteDetails(SvrContext& ctx, DocUpload& up) {
     qrec::CopyRow(d, up.lines);
     d.DocTable = "DOC";
     d.DocNo = up.docNo;
-    if (!qrec::AddDocRow(ctx, d, "sud_WriteDetails")) return false;
+    if (!qpost::AddDocRow(ctx, d, "sud_WriteDetails")) return false;
   }
   return true;
 }
@@ -192,7 +192,7 @@ bool sud_WritePayments(SvrContext& ctx, DocUpload& up) {
     p.TranDate = up.sourceDate;
     p.Account = up.sourceAccount;
     p.SourceBranch = ctx.BRANCH;
-    if (!qrec::AddDocRow(ctx, p, "sud_WritePayments")) return false;
+    if (!qpost::AddDocRow(ctx, p, "sud_WritePayments")) return false;
   }
   return true;
 }
@@ -221,7 +221,7 @@ bool sud_WriteDOCSignatures(SvrContext& ctx, DocUpload& up) {
   for (up.signatures.First(); !up.signatures.Eof(); up.signatures.Next()) {
     s.Prepare();
     qrec::CopyRow(s, up.signatures);
-    if (!qrec::AddDocRow(ctx, s, "sud_WriteDOCSignatures")) return false;
+    if (!qpost::AddDocRow(ctx, s, "sud_WriteDOCSignatures")) return false;
   }
   return true;
 }

@@ -224,7 +224,7 @@ struct Upload {
       R rec = make();
       rec.Prepare();
       qrec::CopyRow(rec, rows);
-      if (!qrec::AddDocRow(ctx, rec, routine)) return false;
+      if (!qpost::AddDocRow(ctx, rec, routine)) return false;
     }
     return true;
   }
@@ -239,7 +239,7 @@ struct Upload {
       h.Prepare();
       qrec::CopyRow(h, st.header);
       h.DocTable = "DOC";
-      if (!qrec::AddDocRow(ctx, h, "sud_WriteDOCHeader")) return false;
+      if (!qpost::AddDocRow(ctx, h, "sud_WriteDOCHeader")) return false;
     }
     if (!sud_WriteDOCDetails()) return false;
     if (!WriteRows<qrec::TDocPayments>(st.payments, "sud_WriteDOCPayments", [] { return qrec::TDocPayments(); }) ||
@@ -269,7 +269,7 @@ struct Upload {
       d.Prepare();
       qrec::CopyRow(d, st.lines);
       d.DocTable = "DOC";
-      if (!qrec::AddDocRow(ctx, d, "sud_WriteDOCDetails")) return false;
+      if (!qpost::AddDocRow(ctx, d, "sud_WriteDOCDetails")) return false;
       if (SameText(stockType, "K")) {
         if (!sud_KITProcess(stockCode, wh)) return false;
       } else {
@@ -664,7 +664,7 @@ struct Upload {
     const bool onDebtor = Trim(ctx.CurTrig.Account) != Trim(ctx.DefCashAccount);
     if (onDebtor && !sud_DEBTXAN()) return false;
     if (accountType) sud_UpdateDEBPreAuth();
-    if (onDebtor && !qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch))
+    if (onDebtor && !qpost::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch))
       return Fail("Error Creating SVRTrigger Records", false);
     if (accountType && st.InterCompany == "Y" && !sud_Write_InterCompany_Trigger()) return false;
     if (!RunBatch("sud_ProcessDocument")) return false;

@@ -28,7 +28,7 @@
 //   bool sud_WriteTargetData(SvrContext& ctx, ChequeUpload& up) {
 //     qshell::sg_ClearSQL(ctx);
 //     qshell::sg_AddSQL(ctx, UpsertSQL(ctx, up.source));     // or pk_AddRecordRow(ctx, rec, prefix)
-//     if (!qrec::swst_WriteTrigger(ctx, ...)) return ...;    // follow-ups join the same batch
+//     if (!qpost::swst_WriteTrigger(ctx, ...)) return ...;    // follow-ups join the same batch
 //     return qshell::pk_ExecBatch(ctx, "[SysUpPosCheque - sud_WriteTargetData] Error Writing POSCHEQMST");
 //   }
 //   }  // namespace

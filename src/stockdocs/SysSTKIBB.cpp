@@ -73,7 +73,7 @@ bool Accept(SvrContext& ctx) {
   stkibb_CloseClaim(ctx, raised);
   const std::string acceptingBranch = ctx.CurTrig.Branch;
   ctx.CurTrig.Branch = raisingBranch;
-  const bool queued = qrec::swst_WriteTrigger(ctx, "STKIBB", "N", "");
+  const bool queued = qpost::swst_WriteTrigger(ctx, "STKIBB", "N", "");
   ctx.CurTrig.Branch = acceptingBranch;
   if (!queued) {
     qshell::sg_ClearSQL(ctx);

@@ -125,7 +125,7 @@ bool WriteClaim(SvrContext& ctx, Claim& claim) {
   stkibc_WriteToBranchDocs(ctx, claim, s);
   const std::string raisingBranch = ctx.CurTrig.Branch;
   ctx.CurTrig.Branch = claim.ToBranch;
-  const bool queued = qrec::swst_WriteTrigger(ctx, "STKIBC", "N", "");
+  const bool queued = qpost::swst_WriteTrigger(ctx, "STKIBC", "N", "");
   ctx.CurTrig.Branch = raisingBranch;
   if (!queued) {
     qshell::sg_ClearSQL(ctx);

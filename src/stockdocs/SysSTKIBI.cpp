@@ -218,7 +218,7 @@ void stkibi_UpdateDocHeader(SvrContext& ctx, const TransferIn& ti) {
 bool stkibi_WriteTrigger(SvrContext& ctx, const TransferIn& ti) {
   const std::string receiver = ctx.CurTrig.Branch;
   ctx.CurTrig.Branch = ti.FromBranch;
-  const bool queued = qrec::swst_WriteTrigger(ctx, "STKIBA", "N", "");
+  const bool queued = qpost::swst_WriteTrigger(ctx, "STKIBA", "N", "");
   ctx.CurTrig.Branch = receiver;
   if (queued) return true;
   return FailLogged(ctx, "[SysSTKIBI - stkibi_WriteTrigger] Unable to Create STKIBA Trigger Record");

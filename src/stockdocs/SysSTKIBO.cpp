@@ -199,7 +199,7 @@ void stkibo_CreateIBI(SvrContext& ctx, TransferOut& to) {
 bool QueueReceivingTrigger(SvrContext& ctx, const TransferOut& to) {
   const std::string sender = ctx.CurTrig.Branch;
   ctx.CurTrig.Branch = to.ToBranch;
-  const bool queued = qrec::swst_WriteTrigger(ctx, "STKIBI", "N", "");
+  const bool queued = qpost::swst_WriteTrigger(ctx, "STKIBI", "N", "");
   ctx.CurTrig.Branch = sender;
   return queued;
 }

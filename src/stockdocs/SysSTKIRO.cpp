@@ -243,7 +243,7 @@ bool stkiro_WriteBranchRequest(SvrContext& ctx, RequestCopy& rq) {
   }
   const std::string requester = ctx.CurTrig.Branch;
   ctx.CurTrig.Branch = rq.ToBranch;
-  const bool queued = qrec::swst_WriteTrigger(ctx, "STKIRI", "N", "");
+  const bool queued = qpost::swst_WriteTrigger(ctx, "STKIRI", "N", "");
   ctx.CurTrig.Branch = requester;
   if (!queued) {
     qshell::sg_ClearSQL(ctx);

@@ -115,7 +115,7 @@ bool stkvpn_WriteTrigger(SvrContext& ctx, const PinCopy& pc) {
   qshell::sg_ClearSQL(ctx);
   const std::string source = ctx.CurTrig.Branch;
   ctx.CurTrig.Branch = pc.targetBranch;
-  const bool queued = qrec::swst_WriteTrigger(ctx, "STKVPN", "N", "");
+  const bool queued = qpost::swst_WriteTrigger(ctx, "STKVPN", "N", "");
   ctx.CurTrig.Branch = source;
   if (!queued) {
     qshell::sg_ClearSQL(ctx);

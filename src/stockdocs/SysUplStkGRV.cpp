@@ -216,7 +216,7 @@ bool sud_CopySTKGLog(SvrContext& ctx, GrvUpload& up) {
 bool sud_PostingPending(SvrContext& ctx, GrvUpload& up, bool& pending) {
   const auto& t = ctx.CurTrig;
   const auto read =
-      qshell::pk_ReadHQ(ctx, qrec::GrvPostedQuery({ctx.CO, ctx.SHCRD, t.Branch, t.TxTp, up.hdrGRVNo}));
+      qshell::pk_ReadHQ(ctx, qpost::GrvPostedQuery({ctx.CO, ctx.SHCRD, t.Branch, t.TxTp, up.hdrGRVNo}));
   if (!read.ok) {
     qshell::sg_Log(ctx, "[SysUplStkGRV - sud_Validation] Error Reading CRDTxans\r" + read.error);
     return qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_Validation]- Error Reading CRDTxans\r" + read.error);
@@ -251,7 +251,7 @@ bool sud_Validation(SvrContext& ctx, GrvUpload& up) {
       } else {
         // A run that stopped between the posting's commit and its
         // recalculation ends here: the balances still follow the posting.
-        qrec::RecalcGrvCreditors(ctx, {ctx.CO, ctx.SHCRD, ctx.CurTrig.Branch, ctx.CurTrig.TxTp, up.hdrGRVNo});
+        qpost::RecalcGrvCreditors(ctx, {ctx.CO, ctx.SHCRD, ctx.CurTrig.Branch, ctx.CurTrig.TxTp, up.hdrGRVNo});
       }
       return qshell::sg_TriggerFailed(ctx, std::string(kUnit) + "sud_Validation]- Document Already Uploaded");
     }

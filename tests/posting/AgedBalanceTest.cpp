@@ -386,7 +386,7 @@ TEST(AgedBalance, ARecalculationHoldsItsAccountFromItsFirstReadToItsWrite) {
 // What SQL Server is sent to keep an account's recalculation to one process:
 // a lock owned by the recalculation's transaction, so it goes with the commit.
 TEST(AgedBalance, SqlServerAccountLockText) {
-  EXPECT_EQ(qrec::AgedAccountLockSQL("DEBBalance 01/001/O'NEIL", 10000),
+  EXPECT_EQ(qpost::AgedAccountLockSQL("DEBBalance 01/001/O'NEIL", 10000),
             "DECLARE @LockResult INT ; EXEC @LockResult = sp_getapplock @Resource = 'QHO aged DEBBalance "
             "01/001/O''NEIL', @LockMode = 'Exclusive', @LockOwner = 'Transaction', @LockTimeout = 10000 ; "
             "SELECT @LockResult AS LockResult");

@@ -279,7 +279,7 @@ TEST(Dispatch, ConnectionErrorInAProcessorLeavesTheTriggerPending) {
 TEST(Dispatch, ReBroadcastToEveryOtherTradingBranch) {
   ServerFixture f;
   f.procs.Register("sud_UploadPosCheque", [](qshell::SvrContext& ctx) {
-    if (!qrec::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) return false;
+    if (!qpost::swst_WriteTrigger(ctx, ctx.CurTrig.TxTp, "Y", ctx.CurTrig.Branch)) return false;
     if (!qshell::sg_ExecSQL(ctx)) return false;
     ctx.CurTrig.Status = "9";
     ctx.CurTrig.ReturnMsg = "Transaction Successfull";
