@@ -259,21 +259,7 @@ bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const
   // and no older figures overwrite newer ones. SQLite's write lock is taken
   // before the first read; SQL Server's reads take no such lock, so an
   // application lock per account, held to the commit, stands in for it.
-  hq.BeginTransaction();
-  struct Guard {
-    qdb::DbConnection& hq;
-    bool open = true;
-    void Rollback() {
-      open = false;
-      try {
-        hq.Rollback();
-      } catch (...) {
-      }
-    }
-    ~Guard() {
-      if (open) Rollback();
-    }
-  } tx{hq};
+  qshell::HqTransaction tx(ctx);
   if (hq.RawDriver()->IsSqlServer()) {
     const qdb::ResultSet rs = hq.Query(AgedAccountLockSQL(d.accountKey, kAgedLockTimeoutMs));
     const int64_t granted = rs.Eof() ? -999 : rs.FieldByName("LockResult").AsInteger();
@@ -282,22 +268,11 @@ bool RecalcAgedBalances(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const
                                    " is still locked by another server (sp_getapplock " + std::to_string(granted) + ")");
   }
   const bool ok = RecalcAccount(ctx, run, AP, d);
-  if (run.WriteFailed) {
-    // The failed write was reported where it failed; none of the account's
-    // rows change rather than some of them.
-    tx.Rollback();
-    return false;
-  }
-  tx.open = false;
-  try {
-    const auto lost = qdb::ConnectionLost([&] { hq.Commit(); });
-    if (!lost) return ok;
-    tx.Rollback();
-    qshell::sg_ReportHQSQLError(ctx, "COMMIT", "Connection lost during commit, outcome unknown: " + *lost);
-  } catch (const qdb::DbError& e) {
-    tx.Rollback();
-    qshell::sg_ReportHQSQLError(ctx, "COMMIT", e.what());
-  }
+  // A failed write was reported where it failed; leaving without the commit
+  // leaves none of the account's rows changed rather than some of them.
+  if (run.WriteFailed) return false;
+  if (tx.Commit()) return ok;
+  qshell::sg_ReportHQSQLError(ctx, "COMMIT", ctx.LastBatchError);
   return false;
 }
 

@@ -391,3 +391,22 @@ TEST(AgedBalance, SqlServerAccountLockText) {
             "01/001/O''NEIL', @LockMode = 'Exclusive', @LockOwner = 'Transaction', @LockTimeout = 10000 ; "
             "SELECT @LockResult AS LockResult");
 }
+
+// A period whose write the database refuses is reported as a failed batch,
+// and none of the account's periods change: the rows stay as they were rather
+// than some rewritten and some not.
+TEST(AgedBalance, ARefusedWriteLeavesEveryPeriodAsItWas) {
+  Ageing t;
+  t.Txans("DEBTxan", "001", {{3, "D", 100, 100}});
+  qtest::Exec(t.hqPath, "INSERT INTO DEBBalance (CO, Branch, DebtorType, Account, AP, DCurr) VALUES "
+                        "('01','001','D','A1',9,999)");
+  qtest::ExecRaw(t.hqPath,
+                 "CREATE TRIGGER RefuseTen BEFORE INSERT ON DEBBalance WHEN NEW.AP = 10 "
+                 "BEGIN SELECT RAISE(ABORT, 'period 10 refused'); END;");
+  EXPECT_FALSE(deb_Calc_OI_Aged_Balance(t.ctx, "A1", 9));
+  EXPECT_EQ(t.Read("DEBBalance", "001", 9).aged[0], 999);
+  EXPECT_EQ(t.Rows("DEBBalance"), 1);
+  ASSERT_EQ(t.ui.sqlErrors.size(), 1u);
+  EXPECT_NE(t.ui.sqlErrors[0].find("period 10 refused"), std::string::npos) << t.ui.sqlErrors[0];
+  EXPECT_FALSE(t.ctx.vData.Quenlor.InTransaction());
+}
