@@ -162,6 +162,7 @@ void LoadTrigger(SvrContext& ctx, const qdb::ResultSet& rs) {
   t.Account = get("Account");
   t.SubAccount = get("SubAccount");
   t.DocNo = get("DocNo");
+  t.TillNo = get("TillNo");
   t.Text1 = get("Text1");
   t.Text2 = get("Text2");
   t.Text3 = get("Text3");

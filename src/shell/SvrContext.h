@@ -19,11 +19,13 @@ class ProcessorRegistry;
 
 namespace qshell {
 
-// One text member per SvrTrig column but RecID, TillNo and RetryCnt.
+// One text member per SvrTrig column but RecID and RetryCnt. TillNo names the
+// till that numbered a till's pay-out (blank on most triggers); it is read, never
+// carried into a queued trigger.
 struct CurTrigRec {
   std::string Status, CO, Branch, TxTp, StockCode, LinkCode, Description1, PriceCode, Account, SubAccount, DocNo,
       Text1, Text2, Text3, CreateDate, CreateTime, CreateUser, CreateMacID, ProcessDate, ProcessTime, ProcessUser,
-      ProcessMacID, ReturnMsg, APIRequest, APIResponse;
+      ProcessMacID, ReturnMsg, APIRequest, APIResponse, TillNo;
 };
 
 struct LookupRegsRec {
