@@ -9,6 +9,7 @@
 #include "posting/GrvCreditorPosted.h"
 #include "posting/SysCRDBalance_ReCalc.h"
 #include "records/TableColumns.h"
+#include "records/TradingBranches.h"
 #include "records/WorkTable.h"
 #include "records/vtCrdTxanDetails.h"
 #include "records/vtCrdTxans.h"
@@ -36,7 +37,7 @@ enum RebateCol {
 
 // A claim raised against the voucher, as gathered: amounts to 2 decimals.
 struct Claim {
-  std::string claimNo, account, code, description, otherIncome, glAcNo;
+  std::string claimNo, account, sourceBranch, code, description, otherIncome, glAcNo;
   double excl = 0, incl = 0, vat = 0;
 };
 
@@ -359,6 +360,11 @@ bool sap_GetGRVDiscCharges(Posting& p) {
 // and would settle it a second time. It is read inside the posting's
 // transaction, with an update lock on SQL Server, so that other voucher
 // cannot settle it between this read and the posting.
+// Claim numbers are each branch's own as well: a claim raised by another
+// trading branch belongs to that branch's voucher and is never settled here.
+// One with no source branch (written before claims carried one) or raised by
+// a head-office or non-trading branch, a central creditors office, is any
+// voucher's of its number and creditor.
 bool sap_GetGRVClaims(Posting& p) {
   auto& ctx = p.ctx;
   p.claimExcl = p.claimIncl = 0;
@@ -368,12 +374,15 @@ bool sap_GetGRVClaims(Posting& p) {
                " FROM CRDClaimHdr T0 WITH (UPDLOCK)" + " INNER JOIN CRDClaimRsn T1 WITH (NOLOCK)" +
                " ON T0.[CO] = T1.[CO]" + " AND T0.[ClaimCode] = T1.[ClaimCode] " + " WHERE T0.[CO] = " + Q(ctx.CO) +
                " AND T0.[Branch] = " + Q(ctx.SHCRD) + " AND T0.[Account] = " + Q(ctx.CurTrig.Account) +
-               " AND T0.[GRVNo] = " + QI(p.grvNo) + " AND (T0.[Status] IS NULL OR T0.[Status] <> " + Q("C") + ")");
+               " AND T0.[GRVNo] = " + QI(p.grvNo) + " AND (T0.[Status] IS NULL OR T0.[Status] <> " + Q("C") + ")" +
+               " AND (T0.[SourceBranch] = " + Q(ctx.CurTrig.Branch) + " OR T0.[SourceBranch] IS NULL" +
+               " OR T0.[SourceBranch] NOT IN (" + qrec::TradingBranchesQuery(ctx.CO) + "))");
   if (!read.ok) return p.Fail("[SysCRDAutoPost - sap_GetGRVClaims] Error Reading CRDClaimHdr\r" + read.error);
   for (auto& r = read.rows; !r.Eof(); r.Next()) {
     Claim c;
     c.claimNo = r["ClaimNo"].AsString();
     c.account = r["Account"].AsString();
+    c.sourceBranch = r["SourceBranch"].AsString();
     c.code = r["ClaimCode"].AsString();
     c.description = r["ClaimDesc"].AsString();
     c.otherIncome = r["OtherIncome"].AsString();
@@ -576,7 +585,8 @@ bool CreateCRDTxans(Posting& p, const std::string& account, const qdb::ResultSet
 // Marker: the claim number, or "CRDREB" for every kind of rebate.
 struct ClaimPosting {
   std::string marker, code, description, otherIncome, buyGroupAcc;
-  std::string claimAccount;  // a claim's creditor, whose header is closed
+  std::string claimAccount;       // a claim's creditor and source branch, whose header is closed
+  std::string claimSourceBranch;
   double excl = 0, incl = 0, vat = 0, perc = 0;
   int64_t glAccNo = 0, agreementNo = 0;
 };
@@ -728,12 +738,18 @@ bool CreateClaimTxans(Posting& p, const ClaimPosting& r) {
         return p.Fail("Error Generating SQL For CRDTxanDetails");
       }))
     return false;
-  // The claim's own creditor too: claim numbers of two creditors may meet.
-  if (!rebate)
+  // The claim's own creditor and source branch too: claim numbers of two
+  // creditors, or of two branches, may meet. A claim read without a source
+  // branch is closed as it was read.
+  if (!rebate) {
+    const std::string source = Trim(r.claimSourceBranch).empty()
+                                   ? "(SourceBranch IS NULL OR SourceBranch = " + Q("") + ")"
+                                   : "SourceBranch = " + Q(r.claimSourceBranch);
     qshell::sg_AddSQL(ctx, std::string("UPDATE CRDClaimHdr SET ") + " [Status] = " + Q("C") + " WHERE CO = " +
                                Q(ctx.CO) + " AND Branch = " + Q(ctx.SHCRD) + " AND ClaimNo = " + Q(r.marker) +
-                               " AND Account = " + Q(r.claimAccount) + " AND ([Status] IS NULL OR [Status] <> " +
-                               Q("C") + ")");
+                               " AND Account = " + Q(r.claimAccount) + " AND " + source +
+                               " AND ([Status] IS NULL OR [Status] <> " + Q("C") + ")");
+  }
   return true;
 }
 
@@ -754,6 +770,7 @@ bool sap_PostClaims(Posting& p) {
     ClaimPosting r;
     r.marker = c.claimNo;
     r.claimAccount = c.account;
+    r.claimSourceBranch = c.sourceBranch;
     r.code = c.code;
     r.description = c.description;
     r.excl = c.excl;

@@ -2,12 +2,12 @@
 
 #include "db/DbError.h"
 #include "platform/Clock.h"
+#include "records/TradingBranches.h"
 
 namespace qrec {
 
 QREC_DEFINE_COLUMNS(TSvrTrig, QREC_TSVRTRIG_COLUMNS)
 
-using qplat::Q;
 using qplat::Trim;
 
 void TSvrTrig::Prepare() {
@@ -38,9 +38,7 @@ std::string TSvrTrig::GenerateSQL() {
 
   qdb::ResultSet branches;
   try {
-    branches = zDatabase->Query(std::string("SELECT [Branch] FROM SYSBranch WITH (NOLOCK) ") + " WHERE [CO] = " +
-                                Q(CO) + "   AND [TradingBranch] = " + Q("Y") + "   AND [BranchCategory] <> " +
-                                Q("H") + " ORDER BY [Branch]");
+    branches = zDatabase->Query(TradingBranchesQuery(CO) + " ORDER BY [Branch]");
   } catch (const qdb::DbError& e) {
     return Fail("9", std::string("SQL Error on Table: SYSBranch:-") + "\r" + e.what());
   }

@@ -497,12 +497,15 @@ TEST(GrvSettlement, Cases) {
 
 // Voucher numbers are each branch's own: branch 002's voucher 55 for the same
 // creditor comes after branch 001's has settled the claim raised against it.
-// A claim already settled is not settled a second time.
+// A claim already settled is not settled a second time. The claim is raised by
+// branch 001, which 002's voucher never settles, or by the head office, which
+// either voucher may settle first.
 namespace {
 
 // Branch 002's own voucher 55 of 200 + 30 VAT for the same creditor, served
-// by b: it finds every open claim of SUP1 raised against a voucher 55.
-void SecondBranchVoucher(SettlementFixture& f, qtest::SecondBranch& b) {
+// by b: it finds the open claims of SUP1 raised against a voucher 55 by
+// branch 002 itself, by no branch or by a branch that is not a trading one.
+void SecondBranchVoucher(AutoPostFixture& f, qtest::SecondBranch& b) {
   f.Hq("UPDATE SysBrShare SET SHCRD = '000';"
        "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, Units, CostDecimal) VALUES ('01','002','ITEM1','',1,2)");
   const std::string key = "'01','002','SUP1','STKGRV',55";
@@ -519,23 +522,27 @@ void SecondBranchVoucher(SettlementFixture& f, qtest::SecondBranch& b) {
 }  // namespace
 
 TEST(GrvSettlement, AClaimSettledOnceIsNotSettledAgainByAnotherBranchsVoucher) {
-  SettlementFixture f;
-  qtest::SecondBranch b(f, "002");
-  SecondBranchVoucher(f, b);
-  const auto first = f.Send();
-  f.RunCycle();
-  ASSERT_EQ(f.Status(first), "9") << f.Message(first);
-  ASSERT_EQ(f.ClaimStatus(), "C");
-  const auto second = b.AddTrigger("STKGRV", {{"Account", "SUP1"}, {"DocNo", "55"}});
-  b.RunCycle();
-  ASSERT_EQ(b.Status(second), "9") << b.Message(second);
-  EXPECT_EQ(f.HqScalar("SELECT group_concat(SourceBranch || '|' || TxTp || '|' || Amount, ' ') FROM CRDTxans "
-                       "WHERE TxTp IN ('CRDINV','CRDCLM') ORDER BY RecID"),
-            "001|CRDINV|1207.5 001|CRDCLM|46.0 002|CRDINV|230.0");
-  EXPECT_EQ(f.HqCount("CrdTxanDetails", "TxTp = 'CRDCLM'"), 1);
-  // Branch 002's invoice is paid by its own rebates only: 2 % of 200, and the
-  // invoice-time 1 % of what is left after the settlement and monthly lines.
-  EXPECT_EQ(f.HqScalar("SELECT PaidAmount FROM CRDTxans WHERE TxTp = 'CRDINV' AND SourceBranch = '002'"), "6.74");
+  for (const std::string source : {"001", "000"}) {
+    SCOPED_TRACE("claim raised by " + source);
+    SettlementFixture f;
+    f.Hq("UPDATE CRDClaimHdr SET SourceBranch = '" + source + "'");
+    qtest::SecondBranch b(f, "002");
+    SecondBranchVoucher(f, b);
+    const auto first = f.Send();
+    f.RunCycle();
+    ASSERT_EQ(f.Status(first), "9") << f.Message(first);
+    ASSERT_EQ(f.ClaimStatus(), "C");
+    const auto second = b.AddTrigger("STKGRV", {{"Account", "SUP1"}, {"DocNo", "55"}});
+    b.RunCycle();
+    ASSERT_EQ(b.Status(second), "9") << b.Message(second);
+    EXPECT_EQ(f.HqScalar("SELECT group_concat(SourceBranch || '|' || TxTp || '|' || Amount, ' ') FROM CRDTxans "
+                         "WHERE TxTp IN ('CRDINV','CRDCLM') ORDER BY RecID"),
+              "001|CRDINV|1207.5 001|CRDCLM|46.0 002|CRDINV|230.0");
+    EXPECT_EQ(f.HqCount("CrdTxanDetails", "TxTp = 'CRDCLM'"), 1);
+    // Branch 002's invoice is paid by its own rebates only: 2 % of 200, and the
+    // invoice-time 1 % of what is left after the settlement and monthly lines.
+    EXPECT_EQ(f.HqScalar("SELECT PaidAmount FROM CRDTxans WHERE TxTp = 'CRDINV' AND SourceBranch = '002'"), "6.74");
+  }
 }
 
 namespace {
@@ -557,35 +564,39 @@ bool HqWriteLocked(const std::string& path) {
 // to write: its statements come in between when they can, else it waits for
 // 001's commit and posts its voucher after. The claim is settled once.
 TEST(GrvSettlement, TwoServersSettleAClaimOnce) {
-  SettlementFixture f;
-  qtest::SecondBranch b(f, "002");
-  SecondBranchVoucher(f, b);
-  bool reached = false;
-  f.ctx.BeforeHqBatch = [&](const std::string& batch) {
-    if (reached || batch.find("UPDATE CRDClaimHdr") == std::string::npos) return;
-    reached = true;
-    if (HqWriteLocked(f.hqPath)) return;
-    qtest::Exec(f.hqPath, "UPDATE CRDClaimHdr SET Status = 'C' WHERE ClaimNo = 3001;"
-                          "INSERT INTO CRDTxans (CO, Branch, Account, SourceBranch, TxTp, DocNo, Amount, DrCr) "
-                          "VALUES ('01','000','SUP1','002','CRDCLM','3001',46,'D')");
-  };
-  const auto first = f.Send();
-  f.RunCycle();
-  f.ctx.BeforeHqBatch = nullptr;
-  ASSERT_TRUE(reached);
-  ASSERT_EQ(f.Status(first), "9") << f.Message(first);
-  const auto second = b.AddTrigger("STKGRV", {{"Account", "SUP1"}, {"DocNo", "55"}});
-  b.RunCycle();
-  ASSERT_EQ(b.Status(second), "9") << b.Message(second);
-  EXPECT_EQ(f.HqScalar("SELECT group_concat(SourceBranch || '|' || Amount, ' ') FROM CRDTxans "
-                       "WHERE TxTp = 'CRDCLM' AND DocNo = '3001'"),
-            "001|46.0");
-  EXPECT_EQ(f.ClaimStatus(), "C");
-  EXPECT_EQ(f.HqScalar("SELECT group_concat(SourceBranch || '|' || PaidAmount, ' ') FROM CRDTxans "
-                       "WHERE TxTp = 'CRDINV' ORDER BY SourceBranch"),
-            "001|148.71 002|6.74");
-  qtest::ExpectRedeliveryChangesNothing(f, first, {"CRDBalances.RecID"});
-  qtest::ExpectRedeliveryChangesNothingAt(f, second, {"CRDBalances.RecID"}, b.path, [&b] { b.RunCycle(); });
+  for (const std::string source : {"001", "000"}) {
+    SCOPED_TRACE("claim raised by " + source);
+    SettlementFixture f;
+    f.Hq("UPDATE CRDClaimHdr SET SourceBranch = '" + source + "'");
+    qtest::SecondBranch b(f, "002");
+    SecondBranchVoucher(f, b);
+    bool reached = false;
+    f.ctx.BeforeHqBatch = [&](const std::string& batch) {
+      if (reached || batch.find("UPDATE CRDClaimHdr") == std::string::npos) return;
+      reached = true;
+      if (HqWriteLocked(f.hqPath)) return;
+      qtest::Exec(f.hqPath, "UPDATE CRDClaimHdr SET Status = 'C' WHERE ClaimNo = 3001;"
+                            "INSERT INTO CRDTxans (CO, Branch, Account, SourceBranch, TxTp, DocNo, Amount, DrCr) "
+                            "VALUES ('01','000','SUP1','002','CRDCLM','3001',46,'D')");
+    };
+    const auto first = f.Send();
+    f.RunCycle();
+    f.ctx.BeforeHqBatch = nullptr;
+    ASSERT_TRUE(reached);
+    ASSERT_EQ(f.Status(first), "9") << f.Message(first);
+    const auto second = b.AddTrigger("STKGRV", {{"Account", "SUP1"}, {"DocNo", "55"}});
+    b.RunCycle();
+    ASSERT_EQ(b.Status(second), "9") << b.Message(second);
+    EXPECT_EQ(f.HqScalar("SELECT group_concat(SourceBranch || '|' || Amount, ' ') FROM CRDTxans "
+                         "WHERE TxTp = 'CRDCLM' AND DocNo = '3001'"),
+              "001|46.0");
+    EXPECT_EQ(f.ClaimStatus(), "C");
+    EXPECT_EQ(f.HqScalar("SELECT group_concat(SourceBranch || '|' || PaidAmount, ' ') FROM CRDTxans "
+                         "WHERE TxTp = 'CRDINV' ORDER BY SourceBranch"),
+              "001|148.71 002|6.74");
+    qtest::ExpectRedeliveryChangesNothing(f, first, {"CRDBalances.RecID"});
+    qtest::ExpectRedeliveryChangesNothingAt(f, second, {"CRDBalances.RecID"}, b.path, [&b] { b.RunCycle(); });
+  }
 }
 
 // HQ's voucher posting settled claim 3001; the branch then sends its own copy
@@ -636,6 +647,133 @@ TEST(GrvSettlement, TheBranchsCopyOfASettledClaimLeavesItSettled) {
     ASSERT_EQ(b.Status(second), "9") << b.Message(second);
     EXPECT_EQ(claimPosting(), "001|46.0|3");
     EXPECT_EQ(f.ClaimStatus(), "C");
+  }
+}
+
+namespace {
+
+// Branches 001 and 002 share creditor SUP1 and each receive their own voucher
+// 55 from it (1150.00 and 230.00, no rebates). Each has raised a damages claim
+// against its own voucher 55 and numbered it itself: 001 claim 3001 of 46.12,
+// 002 claim otherClaimNo of 23.35.
+struct BranchClaimsFixture : AutoPostFixture {
+  explicit BranchClaimsFixture(const std::string& otherClaimNo = "3002") : b(*this, "002") {
+    SecondBranchVoucher(*this, b);
+    Hq("INSERT INTO SysTax (TaxCode, TaxRate) VALUES ('S',15);"
+       "INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',7300000,'Claims');"
+       "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES "
+       "('01','CRDCLM',2000000,'D','I'),('01','CRDCLM',9600000,'C','T');"
+       "INSERT INTO CRDClaimRsn (CO, ClaimCode, Description, OtherIncome, GLAcNo) VALUES "
+       "('01','DMG','Damaged goods','N','7300000');");
+    AddClaim("001", "3001", "40.10", "6.02", "46.12");
+    AddClaim("002", otherClaimNo, "20.30", "3.05", "23.35");
+  }
+  void AddClaim(const std::string& source, const std::string& claimNo, const std::string& excl,
+                const std::string& vat, const std::string& incl) {
+    Hq("INSERT INTO CRDClaimHdr (CO, Branch, Account, SourceBranch, ClaimNo, GRVNo, ClaimCode, TotalExcl, VATAmount, "
+       "TotalIncl) VALUES ('01','000','SUP1','" + source + "'," + claimNo + ",55,'DMG'," + excl + "," + vat + "," +
+       incl + ")");
+  }
+  int64_t SendFrom002() { return b.AddTrigger("STKGRV", {{"Account", "SUP1"}, {"DocNo", "55"}}); }
+  // SourceBranch|PaidAmount|Balance of each branch's invoice.
+  std::string Invoices() const {
+    return HqScalar("SELECT group_concat(SourceBranch || '|' || PaidAmount || '|' || Balance, ' ') FROM (SELECT * "
+                    "FROM CRDTxans WHERE TxTp = 'CRDINV' ORDER BY SourceBranch)");
+  }
+  // SourceBranch|DocNo|Amount of each claim posting, with its allocation:
+  // its amount and whether it names the invoice of its own branch.
+  std::string ClaimPostings() const {
+    return HqScalar("SELECT group_concat(c.SourceBranch || '|' || c.DocNo || '|' || c.Amount || '|' || d.Amount || "
+                    "'|' || (d.SourceTxNo = i.TxNo AND d.SourceBranch = i.SourceBranch), ' ') FROM (SELECT * FROM "
+                    "CRDTxans WHERE TxTp = 'CRDCLM' ORDER BY SourceBranch, DocNo) c LEFT JOIN CrdTxanDetails d ON "
+                    "d.TxTp = 'CRDCLM' AND d.TxNo = c.TxNo LEFT JOIN CRDTxans i ON i.TxTp = 'CRDINV' AND "
+                    "i.SourceBranch = c.SourceBranch");
+  }
+  // SourceBranch:ClaimNo:Status of every claim.
+  std::string Claims() const {
+    return HqScalar("SELECT group_concat(SourceBranch || ':' || ClaimNo || ':' || Status, ' ') FROM (SELECT * FROM "
+                    "CRDClaimHdr ORDER BY SourceBranch, ClaimNo)");
+  }
+  // Ledger traces whose lines do not balance.
+  std::string UnbalancedTraces() const {
+    return HqScalar("SELECT COUNT(*) FROM (SELECT GLTrace FROM GLGAccTxans GROUP BY GLTrace HAVING "
+                    "abs(SUM(CASE DrCr WHEN 'D' THEN Amount ELSE -Amount END)) > 0.001)");
+  }
+  qtest::SecondBranch b;
+};
+
+}  // namespace
+
+// Each branch's voucher 55 settles the claims its own branch raised against
+// it, whichever voucher comes first and whether or not the two branches'
+// claims share a number: the claim of the other branch stays open for that
+// branch's voucher.
+TEST(GrvSettlement, EachBranchsVoucherSettlesItsOwnBranchsClaims) {
+  for (const bool secondFirst : {true, false}) {
+    for (const std::string otherClaimNo : {"3002", "3001"}) {
+      SCOPED_TRACE(std::string(secondFirst ? "002's voucher first" : "001's voucher first") +
+                   ", 002's claim numbered " + otherClaimNo);
+      BranchClaimsFixture f(otherClaimNo);
+      int64_t own = 0, other = 0;
+      if (secondFirst) {
+        other = f.SendFrom002();
+        f.b.RunCycle();
+        ASSERT_EQ(f.b.Status(other), "9") << f.b.Message(other);
+        EXPECT_EQ(f.Claims(), "001:3001: 002:" + otherClaimNo + ":C");
+      }
+      own = f.Send();
+      f.RunCycle();
+      ASSERT_EQ(f.Status(own), "9") << f.Message(own);
+      if (!secondFirst) {
+        EXPECT_EQ(f.Claims(), "001:3001:C 002:" + otherClaimNo + ":");
+        other = f.SendFrom002();
+        f.b.RunCycle();
+        ASSERT_EQ(f.b.Status(other), "9") << f.b.Message(other);
+      }
+      EXPECT_EQ(f.Invoices(), "001|46.12|1103.88 002|23.35|206.65");
+      EXPECT_EQ(f.ClaimPostings(), "001|3001|46.12|46.12|1 002|" + otherClaimNo + "|23.35|23.35|1");
+      EXPECT_EQ(f.Claims(), "001:3001:C 002:" + otherClaimNo + ":C");
+      EXPECT_EQ(f.UnbalancedTraces(), "0");
+
+      qtest::ExpectRedeliveryChangesNothing(f, own, {"CRDBalances.RecID"});
+      qtest::ExpectRedeliveryChangesNothingAt(f, other, {"CRDBalances.RecID"}, f.b.path, [&f] { f.b.RunCycle(); });
+    }
+  }
+}
+
+// Branch 001's voucher 55 beside branch 002's open claim 3002, with one more
+// claim against a voucher 55 of SUP1 raised by the branch given: one of no
+// branch (written before claims carried their branch), of the head office or
+// of a branch that does not trade (a central creditors office) is settled by
+// the voucher that comes first, as before; one of another trading branch is
+// that branch's.
+TEST(GrvSettlement, AClaimOfNoTradingBranchIsSettledByTheFirstVoucher) {
+  struct Case {
+    const char* source;
+    const char* invoice;   // the invoice's PaidAmount|Balance
+    const char* postings;  // the claims settled
+    const char* claims;
+  };
+  const Case cases[] = {
+      {"", "58.46|1091.54", "001|3001|46.12|46.12|1 001|3005|12.34|12.34|1", ":3005:C 001:3001:C 002:3002:"},
+      {"000", "58.46|1091.54", "001|3001|46.12|46.12|1 001|3005|12.34|12.34|1", "000:3005:C 001:3001:C 002:3002:"},
+      {"009", "58.46|1091.54", "001|3001|46.12|46.12|1 001|3005|12.34|12.34|1", "001:3001:C 002:3002: 009:3005:C"},
+      {"003", "46.12|1103.88", "001|3001|46.12|46.12|1", "001:3001:C 002:3002: 003:3005:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("claim 3005 raised by '") + c.source + "'");
+    BranchClaimsFixture f;
+    f.Hq("INSERT INTO SysBranch (CO, Branch, BRName, TradingBranch, BranchCategory) VALUES "
+         "('01','009','Creditors Office','N','B')");
+    f.AddClaim(c.source, "3005", "10.73", "1.61", "12.34");
+    const auto id = f.Send();
+    f.RunCycle();
+    ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+    EXPECT_EQ(f.Invoices(), std::string("001|") + c.invoice);
+    EXPECT_EQ(f.ClaimPostings(), c.postings);
+    EXPECT_EQ(f.Claims(), c.claims);
+    EXPECT_EQ(f.UnbalancedTraces(), "0");
+    qtest::ExpectRedeliveryChangesNothing(f, id, {"CRDBalances.RecID"});
   }
 }
 
