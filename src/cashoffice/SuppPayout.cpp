@@ -1,6 +1,7 @@
 #include "cashoffice/SuppPayout.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "db/DbError.h"
@@ -8,6 +9,7 @@
 #include "posting/SysCRDBalance_ReCalc.h"
 #include "posting/SysGLG.h"
 #include "records/TableColumns.h"
+#include "records/TillPayout.h"
 #include "records/vtCrdTxanDetails.h"
 #include "records/vtCrdTxans.h"
 #include "records/vtGlgPosting.h"
@@ -29,6 +31,7 @@ constexpr const char* kPaymentTxTp = "CRDPMC";
 // One pay-out and its posting.
 struct Payment {
   std::string payDate, docNo, account, coh, details, reference;
+  std::string till;  // that numbered the pay-out: its TillNo, or COFTillNo of the cash office
   std::array<std::string, 4> stamps;  // DTODate, DTOTime, DTOUser, DTOMacID of the pay-out
   double amount = 0;
   int64_t grvNo = 0, ap = 0, txNo = 0;
@@ -40,7 +43,8 @@ std::string Step(const Twin& twin, const std::string& routine) {
   return "[" + twin.unit + " - " + twin.prefix + "_" + routine + "]";
 }
 
-// The eight conditions of the branch read and the HQ check.
+// The eight conditions of the branch read and the HQ check; each adds its
+// till (the branch read the trigger's, when it names one).
 std::string PayoutCondition(const SvrContext& ctx, const Twin& twin, const Payment& p) {
   const auto& t = ctx.CurTrig;
   return " WHERE [CO] = " + Q(t.CO) + " AND [Branch] = " + Q(t.Branch) + " AND [TxTp] = " + Q("POSCOP") +
@@ -48,9 +52,25 @@ std::string PayoutCondition(const SvrContext& ctx, const Twin& twin, const Payme
          Q(twin.payoutCode) + " AND [GLAcNo] = " + Q("SUPPAY") + " AND [SAPGLAcNo] = " + Q(p.account);
 }
 
+// Takes the pay-out row the cursor is on.
+void TakeSource(SvrContext& ctx, const Twin& twin, Payment& p) {
+  const qdb::ResultSet& s = p.source;
+  p.account = s["SAPGLAcNo"].AsString();
+  p.details = s["Details"].AsString();
+  p.reference = s["Reference"].AsString();
+  p.docNo = s["DocNo"].AsString();
+  p.till = s[qrec::PayoutTillColumn(twin.baseDocType)].AsString();
+  p.amount = s["Amount"].AsFloat();
+  p.stamps = {s["DTODate"].AsString(), s["DTOTime"].AsString(), s["DTOUser"].AsString(), s["DTOMacID"].AsString()};
+  p.grvNo = s["GRVNo"].AsInteger();
+  p.ap = qshell::sld_GetAPForDate(ctx, p.payDate);
+}
+
 bool ReadSourceDoc(SvrContext& ctx, const Twin& twin, Payment& p) {
   auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM " + twin.table + " WITH (NOLOCK) " +
-                                         PayoutCondition(ctx, twin, p) + " ORDER BY [RecID] ");
+                                         PayoutCondition(ctx, twin, p) +
+                                         qrec::TriggerTillCondition(twin.baseDocType, ctx.CurTrig.TillNo) +
+                                         " ORDER BY [RecID] ");
   if (!read.ok) {
     qshell::sg_Log(ctx, "[" + twin.unit + " - poscof_ReadSourceDoc] Error Reading " + twin.table + "\r" + read.error);
     qshell::sg_TriggerFailed(ctx, twin.readError, read.error);
@@ -61,15 +81,7 @@ bool ReadSourceDoc(SvrContext& ctx, const Twin& twin, Payment& p) {
     qshell::sg_TriggerFailed(ctx, "Source Data NOT FOUND : POSCOP - DocNo: " + p.docNo + " FOR Account: " + p.account);
     return false;
   }
-  const qdb::ResultSet& s = p.source;
-  p.account = s["SAPGLAcNo"].AsString();
-  p.details = s["Details"].AsString();
-  p.reference = s["Reference"].AsString();
-  p.docNo = s["DocNo"].AsString();
-  p.amount = s["Amount"].AsFloat();
-  p.stamps = {s["DTODate"].AsString(), s["DTOTime"].AsString(), s["DTOUser"].AsString(), s["DTOMacID"].AsString()};
-  p.grvNo = s["GRVNo"].AsInteger();
-  p.ap = qshell::sld_GetAPForDate(ctx, p.payDate);
+  TakeSource(ctx, twin, p);
   return true;
 }
 
@@ -87,7 +99,8 @@ Found Query(SvrContext& ctx, const std::string& sql, const std::string& step, qd
 }
 
 // The payment row this pay-out was posted as, if any: it decides whether the
-// pay-out is processed, whoever copied the pay-out itself to HQ.
+// pay-out is processed, whoever copied the pay-out itself to HQ. Another
+// till's payment of the number is another pay-out's.
 Found FindPayment(SvrContext& ctx, const Twin& twin, Payment& p) {
   qdb::ResultSet rs;
   const Found f = Query(ctx,
@@ -95,7 +108,7 @@ Found FindPayment(SvrContext& ctx, const Twin& twin, Payment& p) {
                             " AND [Branch] = " + Q(ctx.SHCRD) + " AND [Account] = " + Q(p.account) +
                             " AND [SourceBranch] = " + Q(ctx.CurTrig.Branch) + " AND [TxTp] = " + Q(kPaymentTxTp) +
                             " AND [DocNo] = " + Q(p.docNo) + " AND [TranDate] = " + Q(p.payDate) +
-                            " AND [BaseDocType] = " + Q(twin.baseDocType) + " ORDER BY [RecID]",
+                            " AND " + qrec::PostedForTill(twin.baseDocType, p.till) + " ORDER BY [RecID]",
                         Step(twin, "IsProcessed") + " Error Reading CRDTXANS", rs);
   if (f == Found::Yes) p.txNo = rs["TxNo"].AsInteger();
   return f;
@@ -110,11 +123,12 @@ Found AllocationWritten(SvrContext& ctx, const Twin& twin, const Payment& p) {
                Step(twin, "IsProcessed") + " Error Reading CrdTxanDetails", rs);
 }
 
-// Whether HQ holds the pay-out row already (the cash-office day may have
-// copied it first).
+// Whether HQ holds the pay-out row of its till already (the cash-office day
+// may have copied it first).
 Found IsProcessed(SvrContext& ctx, const Twin& twin, const Payment& p) {
   qdb::ResultSet rs;
-  auto read = qshell::pk_ReadHQ(ctx, twin.checkSelect + PayoutCondition(ctx, twin, p));
+  auto read = qshell::pk_ReadHQ(ctx, twin.checkSelect + PayoutCondition(ctx, twin, p) + " AND [" +
+                                         qrec::PayoutTillColumn(twin.baseDocType) + "] = " + Q(p.till));
   if (!read.ok) {
     qshell::sg_Log(ctx, Step(twin, "IsProcessed") + " Error Reading Target " + twin.table + "\r" + read.error);
     qshell::sg_TriggerFailed(ctx, twin.checkError, read.error);
@@ -237,9 +251,10 @@ bool WriteCRDTxans(SvrContext& ctx, const Twin& twin, const Payment& p) {
   c.DTOMacID = p.stamps[3];
   c.GLTrace = p.glTrace;
   c.GRVNo = static_cast<int32_t>(p.grvNo);
-  // Where it was paid: with the pay-out's number and date this row is how a
-  // pay-out sent again is known as posted.
+  // Where it was paid and the till that numbered it: with the pay-out's
+  // number and date this row is how a pay-out sent again is known as posted.
   c.BaseDocType = twin.baseDocType;
+  c.BaseDocNo = p.till;
   return qshell::pk_AddRecordRow(
       ctx, c, [&](const std::string& result) { return Failed(ctx, "Error Generating SQL For CRDTXANS\r" + result); });
 }
@@ -373,25 +388,47 @@ bool Process(SvrContext& ctx, const Twin& twin) {
   SysGLG::glg_Get_Branch_COH_Account(ctx, t.Branch, p.coh);
   if (!ReadSourceDoc(ctx, twin, p)) return true;
 
-  switch (FindPayment(ctx, twin, p)) {
-    case Found::Failed: return true;
-    case Found::Yes: {
+  // Each till numbers its own pay-outs: a trigger that names no till may
+  // stand for any of the rows read. The first pay-out HQ has not posted is
+  // posted; when all are, the first left waiting for its GRV's invoice is
+  // allocated.
+  struct Waiting {
+    size_t row;
+    int64_t txNo;
+  };
+  std::optional<Waiting> unallocated;
+  for (;;) {
+    const Found posted = FindPayment(ctx, twin, p);
+    if (posted == Found::Failed) return true;
+    if (posted == Found::No) break;
+    if (p.grvNo > 0 && !unallocated) {
+      const Found allocated = AllocationWritten(ctx, twin, p);
+      if (allocated == Found::Failed) return true;
+      if (allocated == Found::No) unallocated = Waiting{p.source.RecNo(), p.txNo};
+    }
+    p.source.Next();
+    if (!p.source.Eof()) {
+      TakeSource(ctx, twin, p);
+      continue;
+    }
+    if (unallocated) {
       // Posted before: only an allocation the GRV's invoice was not ready for is left to do.
-      if (p.grvNo > 0) {
-        const Found allocated = AllocationWritten(ctx, twin, p);
-        if (allocated == Found::Failed) return true;
-        if (allocated == Found::No) {
-          if (AllocateGRV(ctx, twin, p)) qshell::sg_TriggerDone(ctx, "Transaction Successfull");
-          return true;
-        }
-      }
-      // The payment may have committed on a run that stopped before its
-      // recalculation: the balances still follow it.
-      Recalculate(ctx, p);
-      qshell::sg_TriggerDone(ctx, "Payout Already Uploaded & Processed on: " + p.stamps[0] + "/" + p.stamps[1]);
+      p.source.MoveTo(unallocated->row);
+      TakeSource(ctx, twin, p);
+      p.txNo = unallocated->txNo;
+      if (AllocateGRV(ctx, twin, p)) qshell::sg_TriggerDone(ctx, "Transaction Successfull");
       return true;
     }
-    case Found::No: break;
+    // A payment may have committed on a run that stopped before its
+    // recalculation: the balances still follow every one read.
+    for (p.source.First(); !p.source.Eof(); p.source.Next()) {
+      TakeSource(ctx, twin, p);
+      Recalculate(ctx, p);
+    }
+    p.source.First();
+    TakeSource(ctx, twin, p);
+    qshell::sg_TriggerDone(ctx, "Payout Already Uploaded & Processed on: " + p.stamps[0] + "/" + p.stamps[1]);
+    return true;
   }
   const Found copied = IsProcessed(ctx, twin, p);
   if (copied == Found::Failed) return true;

@@ -62,7 +62,7 @@ bool poscdr_ReadSourceDoc(SvrContext& ctx, DebtorRefund& r) {
                     t.LinkCode + " - " + t.StockCode);
   for (; !rs.Eof(); rs.Next()) {
     const qrec::DebRefundKey key{t.CO, ctx.SHDEB, rs["SAPGLAcNo"].AsString(), t.Branch, "DEBRFN",
-                                 rs["DocNo"].AsString(), r.payDate};
+                                 rs["DocNo"].AsString(), r.payDate, rs["COFTillNo"].AsString()};
     std::string error;
     switch (qrec::CashOfficePayoutPosted(ctx.vData.Quenlor, key, error)) {
       case qrec::RefundPosted::Yes:

@@ -12,6 +12,7 @@
 #include "posting/SysGLG.h"
 #include "posting/SysWriteSvrTrig.h"
 #include "records/TableColumns.h"
+#include "records/TillPayout.h"
 #include "records/Upsert.h"
 #include "records/vtDebTxan.h"
 #include "records/vtGlgAccTxans.h"
@@ -53,6 +54,10 @@ struct Refund {
   int64_t txNo = 0, refundAccNo = 0, cohAccNo = 0;
 
   const char* Table() const { return cashOffice ? "POSCOFPayouts" : "POSPayOuts"; }
+  // Where it was paid, as the debtor transaction records it.
+  std::string Series() const { return cashOffice ? "COF" : "TIL"; }
+  // The till that numbered the pay-out the cursor is on.
+  std::string Till() const { return payout[qrec::PayoutTillColumn(Series())].AsString(); }
 };
 
 // The debtor transaction's type: the till's pay-out code, or the trigger's
@@ -74,7 +79,8 @@ bool debrfn_Read_SourceData(SvrContext& ctx, Refund& rf) {
   auto read = qshell::pk_ReadBranch(ctx, std::string("SELECT * FROM ") + rf.Table() + " WITH (NOLOCK) " +
                                          " WHERE [CO] = " + Q(t.CO) + " AND [Branch] = " + Q(t.Branch) +
                                          " AND [TxTp] = " + Q("POSCOP") + " AND [DocNo] = " + Q(rf.docNo) +
-                                         " AND [PayoutCode] = " + Q(payoutCode) + " AND [GLAcNo] = " + Q("DEBPAY"));
+                                         " AND [PayoutCode] = " + Q(payoutCode) + " AND [GLAcNo] = " + Q("DEBPAY") +
+                                         qrec::TriggerTillCondition(rf.Series(), t.TillNo));
   if (!read.ok) {
     const std::string msg = std::string("SQL Error on Table: POSPayouts :-") + "\r" + read.error;
     qshell::sg_ShowError(ctx, "DEFRFN-01", msg, "SysDebRefunds", "debrfn_Read_SourceData");
@@ -99,14 +105,15 @@ void TakePayout(Refund& rf) {
 
 // False when HQ holds the refund already (the trigger then ends "9") or the
 // look-up failed. The branch may keep pay-outs of other days under the
-// number (a cash office's are known by number and pay date): the first that
-// HQ does not hold is the one posted, and the refund is held once all are.
+// number (a cash office's are known by number and pay date), and each till
+// numbers its own: the first that HQ does not hold is the one posted, and the
+// refund is held once all are.
 bool IsNotPosted(SvrContext& ctx, Refund& rf) {
   for (; !rf.payout.Eof(); rf.payout.Next()) {
     TakePayout(rf);
     const qrec::DebRefundKey key{ctx.CurTrig.CO,     ctx.SHDEB,        rf.debtor,
                                  ctx.CurTrig.Branch, DebTxTp(ctx, rf), rf.payout["DocNo"].AsString(),
-                                 rf.payDate};
+                                 rf.payDate,        rf.Till()};
     std::string error;
     // A cash-office pay-out may have been posted by the cash office's own refund
     // posting already.
@@ -276,8 +283,8 @@ bool debrfn_WriteDEBTxan(SvrContext& ctx, const Refund& rf) {
   d.VATRate = 0;
   d.VATCode = "Z";
   d.TxTp = DebTxTp(ctx, rf);
-  d.BaseDocType = rf.cashOffice ? "COF" : "TIL";
-  d.BaseDocNo = p[rf.cashOffice ? "COFTillNo" : "TillNo"].AsString();
+  d.BaseDocType = rf.Series();
+  d.BaseDocNo = rf.Till();
   d.PaymentDue = rf.payDate;
   d.Gltrace = rf.glTrace;
   d.DTODate = qshell::sg_Date(ctx);

@@ -5,11 +5,12 @@
 // it is never posted to the debtor, the ledger or the branches twice; every
 // processor that posts such a pay-out asks this one test.
 //
-// Till and cash-office numbers are separate series, and a pay-out is known by
-// its number together with its pay date, so one number comes back. A debtor
-// transaction counts for a pay-out only when it was written for that series
-// (its BaseDocType), that number and that pay date, so another pay-out that
-// shares the number is still posted.
+// Till and cash-office numbers are separate series, each till numbers its
+// own pay-outs, and a pay-out is known by its number together with its pay
+// date, so one number comes back. A debtor transaction counts for a pay-out
+// only when it was written for that series (its BaseDocType), that till (its
+// BaseDocNo), that number and that pay date, so another pay-out that shares
+// the number is still posted.
 #include <string>
 
 #include "db/DbConnection.h"
@@ -24,6 +25,7 @@ struct DebRefundKey {
   std::string TxTp;          // the debtor transaction's type
   std::string DocNo;         // the pay-out's document number
   std::string PayDate;       // the pay-out's date
+  std::string Till;          // the till that numbered it: TillNo, or COFTillNo of the cash office
 };
 
 enum class RefundPosted { No, Yes, ReadFailed };
@@ -32,12 +34,14 @@ enum class RefundPosted { No, Yes, ReadFailed };
 // counts as "not posted". An error of the connection itself is raised.
 
 // A till pay-out: the refund's debtor transaction (type key.TxTp, the
-// pay-out's DocNo, BaseDocType "TIL", dated the pay date).
+// pay-out's DocNo, BaseDocType "TIL" of the pay-out's till, dated the pay
+// date).
 RefundPosted DebRefundPosted(qdb::DbConnection& hq, const DebRefundKey& key, std::string& error);
 
 // A cash-office pay-out to a debtor is posted once, by whichever trigger comes
 // first: the refund (its debtor transaction of type key.TxTp with the pay-out's
-// DocNo, BaseDocType "COF", dated the pay date) or the cash-office refund
+// DocNo, BaseDocType "COF" of the pay-out's till, dated the pay date) or the
+// cash-office refund
 // posting (its debtor transaction marked BaseDocType "COP" with the pay-out's
 // DocNo in BaseDocNo and its date in BaseDocDate).
 RefundPosted CashOfficePayoutPosted(qdb::DbConnection& hq, const DebRefundKey& key, std::string& error);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <map>
+#include <ostream>
 #include <string>
+#include <utility>
 
 #include "platform/Formats.h"
 #include "support/ServerFixture.h"
@@ -297,6 +300,129 @@ TEST(SupplierPayout, Failures) {
     EXPECT_EQ(f.Payment(), "-20.0/-20.0/0.0/COF/301");
     EXPECT_EQ(f.HqCount("GLGAccTxans"), 0);
   }
+}
+
+// Tills number their own pay-outs: tills T01 and T02 of branch 001 each pay
+// creditor SUP1 pay-out 701 on one day against the GRV's invoice. Each is
+// posted and allocated once, whichever the branch recorded first and
+// whichever trigger comes first; a trigger that names its till posts that
+// till's pay-out, one that names none the first pay-out HQ has not posted.
+struct TillSupplierPayouts : Payouts {
+  static const char* Amount(const std::string& till) { return till == "T01" ? "37.45" : "52.80"; }
+  static std::string Time(const std::string& till) { return till == "T01" ? "15:00:01" : "15:10:01"; }
+
+  void TillPayout(const std::string& till) {
+    Branch("INSERT INTO POSPayOuts (CO, Branch, TillNo, CashupNo, DocNo, TxTp, PayoutCode, PayDate, Paytime, Details, "
+           "Reference, Amount, GLAcNo, SAPGLAcNo, GRVNo, DTODate, DTOTime, DTOUser, DTOMacID) VALUES ('01','001'," +
+           Q(till) + ",4,'701','POSCOP','CRDPMC','2024/03/06','15:00:00','Paid supplier','REF1'," + Amount(till) +
+           ",'SUPPAY','SUP1',7001,'2024/03/06'," + Q(Time(till)) + ",'CASHIER','TILLMAC')");
+  }
+
+  int64_t TillTrigger(const std::string& till, bool namesTill) {
+    std::map<std::string, std::string> fields{{"Description1", "2024/03/06"}, {"DocNo", "701"}, {"Account", "SUP1"}};
+    if (namesTill) fields["TillNo"] = till;
+    return AddTrigger("POSTSP", fields);
+  }
+
+  // Till, amount, balance and paid amount of each payment HQ holds.
+  std::string TillPayments() const {
+    return HqScalar("SELECT group_concat(BaseDocType || ':' || BaseDocNo || ':' || printf('%.2f/%.2f/%.2f', Amount, "
+                    "Balance, PaidAmount), ',') FROM (SELECT * FROM CRDTXANS WHERE TxTp = 'CRDPMC' AND DocNo = '701' "
+                    "ORDER BY BaseDocNo)");
+  }
+};
+
+struct SupplierTillCase {
+  const char* name;
+  const char* recorded[2];   // the order the branch recorded the pay-outs in
+  const char* delivered[2];  // the order their triggers come in
+  bool namesTill;            // the trigger carries its till
+};
+void PrintTo(const SupplierTillCase& c, std::ostream* os) { *os << c.name; }
+
+class TillSupplierPayout : public ::testing::TestWithParam<SupplierTillCase> {};
+
+TEST_P(TillSupplierPayout, EachTillsPayoutIsPostedAndAllocatedOnce) {
+  const SupplierTillCase& c = GetParam();
+  TillSupplierPayouts f;
+  f.Invoice("SUP1", 200);
+  for (const char* till : c.recorded) f.TillPayout(till);
+  const auto first = f.TillTrigger(c.delivered[0], c.namesTill);
+  f.RunCycle();
+  ASSERT_EQ(f.Message(first), "Transaction Successfull");
+  const std::string postedFirst = c.namesTill ? c.delivered[0] : c.recorded[0];
+  const std::string amount = TillSupplierPayouts::Amount(postedFirst);
+  EXPECT_EQ(f.TillPayments(), "TIL:" + postedFirst + ":" + amount + "/0.00/" + amount);
+
+  const auto second = f.TillTrigger(c.delivered[1], c.namesTill);
+  f.RunCycle();
+  EXPECT_EQ(f.Status(second), "9");
+  EXPECT_EQ(f.Message(second), "Transaction Successfull");
+  EXPECT_EQ(f.TillPayments(), "TIL:T01:37.45/0.00/37.45,TIL:T02:52.80/0.00/52.80");
+  EXPECT_EQ(f.HqScalar("SELECT printf('%.2f/%.2f', Balance, PaidAmount) FROM CRDTXANS WHERE TxTp = 'CRDINV'"),
+            "109.75/90.25");
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(TillNo || ':' || DocNo || ':' || printf('%.2f', Amount), ',') FROM "
+                       "(SELECT * FROM POSPayOuts ORDER BY TillNo)"),
+            "T01:701:37.45,T02:701:52.80");
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(TxTp || ':' || DrCr || ':' || printf('%.2f', Amount), ',') FROM "
+                       "(SELECT * FROM CrdTxanDetails ORDER BY Amount, TxTp)"),
+            "CRDINV:C:37.45,CRDPMC:D:37.45,CRDINV:C:52.80,CRDPMC:D:52.80");
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(printf('%.2f', Credit), ',') FROM (SELECT * FROM GLGAccTxans "
+                       "WHERE GLAccNo = 8400 ORDER BY Credit)"),
+            "37.45,52.80");
+  // Two traces, each balanced.
+  EXPECT_EQ(f.HqScalar("SELECT COUNT(DISTINCT GLTrace) FROM GLGAccTxans"), "2");
+  EXPECT_EQ(f.HqScalar("SELECT COUNT(*) FROM (SELECT GLTrace FROM GLGAccTxans GROUP BY GLTrace "
+                       "HAVING ROUND(SUM(Debit) - SUM(Credit), 6) <> 0)"),
+            "0");
+
+  for (const auto& [id, till] : {std::pair{first, c.delivered[0]}, std::pair{second, c.delivered[1]}}) {
+    qtest::ExpectRedeliveryChangesNothing(f, id, {"CRDBalances.RecID"});
+    EXPECT_EQ(f.Status(id), "9");
+    // The pay-out the trigger names, or the first the branch recorded.
+    EXPECT_EQ(f.Message(id), "Payout Already Uploaded & Processed on: 2024/03/06/" +
+                                 TillSupplierPayouts::Time(c.namesTill ? till : c.recorded[0]));
+  }
+  EXPECT_EQ(f.TillPayments(), "TIL:T01:37.45/0.00/37.45,TIL:T02:52.80/0.00/52.80");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SupplierPayout, TillSupplierPayout,
+    ::testing::Values(SupplierTillCase{"RecordedAndSentT01First", {"T01", "T02"}, {"T01", "T02"}, false},
+                      SupplierTillCase{"RecordedAndSentT02First", {"T02", "T01"}, {"T02", "T01"}, false},
+                      SupplierTillCase{"T02NamedBeforeT01", {"T01", "T02"}, {"T02", "T01"}, true},
+                      SupplierTillCase{"T01NamedBeforeT02", {"T02", "T01"}, {"T01", "T02"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Both tills' pay-outs came before the GRV's invoice was posted: each
+// payment is posted once, and each allocated once when the pay-outs come again.
+TEST(SupplierPayout, TwoTillsPaymentsWaitingForTheirInvoiceAreEachAllocatedOnce) {
+  TillSupplierPayouts f;
+  f.TillPayout("T01");
+  f.TillPayout("T02");
+  const auto first = f.TillTrigger("T01", false);
+  const auto second = f.TillTrigger("T02", false);
+  f.RunCycle();
+  for (const auto id : {first, second}) {
+    EXPECT_EQ(f.Status(id), "5");
+    EXPECT_EQ(f.Message(id), "Error Generating SQL For updating CRDTXANS");
+  }
+  EXPECT_EQ(f.TillPayments(), "TIL:T01:37.45/37.45/0.00,TIL:T02:52.80/52.80/0.00");
+
+  f.Invoice("SUP1", 200);
+  const auto again = {f.TillTrigger("T01", false), f.TillTrigger("T02", false)};
+  f.RunCycle();
+  for (const auto id : again) {
+    EXPECT_EQ(f.Status(id), "9");
+    EXPECT_EQ(f.Message(id), "Transaction Successfull");
+  }
+  EXPECT_EQ(f.TillPayments(), "TIL:T01:37.45/0.00/37.45,TIL:T02:52.80/0.00/52.80");
+  EXPECT_EQ(f.HqScalar("SELECT printf('%.2f/%.2f', Balance, PaidAmount) FROM CRDTXANS WHERE TxTp = 'CRDINV'"),
+            "109.75/90.25");
+  EXPECT_EQ(f.HqCount("CrdTxanDetails"), 4);
+  for (const auto id : again) qtest::ExpectRedeliveryChangesNothing(f, id, {"CRDBalances.RecID"});
+  EXPECT_EQ(f.HqCount("CRDTXANS", "TxTp = 'CRDPMC'"), 2);
+  EXPECT_EQ(f.HqCount("POSPayOuts"), 2);
 }
 
 int64_t Disbursement(ServerFixture& f) {

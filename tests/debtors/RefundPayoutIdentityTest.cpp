@@ -4,6 +4,7 @@
 // debtor and the number, end to end.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -142,6 +143,104 @@ INSTANTIATE_TEST_SUITE_P(
                    false, kAlreadyCashOffice},
         PayoutCase{"OneCashOfficePayoutPostedTwice", {Via::CashOffice, kToday, 250}, {Via::CashOffice, kToday, 250},
                    false, kAlreadyCashOffice}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Tills number their own pay-outs: tills T01 and T02 of branch 001 each pay
+// debtor D1 a refund numbered 501 on one day. Each is posted once, whichever
+// the branch recorded first and whichever trigger comes first; a trigger that
+// names its till posts that till's pay-out, one that names none the first
+// pay-out HQ does not hold. The ledger is posted in two lines per refund.
+struct TwoTills : ServerFixture {
+  TwoTills() {
+    Hq("INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType) VALUES ('01','001','D1','Debtor 1','D');"
+       "INSERT INTO SYSParameter (CO, Branch, ModCode, UserCode, ParamType, ParamNo, ParamValue) VALUES "
+       "('01','','GLG','','',4,'8400'),('01','001','','','B',171,'1150');"
+       "INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',1150,'Cash on Hand 001'),"
+       "('01',8400,'Refunds');"
+       "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',41);");
+    ctx.ParamTables.par_CO[20] = "Y";
+    ctx.ParamTables.par_CO[91] = "Y";
+  }
+
+  static const char* Amount(const std::string& till) { return till == "T01" ? "40.25" : "65.40"; }
+
+  void Payout(const std::string& till) {
+    Branch("INSERT INTO POSPayOuts (CO, Branch, TillNo, CashupNo, DocNo, TxTp, PayoutCode, PayDate, Paytime, Details, "
+           "Reference, Amount, GLAcNo, SAPGLAcNo, DTODate, DTOTime, DTOUser, DTOMacID) VALUES ('01','001'," +
+           Q(till) + ",4,'501','POSCOP','DEBRFN','2024/03/06','11:00:00','Refund to D1','RF'," + Amount(till) +
+           ",'DEBPAY','D1','2024/03/06','11:00:01','CASHIER','TILLMAC')");
+  }
+
+  int64_t Trigger(const std::string& till, bool namesTill) {
+    std::map<std::string, std::string> fields{{"DocNo", "501"}, {"Account", "D1"}};
+    if (namesTill) fields["TillNo"] = till;
+    return AddTrigger("DEBRFN", fields);
+  }
+
+  // Till and amount of each refund HQ holds: the debtor transactions, the
+  // pay-out copies and the cash-on-hand credits.
+  std::string Refunds() const {
+    return HqScalar("SELECT group_concat(BaseDocType || ':' || BaseDocNo || ':' || DocNo || ':' || printf('%.2f', "
+                    "Amount), ',') FROM (SELECT * FROM DEBTxan ORDER BY BaseDocNo)");
+  }
+  std::string Payouts() const {
+    return HqScalar("SELECT group_concat(TillNo || ':' || DocNo || ':' || printf('%.2f', Amount), ',') FROM "
+                    "(SELECT * FROM POSPayOuts ORDER BY TillNo)");
+  }
+  std::string CashCredits() const {
+    return HqScalar("SELECT group_concat(printf('%.2f', Credit), ',') FROM (SELECT * FROM GLGAccTxans WHERE "
+                    "GLAccNo = 1150 ORDER BY Credit)");
+  }
+};
+
+struct TillCase {
+  const char* name;
+  const char* recorded[2];   // the order the branch recorded the pay-outs in
+  const char* delivered[2];  // the order their triggers come in
+  bool namesTill;            // the trigger carries its till
+};
+void PrintTo(const TillCase& c, std::ostream* os) { *os << c.name; }
+
+class TillRefunds : public ::testing::TestWithParam<TillCase> {};
+
+TEST_P(TillRefunds, EachTillsRefundIsPostedOnce) {
+  const TillCase& c = GetParam();
+  TwoTills f;
+  for (const char* till : c.recorded) f.Payout(till);
+  const auto first = f.Trigger(c.delivered[0], c.namesTill);
+  f.RunCycle();
+  ASSERT_EQ(f.Message(first), "Transaction Successfull");
+  const std::string postedFirst = c.namesTill ? c.delivered[0] : c.recorded[0];
+  EXPECT_EQ(f.Refunds(), "TIL:" + postedFirst + ":501:" + TwoTills::Amount(postedFirst));
+
+  const auto second = f.Trigger(c.delivered[1], c.namesTill);
+  f.RunCycle();
+  EXPECT_EQ(f.Status(second), "9");
+  EXPECT_EQ(f.Message(second), "Transaction Successfull");
+  EXPECT_EQ(f.Refunds(), "TIL:T01:501:40.25,TIL:T02:501:65.40");
+  EXPECT_EQ(f.Payouts(), "T01:501:40.25,T02:501:65.40");
+  EXPECT_EQ(f.CashCredits(), "40.25,65.40");
+  // Two traces, each balanced.
+  EXPECT_EQ(f.HqScalar("SELECT COUNT(DISTINCT GLTrace) FROM GLGAccTxans"), "2");
+  EXPECT_EQ(f.HqScalar("SELECT COUNT(*) FROM (SELECT GLTrace FROM GLGAccTxans GROUP BY GLTrace "
+                       "HAVING ROUND(SUM(Debit) - SUM(Credit), 6) <> 0)"),
+            "0");
+  EXPECT_EQ(f.HqScalar("SELECT printf('%.2f', DCurr) FROM DEBBalance WHERE Account = 'D1' AND AP = 100"), "105.65");
+
+  for (const auto id : {first, second}) {
+    qtest::ExpectRedeliveryChangesNothing(f, id, {"DEBBalance.RecID"});
+    EXPECT_EQ(f.Status(id), "9");
+    EXPECT_EQ(f.Message(id), kAlreadyRefunded);
+  }
+  EXPECT_EQ(f.Refunds(), "TIL:T01:501:40.25,TIL:T02:501:65.40");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Debtors, TillRefunds,
+    ::testing::Values(TillCase{"RecordedAndSentT01First", {"T01", "T02"}, {"T01", "T02"}, false},
+                      TillCase{"RecordedAndSentT02First", {"T02", "T01"}, {"T02", "T01"}, false},
+                      TillCase{"T02NamedBeforeT01", {"T01", "T02"}, {"T02", "T01"}, true},
+                      TillCase{"T01NamedBeforeT02", {"T02", "T01"}, {"T01", "T02"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
