@@ -86,10 +86,10 @@ std::array<ClaimSet, 4> ClaimSets(const SvrContext& ctx) {
   const std::string txans = " WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " + Q(ctx.SHCRD) +
                             "   AND [Account] = " + Q(t.Account) + "   AND [DocNo] = " + Q(t.DocNo);
   // The stock movements are kept under the branch's own code already, and
-  // carry no source branch. A cost revaluation of the branch's is an
-  // "STKCPV" movement too, numbered apart from claims and keyed by its
-  // item: the claim's movements are looked for item by item, so a
-  // revaluation of that number is never taken for them.
+  // carry no source branch. A cost revaluation is the branch's "STKCPV"
+  // movement of one item under a number of its own, which may be the
+  // claim's: the claim's movements are looked for item by item, so a
+  // revaluation of another item is never taken for them.
   return {ClaimSet{"CRDTxans", "CRDTxans", &CrdTxansColumns, txans, true, true, nullptr},
           ClaimSet{"CRDTxanDetails", "CrdTxanDetails", &CrdTxanDetailsColumns, txans, true, true, nullptr},
           ClaimSet{"STKTxan", "STKTxan", &StkTxanColumns,
@@ -156,8 +156,9 @@ std::string RowsCondition(ClaimSet& set, const char* column) {
 bool ReadHeld(SvrContext& ctx, const ClaimSet& set, const std::string& condition, bool& held) {
   const auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT TOP 1 [RecID] FROM ") + set.target + " WITH (NOLOCK)" +
                                                set.condition + condition);
-  if (!read.ok) return ReadFailed(ctx, std::string("[SysUpClaimCLI - sudCLI_CheckExisting] Error Reading ") + set.target,
-                                  read.error);
+  if (!read.ok)
+    return ReadFailed(ctx, std::string("[SysUpClaimCLI - sudCLI_CheckExisting] Error Reading ") + set.target,
+                      read.error);
   held = !read.rows.Eof();
   return true;
 }

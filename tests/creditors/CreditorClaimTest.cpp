@@ -269,9 +269,9 @@ TEST(PostedClaimNumber, AnotherDocumentOfTheNumberIsNotTheClaims) {
   const Case cases[] = {
       {"a voucher's invoice",
        [](ServerFixture& f) {
-         f.Hq("INSERT INTO CRDTXANS (CO, Branch, Account, SourceBranch, TxNo, TranDate, TxTp, DocNo, AP, GRVNo, Amount, "
-              "DrCr, Balance, PaidAmount) VALUES ('01','001','SUP1','001',700,'2024/02/05','CRDINV','77',99,77,230,'C',"
-              "200,30);"
+         f.Hq("INSERT INTO CRDTXANS (CO, Branch, Account, SourceBranch, TxNo, TranDate, TxTp, DocNo, AP, GRVNo, "
+              "Amount, DrCr, Balance, PaidAmount) VALUES ('01','001','SUP1','001',700,'2024/02/05','CRDINV','77',99,77,"
+              "230,'C',200,30);"
               "INSERT INTO CrdTxanDetails (CO, Branch, Account, SourceBranch, SourceTxTp, SourceDocNo, SourceTxNo, "
               "TranDate, TxNo, TxTp, DocNo, Amount, DrCr) VALUES ('01','001','SUP1','001','CRDINV','77',700,"
               "'2024/02/05',701,'CRDREB','77',30,'D')");
