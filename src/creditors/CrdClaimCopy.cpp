@@ -59,14 +59,21 @@ std::string HeaderWrite(const qshell::SvrContext& ctx, const qdb::ResultSet& hea
 }
 
 std::string LinesDelete(const qshell::SvrContext& ctx, const qdb::ResultSet& header) {
-  return "DELETE FROM CRDClaimDetl " + KeyCondition(ctx) + " AND [SourceBranch] IN (" + Q(SourceBranchOf(header)) +
-         "," + Q("") + ")";
+  const std::string key = KeyCondition(ctx);
+  const std::string source = Q(SourceBranchOf(header));
+  // Lines without a source branch were written only by copies made before
+  // lines took their header's, when HQ kept one claim of a number: they are
+  // the claim whose header HQ has held the longest, and no other's.
+  const std::string firstHeld = "EXISTS (SELECT h.[RecID] FROM CRDClaimHdr h" + key + " AND [SourceBranch] = " +
+                                source + " AND NOT EXISTS (SELECT [RecID] FROM CRDClaimHdr" + key +
+                                " AND [SourceBranch] <> " + source + " AND ([RecID] < h.[RecID] OR [SourceBranch] = " +
+                                Q("") + ")))";
+  return "DELETE FROM CRDClaimDetl " + key + " AND ([SourceBranch] = " + source + " OR ([SourceBranch] = " + Q("") +
+         " AND " + firstHeld + "))";
 }
 
 std::string LineInsert(const qdb::ResultSet& header, const qdb::ResultSet& line) {
-  qrec::CopyOverrides source;
-  if (qplat::Trim(SourceBranchOf(line)).empty()) source.emplace("SourceBranch", SourceBranchOf(header));
-  return qrec::CopyInsert("CRDClaimDetl", LineColumns(), line, source);
+  return qrec::CopyInsert("CRDClaimDetl", LineColumns(), line, {{"SourceBranch", SourceBranchOf(header)}});
 }
 
 }  // namespace CrdClaimCopy

@@ -35,9 +35,12 @@ std::string HqKeyCondition(const qshell::SvrContext& ctx, const qdb::ResultSet& 
 std::string HeaderWrite(const qshell::SvrContext& ctx, const qdb::ResultSet& header);
 
 // The removal of HQ's lines of the claim, and a line (the current row of
-// `line`) of the branch's. A line the branch left without a source branch
-// takes its header's, so that each branch's lines are its own at HQ; lines
-// HQ holds without one (copied so before) count as the claim's.
+// `line`) of the branch's. A claim's lines are its header's: each is written
+// under the header's source branch, whatever the branch left on it, so the
+// removal takes exactly what the copy wrote and never another branch's claim
+// of the number. Lines HQ holds without a source branch (copied so before)
+// count as the claim's only while its header is the first HQ holds of the
+// number.
 std::string LinesDelete(const qshell::SvrContext& ctx, const qdb::ResultSet& header);
 std::string LineInsert(const qdb::ResultSet& header, const qdb::ResultSet& line);
 

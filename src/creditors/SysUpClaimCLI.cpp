@@ -67,8 +67,11 @@ struct ClaimSet {
   const qrec::CopyColumns& (*columns)();
   std::string condition;    // the same at the branch and at HQ
   bool sourced;             // its rows carry their source branch, which HQ's look-up matches too
-  qdb::ResultSet rows;
-  bool atHq = false;
+  bool typed;               // its rows' types, which the condition does not name, HQ's look-up matches too
+  const char* item;         // when set, each row is looked for at HQ on its own, by this column too
+  qdb::ResultSet rows = {};
+  bool atHq = false;        // HQ holds the set (every row of it, for a set looked for by row)
+  std::vector<bool> held = {};  // per row, for a set looked for by row
 };
 
 struct PostedClaim {
@@ -82,16 +85,20 @@ std::array<ClaimSet, 4> ClaimSets(const SvrContext& ctx) {
   const auto& t = ctx.CurTrig;
   const std::string txans = " WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " + Q(ctx.SHCRD) +
                             "   AND [Account] = " + Q(t.Account) + "   AND [DocNo] = " + Q(t.DocNo);
-  // The stock movements are kept under the branch's own code already.
-  return {ClaimSet{"CRDTxans", "CRDTxans", &CrdTxansColumns, txans, true},
-          ClaimSet{"CRDTxanDetails", "CrdTxanDetails", &CrdTxanDetailsColumns, txans, true},
+  // The stock movements are kept under the branch's own code already, and
+  // carry no source branch. A cost revaluation is the branch's "STKCPV"
+  // movement of one item under a number of its own, which may be the
+  // claim's: the claim's movements are looked for item by item, so a
+  // revaluation of another item is never taken for them.
+  return {ClaimSet{"CRDTxans", "CRDTxans", &CrdTxansColumns, txans, true, true, nullptr},
+          ClaimSet{"CRDTxanDetails", "CrdTxanDetails", &CrdTxanDetailsColumns, txans, true, true, nullptr},
           ClaimSet{"STKTxan", "STKTxan", &StkTxanColumns,
                    " WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " + Q(ctx.BRANCH) + "   AND [TxTp] = " +
                        Q("STKCPV") + "   AND [DocNo] = " + Q(t.DocNo),
-                   false},
+                   false, false, "StockCode"},
           ClaimSet{"GLGAccTxans", "GLGAccTxans", &GlgAccTxansColumns,
                    " WHERE [CO] = " + Q(t.CO) + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [GLTrace] = " + Q(t.Text1),
-                   true}};
+                   true, false, nullptr}};
 }
 
 bool ReadFailed(SvrContext& ctx, const std::string& what, const std::string& error) {
@@ -130,19 +137,30 @@ bool sudCLI_ReadSourceClaim(SvrContext& ctx, PostedClaim& pc) {
   return true;
 }
 
-// "   AND [SourceBranch] IN (..)" of the source branches the set's rows carry:
-// HQ's copy carries the same, while another branch's document of the same
-// number (branches number their own documents) carries its own.
-std::string SourceCondition(ClaimSet& set) {
-  if (!set.sourced || set.rows.IsEmpty()) return "";
-  std::vector<std::string> sources;
+// "   AND [column] IN (..)" of the values the set's rows carry in `column`:
+// HQ's copy carries the same, while another document of the same number
+// carries its own: another branch's (branches number their own documents),
+// or one of another type (a voucher's invoice of the claim's creditor).
+std::string RowsCondition(ClaimSet& set, const char* column) {
+  if (set.rows.IsEmpty()) return "";
+  std::vector<std::string> values;
   for (set.rows.First(); !set.rows.Eof(); set.rows.Next()) {
-    const std::string source = Q(set.rows["SourceBranch"].AsString());
-    if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
+    const std::string value = Q(set.rows[column].AsString());
+    if (std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
   }
   std::string list;
-  for (const auto& source : sources) list += (list.empty() ? "" : ",") + source;
-  return "   AND [SourceBranch] IN (" + list + ")";
+  for (const auto& value : values) list += (list.empty() ? "" : ",") + value;
+  return std::string("   AND [") + column + "] IN (" + list + ")";
+}
+
+bool ReadHeld(SvrContext& ctx, const ClaimSet& set, const std::string& condition, bool& held) {
+  const auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT TOP 1 [RecID] FROM ") + set.target + " WITH (NOLOCK)" +
+                                               set.condition + condition);
+  if (!read.ok)
+    return ReadFailed(ctx, std::string("[SysUpClaimCLI - sudCLI_CheckExisting] Error Reading ") + set.target,
+                      read.error);
+  held = !read.rows.Eof();
+  return true;
 }
 
 // What HQ holds already: the header, and each further set. The Part looks at
@@ -156,10 +174,22 @@ bool sudCLI_CheckExisting(SvrContext& ctx, PostedClaim& pc) {
   if (!header.ok) return ReadFailed(ctx, what + "CRDClaimHdr", header.error);
   pc.headerAtHq = !header.rows.Eof();
   for (auto& set : pc.sets) {
-    const auto held = qshell::pk_ReadHQ(ctx, std::string("SELECT TOP 1 [RecID] FROM ") + set.target +
-                                                 " WITH (NOLOCK)" + set.condition + SourceCondition(set));
-    if (!held.ok) return ReadFailed(ctx, what + set.target, held.error);
-    set.atHq = !held.rows.Eof();
+    if (set.item) {
+      set.atHq = true;
+      set.held.clear();
+      for (set.rows.First(); !set.rows.Eof(); set.rows.Next()) {
+        bool held = false;
+        if (!ReadHeld(ctx, set, std::string("   AND [") + set.item + "] = " + Q(set.rows[set.item].AsString()),
+                      held))
+          return false;
+        set.held.push_back(held);
+        set.atHq = set.atHq && held;
+      }
+      continue;
+    }
+    const std::string condition =
+        (set.sourced ? RowsCondition(set, "SourceBranch") : "") + (set.typed ? RowsCondition(set, "TxTp") : "");
+    if (!ReadHeld(ctx, set, condition, set.atHq)) return false;
   }
   // The allocations travel with their transactions.
   pc.sets[1].atHq = pc.sets[0].atHq;
@@ -174,8 +204,8 @@ bool NothingMissing(const PostedClaim& pc) {
 }
 
 // The header is written over HQ's (a claim HQ settled stays settled) and the
-// lines replace HQ's; each further set HQ lacks is added; all in one
-// transaction.
+// lines replace HQ's; each further set HQ lacks is added (of a set looked for
+// by row, the rows HQ lacks); all in one transaction.
 bool sudCLI_WriteClaim(SvrContext& ctx, PostedClaim& pc) {
   qshell::sg_ClearSQL(ctx);
   pc.header.First();
@@ -185,8 +215,9 @@ bool sudCLI_WriteClaim(SvrContext& ctx, PostedClaim& pc) {
     qshell::sg_AddSQL(ctx, CrdClaimCopy::LineInsert(pc.header, pc.lines));
   for (auto& set : pc.sets) {
     if (set.atHq) continue;
-    for (set.rows.First(); !set.rows.Eof(); set.rows.Next())
-      qshell::sg_AddSQL(ctx, qrec::CopyInsert(set.target, set.columns(), set.rows));
+    size_t row = 0;
+    for (set.rows.First(); !set.rows.Eof(); set.rows.Next(), ++row)
+      if (!set.item || !set.held[row]) qshell::sg_AddSQL(ctx, qrec::CopyInsert(set.target, set.columns(), set.rows));
   }
   if (!qshell::sg_ExecSQL(ctx)) {
     qshell::sg_TriggerFailed(ctx, "[SysUpClaimCLI - sudCLI_WriteClaim] Error Writing Claim", ctx.LastBatchError);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "support/ServerFixture.h"
 
@@ -157,26 +160,32 @@ TEST(CreditorContact, DeletedAndMissingContacts) {
             "002:CRDACD,003:CRDACD");
 }
 
+// A posted claim 77 of SUP1 at branch 001: header and lines, its creditor
+// transaction and allocation, a stock movement (and one of another type), its
+// ledger lines under trace 555 (and one of another trace); SUP1's main
+// account at HQ with an invoice of its own.
+void SeedPostedClaim(ServerFixture& f) {
+  SeedClaim(f);
+  f.Branch("INSERT INTO CRDTXANS (CO, Branch, Account, SourceBranch, TxNo, TranDate, TxTp, DocNo, AP, Amount, DrCr, "
+           "Balance, Gltrace, LinkAccount, AllocNo, DTOUser) VALUES ('01','001','SUP1','001',901,'2024/02/10',"
+           "'CRDCLM','77',99,115,'D',115,555,'SUPMAIN',3,'CLERK');"
+           "INSERT INTO CrdTxanDetails (CO, Branch, Account, SourceBranch, SourceTxTp, SourceDocNo, SourceTxNo, "
+           "TranDate, TxNo, TxTp, DocNo, Amount, DrCr) VALUES ('01','001','SUP1','001','CRDINV','INV9',800,"
+           "'2024/02/10',901,'CRDCLM','77',115,'D');"
+           "INSERT INTO STKTxan (CO, Branch, StockCode, TxTp, TranDate, AP, DocNo, Qty, Amount, DrCr) VALUES "
+           "('01','001','ITEM1','STKCPV','2024/02/10',99,'77',-2,-50,'C'),"
+           "('01','001','ITEM9','STKOTH','2024/02/10',99,'77',1,1,'D');"
+           "INSERT INTO GLGAccTxans (CO, GLAccNo, GLTrace, AP, TranDate, TxTp, Debit, Credit, Amount, DrCr) VALUES "
+           "('01',2000,555,99,'2024/02/10','CRDCLI',115,0,115,'D'),('01',1400,555,99,'2024/02/10','CRDCLI',0,115,"
+           "115,'C'),('01',1400,556,99,'2024/02/10','CRDCLI',0,1,1,'C');");
+  f.Hq("INSERT INTO CRDMaster (CO, Branch, Account, MainAccount) VALUES ('01','001','SUP1','SUPMAIN');"
+       "INSERT INTO CRDTXANS (CO, Branch, Account, TxNo, TranDate, TxTp, DocNo, AP, Amount, DrCr, Balance) "
+       "VALUES ('01','001','SUPMAIN',1,'2024/02/01','CRDINV','INV1',99,500,'C',500);");
+}
+
 class PostedClaim : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SeedClaim(f);
-    f.Branch("INSERT INTO CRDTXANS (CO, Branch, Account, SourceBranch, TxNo, TranDate, TxTp, DocNo, AP, Amount, DrCr, "
-             "Balance, Gltrace, LinkAccount, AllocNo, DTOUser) VALUES ('01','001','SUP1','001',901,'2024/02/10',"
-             "'CRDCLM','77',99,115,'D',115,555,'SUPMAIN',3,'CLERK');"
-             "INSERT INTO CrdTxanDetails (CO, Branch, Account, SourceBranch, SourceTxTp, SourceDocNo, SourceTxNo, "
-             "TranDate, TxNo, TxTp, DocNo, Amount, DrCr) VALUES ('01','001','SUP1','001','CRDINV','INV9',800,"
-             "'2024/02/10',901,'CRDCLM','77',115,'D');"
-             "INSERT INTO STKTxan (CO, Branch, StockCode, TxTp, TranDate, AP, DocNo, Qty, Amount, DrCr) VALUES "
-             "('01','001','ITEM1','STKCPV','2024/02/10',99,'77',-2,-50,'C'),"
-             "('01','001','ITEM9','STKOTH','2024/02/10',99,'77',1,1,'D');"
-             "INSERT INTO GLGAccTxans (CO, GLAccNo, GLTrace, AP, TranDate, TxTp, Debit, Credit, Amount, DrCr) VALUES "
-             "('01',2000,555,99,'2024/02/10','CRDCLI',115,0,115,'D'),('01',1400,555,99,'2024/02/10','CRDCLI',0,115,"
-             "115,'C'),('01',1400,556,99,'2024/02/10','CRDCLI',0,1,1,'C');");
-    f.Hq("INSERT INTO CRDMaster (CO, Branch, Account, MainAccount) VALUES ('01','001','SUP1','SUPMAIN');"
-         "INSERT INTO CRDTXANS (CO, Branch, Account, TxNo, TranDate, TxTp, DocNo, AP, Amount, DrCr, Balance) "
-         "VALUES ('01','001','SUPMAIN',1,'2024/02/01','CRDINV','INV1',99,500,'C',500);");
-  }
+  void SetUp() override { SeedPostedClaim(f); }
 
   std::string Counts() {
     return std::to_string(f.HqCount("CRDClaimHdr")) + "/" + std::to_string(f.HqCount("CRDClaimDetl")) + "/" +
@@ -245,6 +254,76 @@ TEST_F(PostedClaim, AFailingBatchLeavesNoneOfTheSets) {
   EXPECT_NE(f.Message(id).find("ledger refused"), std::string::npos);
   EXPECT_EQ(Counts(), "0/0/0/0/0/0");
   EXPECT_EQ(f.HqCount("CRDBalances"), 0);
+}
+
+// Another document of the claim's number is not the claim's: the voucher 77
+// whose invoice HQ posted for the same creditor, or the branch's cost
+// revaluation 77 of another item. The claim's own rows are copied once and
+// the other document's are left as they are.
+TEST(PostedClaimNumber, AnotherDocumentOfTheNumberIsNotTheClaims) {
+  struct Case {
+    const char* name;
+    std::function<void(ServerFixture&)> before;
+    const char* txans, *allocations, *stock;
+  };
+  const Case cases[] = {
+      {"a voucher's invoice",
+       [](ServerFixture& f) {
+         f.Hq("INSERT INTO CRDTXANS (CO, Branch, Account, SourceBranch, TxNo, TranDate, TxTp, DocNo, AP, GRVNo, "
+              "Amount, DrCr, Balance, PaidAmount) VALUES ('01','001','SUP1','001',700,'2024/02/05','CRDINV','77',99,77,"
+              "230,'C',200,30);"
+              "INSERT INTO CrdTxanDetails (CO, Branch, Account, SourceBranch, SourceTxTp, SourceDocNo, SourceTxNo, "
+              "TranDate, TxNo, TxTp, DocNo, Amount, DrCr) VALUES ('01','001','SUP1','001','CRDINV','77',700,"
+              "'2024/02/05',701,'CRDREB','77',30,'D')");
+       },
+       "CRDCLM:77:901:115.0,CRDINV:77:700:200.0", "CRDCLM:77:901,CRDREB:77:701", "ITEM1:77"},
+      {"a cost revaluation",
+       [](ServerFixture& f) {
+         f.Branch("INSERT INTO STKTxan (CO, Branch, StockCode, TxTp, TranDate, AP, DocNo, Qty, Amount, DrCr) VALUES "
+                  "('01','001','ITEM5','STKCPV','2024/02/09',99,'77',0,30,'D')");
+         f.ctx.ParamTables.par_GLG[14] = "1500";
+         f.ctx.ParamTables.par_GLG[15] = "5300";
+         const auto revaluation = f.AddTrigger("STKCPV", {{"StockCode", "ITEM5"}, {"DocNo", "77"}});
+         f.RunCycle();
+         ASSERT_EQ(f.Status(revaluation), "9") << f.Message(revaluation);
+         ASSERT_EQ(f.HqCount("STKTxan"), 1);
+       },
+       "CRDCLM:77:901:115.0", "CRDCLM:77:901", "ITEM1:77,ITEM5:77"},
+  };
+  const std::string txans =
+      "SELECT group_concat(TxTp || ':' || DocNo || ':' || TxNo || ':' || Balance, ',') FROM (SELECT * FROM CRDTXANS "
+      "WHERE Account = 'SUP1' ORDER BY TxTp)";
+  const std::string allocations =
+      "SELECT group_concat(TxTp || ':' || DocNo || ':' || TxNo, ',') FROM (SELECT * FROM CrdTxanDetails ORDER BY TxTp)";
+  const std::string stock =
+      "SELECT group_concat(StockCode || ':' || DocNo, ',') FROM (SELECT * FROM STKTxan ORDER BY StockCode)";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerFixture f;
+    SeedPostedClaim(f);
+    c.before(f);
+    // The other document as HQ holds it.
+    std::vector<qtest::Rows> held;
+    for (const char* table : {"CRDTXANS", "CrdTxanDetails", "STKTxan", "GLGAccTxans"})
+      held.push_back(f.HqRows(std::string("SELECT * FROM ") + table));
+    const auto id = f.AddTrigger("CRDCLI", ClaimTrigger());
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "9");
+    EXPECT_EQ(f.Message(id), "TxTp NOT Catered for in Service - Forced Status 9");
+    EXPECT_EQ(f.HqScalar(txans), c.txans);
+    EXPECT_EQ(f.HqScalar(allocations), c.allocations);
+    EXPECT_EQ(f.HqScalar(stock), c.stock);
+    EXPECT_EQ(f.HqCount("GLGAccTxans", "GLTrace = 555"), 2);
+    size_t t = 0;
+    for (const char* table : {"CRDTXANS", "CrdTxanDetails", "STKTxan", "GLGAccTxans"}) {
+      const auto now = f.HqRows(std::string("SELECT * FROM ") + table);
+      for (const auto& row : held[t])
+        EXPECT_NE(std::find(now.begin(), now.end(), row), now.end()) << table << " row " << row[0] << " changed";
+      ++t;
+    }
+    qtest::ExpectRedeliveryChangesNothing(f, id, {"CRDBalances.RecID"});
+    EXPECT_EQ(f.Message(id), "Claim Details Already Exists For Claim No: SUP1 - 77");
+  }
 }
 
 TEST(CreditorSharing, ClaimsAndContactsAreKeptUnderTheSharingBranch) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/Formats.h"
 #include "support/SecondBranch.h"
@@ -130,5 +131,99 @@ TEST(SharedCreditorNumbers, EachBranchsDocumentIsPostedOnce) {
     qtest::ExpectRedeliveryChangesNothing(f, first, replaced);
     qtest::ExpectRedeliveryChangesNothingAt(f, second, replaced, b.path, [&b] { b.RunCycle(); });
     EXPECT_EQ(f.HqScalar(rows), c.rows);
+  }
+}
+
+// A claim's lines are its header's, whatever source branch the branch left on
+// them: each delivery leaves exactly the branch's current lines, once, under
+// the header's source branch, and another branch's claim of the number and
+// creditor keeps its own. Lines an earlier copy wrote without a source branch
+// belong to the claim whose header HQ held first.
+TEST(SharedCreditorNumbers, AClaimsLinesAreItsHeadersOnceWhateverSourceBranchTheyCarry) {
+  struct Step {
+    const char* branch;  // whose server delivers
+    const char* txTp;
+    const char* lines;   // HQ's lines of claim 79 afterwards, source:item
+  };
+  struct Case {
+    const char* name;
+    const char* hqBefore;
+    std::vector<Step> steps;
+  };
+  const char* both = "001:ITEM1,001:ITEM2,001:ITEM3,002:ITEM8,002:ITEM9";
+  const char* theirs = "002:ITEM8,002:ITEM9";
+  const Case cases[] = {
+      {"claim uploads", "",
+       {{"002", "CRDCLM", theirs},
+        {"001", "CRDCLM", both},
+        {"001", "CRDCLM", both},
+        {"001", "CRDCLM", both},
+        {"002", "CRDCLM", both}}},
+      {"posted claim after its upload", "",
+       {{"002", "CRDCLM", theirs},
+        {"001", "CRDCLM", both},
+        {"001", "CRDCLI", both},
+        {"001", "CRDCLI", both},
+        {"002", "CRDCLM", both}}},
+      {"posted claim first", "",
+       {{"002", "CRDCLM", theirs},
+        {"001", "CRDCLI", both},
+        {"001", "CRDCLM", both},
+        {"001", "CRDCLM", both}}},
+      // 001's claim copied before lines took their header's source branch,
+      // then 002's claim of the number: 002's deliveries leave 001's line.
+      {"an earlier copy's line without a source branch",
+       "INSERT INTO CRDClaimHdr (CO, Branch, Account, SourceBranch, ClaimNo) VALUES ('01','000','SUP1','001',79);"
+       "INSERT INTO CRDClaimDetl (CO, Branch, Account, ClaimNo, StockCode) VALUES ('01','000','SUP1',79,'ITEM2')",
+       {{"002", "CRDCLM", ":ITEM2,002:ITEM8,002:ITEM9"},
+        {"002", "CRDCLM", ":ITEM2,002:ITEM8,002:ITEM9"},
+        {"001", "CRDCLM", both},
+        {"001", "CRDCLI", both},
+        {"001", "CRDCLM", both}}},
+  };
+  const std::string lines =
+      "SELECT group_concat(SourceBranch || ':' || StockCode, ',') FROM (SELECT * FROM CRDClaimDetl WHERE ClaimNo = 79 "
+      "ORDER BY SourceBranch, StockCode)";
+  const std::string headers =
+      "SELECT group_concat(SourceBranch, ',') FROM (SELECT * FROM CRDClaimHdr WHERE ClaimNo = 79 ORDER BY "
+      "SourceBranch)";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerFixture f;
+    qtest::SecondBranch b(f, "002");
+    f.Hq("UPDATE SysBrShare SET SHCRD = '000'");
+    if (*c.hqBefore) f.Hq(c.hqBefore);
+    // 001's lines name another branch, none, and a branch that does not share.
+    f.Branch("INSERT INTO CRDClaimHdr (CO, Branch, Account, SourceBranch, ClaimNo, PostDate) VALUES "
+             "('01','000','SUP1','001',79,'2024/03/06');"
+             "INSERT INTO CRDClaimDetl (CO, Branch, Account, SourceBranch, ClaimNo, StockCode) VALUES "
+             "('01','000','SUP1','002',79,'ITEM1'),('01','000','SUP1','',79,'ITEM2'),"
+             "('01','000','SUP1','003',79,'ITEM3');"
+             "INSERT INTO CRDTXANS (CO, Branch, Account, SourceBranch, TxNo, TranDate, TxTp, DocNo, AP, Amount, "
+             "DrCr) VALUES ('01','000','SUP1','001',9001,'2024/03/06','CRDCLM','79',100,23,'D')");
+    b.Exec("INSERT INTO CRDClaimHdr (CO, Branch, Account, SourceBranch, ClaimNo) VALUES ('01','000','SUP1','002',79);"
+           "INSERT INTO CRDClaimDetl (CO, Branch, Account, SourceBranch, ClaimNo, StockCode) VALUES "
+           "('01','000','SUP1','002',79,'ITEM8'),('01','000','SUP1','',79,'ITEM9')");
+    const std::map<std::string, std::string> trigger = {{"Account", "SUP1"}, {"DocNo", "79"}, {"Text1", "0"}};
+    int64_t last = 0;
+    for (const auto& step : c.steps) {
+      SCOPED_TRACE(std::string(step.branch) + " " + step.txTp);
+      if (std::string(step.branch) == "001") {
+        last = f.AddTrigger(step.txTp, trigger);
+        f.RunCycle();
+        ASSERT_EQ(f.Status(last), "9") << f.Message(last);
+      } else {
+        const auto id = b.AddTrigger(step.txTp, trigger);
+        b.RunCycle();
+        ASSERT_EQ(b.Status(id), "9") << b.Message(id);
+      }
+      EXPECT_EQ(f.HqScalar(lines), step.lines);
+    }
+    EXPECT_EQ(f.HqScalar(headers), "001,002");
+    bool posted = false;
+    for (const auto& step : c.steps) posted = posted || std::string(step.txTp) == "CRDCLI";
+    EXPECT_EQ(f.HqCount("CRDTXANS", "DocNo = '79'"), posted ? 1 : 0);
+    qtest::ExpectRedeliveryChangesNothing(f, last, {"CRDClaimDetl.RecID", "CRDBalances.RecID"});
+    EXPECT_EQ(f.HqScalar(lines), both);
   }
 }

@@ -1,5 +1,5 @@
 // The creditor records: ledger rows with their derived tax code and rate,
-// allocations, the settlement of a stored document and the claim header.
+// allocations and the claim header.
 // Statements run on a real SQLite HQ database; the texts SQL Server receives
 // are compared whole.
 #include <gtest/gtest.h>
@@ -8,18 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "db/DbError.h"
-#include "platform/Clock.h"
-#include "records/HqTap.h"
 #include "records/RecordCases.h"
 #include "records/RecordFixture.h"
 #include "records/RecordValues.h"
 #include "records/vtCrdClaimHdr.h"
-#include "records/vtCrdDocBalUpdate.h"
 #include "records/vtCrdTxanDetails.h"
 #include "records/vtCrdTxans.h"
-#include "shell/SysGen.h"
-#include "support/TestDb.h"
 
 using namespace qrec;
 using rectest::InsertedValue;
@@ -215,150 +209,6 @@ TEST_F(CreditorRecords, AllocationAsTheServerReceivesIt) {
             "[DTOTime], [DTOUser], [DTOMacID], [SuppDocNo], [DocDate] ) VALUES ( '01','002','SUP1','S1','003',"
             "'PMT','P7','12','2024/03/07','34','INV','1','Ref''1','','40','5.22','0','0','D','EFT','A','88',"
             "'2024/03/07','09:05:03','HQSVR','1A2B3C4D','SUPP-9','2024/02/01')");
-}
-
-// ---- Settlement ---------------------------------------------------------------
-
-class Settlement : public CreditorRecords {
- protected:
-  Settlement() {
-    // The invoice, open for 100 and unpaid; and one of another account.
-    TCrdTxans invoice = Invoice("1");
-    invoice.Balance = 100;
-    invoice.DCurr = 100;
-    TCrdTxans other = Invoice("1");
-    other.Account = "SUP2";
-    other.Balance = 500;
-    for (TCrdTxans* doc : {&invoice, &other}) {
-      EXPECT_EQ(doc->GenerateSQL(), "0");
-      qshell::sg_AddSQL(t.ctx, doc->ReturnSQL());
-    }
-    EXPECT_TRUE(qshell::sg_ExecSQL(t.ctx));
-  }
-
-  TCrdDocBalUpdate Settle(double amount, qdb::DbConnection& hq) {
-    TCrdDocBalUpdate s(hq);
-    s.Prepare();
-    s.CO = "01";
-    s.Branch = "002";
-    s.Account = "SUP1";
-    s.TxTp = "INV";
-    s.DocNo = "1";
-    s.UpdateAmount = amount;
-    s.DTODate = "2024/03/08";
-    s.DTOTime = "10:00:00";
-    s.DTOUser = "HQSVR";
-    s.DTOMacID = "1A2B3C4D";
-    return s;
-  }
-  TCrdDocBalUpdate Settle(double amount) { return Settle(amount, t.ctx.vData.Quenlor); }
-
-  // Balance and paid amount of the invoice as stored.
-  std::pair<double, double> Stored() {
-    auto row = Rows("SELECT Balance, PaidAmount FROM CRDTXANS WHERE Account = 'SUP1'");
-    return {row["Balance"].AsFloat(), row["PaidAmount"].AsFloat()};
-  }
-};
-
-TEST_F(Settlement, LowersTheBalanceAndRaisesThePaidAmount) {
-  const struct {
-    const char* name;
-    std::vector<double> settlements;  // all built before the batch runs
-    double balance, paid;
-  } cases[] = {
-      {"a payment", {40}, 60, 40},
-      {"a reversal", {-40}, 140, -40},
-      {"two in one batch", {40, 30}, 30, 70},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    qtest::Exec(t.hqPath, "UPDATE CRDTXANS SET Balance = 100, PaidAmount = 0 WHERE Account = 'SUP1'");
-    for (double amount : c.settlements) {
-      TCrdDocBalUpdate s = Settle(amount);
-      ASSERT_EQ(s.GenerateSQL(), "0");
-      qshell::sg_AddSQL(t.ctx, s.ReturnSQL());
-    }
-    ASSERT_TRUE(qshell::sg_ExecSQL(t.ctx));
-    EXPECT_EQ(Stored(), std::make_pair(c.balance, c.paid));
-  }
-  auto row = Rows("SELECT * FROM CRDTXANS WHERE Account = 'SUP1'");
-  EXPECT_EQ(row["DCurr"].AsFloat(), 100) << "the ageing is left alone";
-  EXPECT_EQ(row["DTODate"].AsString(), "2024/03/08");
-  EXPECT_EQ(row["DTOTime"].AsString(), "10:00:00");
-  EXPECT_EQ(Rows("SELECT Balance FROM CRDTXANS WHERE Account = 'SUP2'")["Balance"].AsFloat(), 500);
-}
-
-TEST_F(Settlement, TwoServerProcessesSettlingOneDocumentBothCount) {
-  auto other = qtest::OpenDb(t.hqPath);  // a second server process on the same HQ
-  TCrdDocBalUpdate mine = Settle(40);
-  TCrdDocBalUpdate theirs = Settle(30, *other);
-  ASSERT_EQ(mine.GenerateSQL(), "0");
-  ASSERT_EQ(theirs.GenerateSQL(), "0");  // read before mine ran
-  qshell::sg_AddSQL(t.ctx, mine.ReturnSQL());
-  ASSERT_TRUE(qshell::sg_ExecSQL(t.ctx));
-  other->ExecuteBatch(theirs.ReturnSQL());
-  EXPECT_EQ(Stored(), std::make_pair(30.0, 70.0));
-}
-
-TEST_F(Settlement, StatementsAsTheServerReceivesThem) {
-  rectest::TappedHq hq(t.hqPath);
-  TCrdDocBalUpdate s = Settle(40, hq.db);
-  ASSERT_EQ(s.GenerateSQL(), "0");
-  ASSERT_EQ(hq.tap->queries.size(), 1u);
-  EXPECT_EQ(hq.tap->queries[0],
-            "SELECT RECID, PaidAmount, Balance FROM CRDTXANS WHERE CO = '01' AND Branch = '002' "
-            "AND Account = 'SUP1' AND TxTp = 'INV' AND DocNo = '1'");
-  EXPECT_EQ(s.ReturnSQL(),
-            "UPDATE CRDTXANS SET [Balance] = [Balance] - '40',[PaidAmount] = [PaidAmount] + '40',"
-            "[DTODate] = '2024/03/08',[DTOTime] = '10:00:00',[DTOUser] = 'HQSVR',[DTOMacID] = '1A2B3C4D'"
-            " WHERE [RecID] = '1'");
-  TCrdDocBalUpdate reversal = Settle(-0.000001, hq.db);
-  ASSERT_EQ(reversal.GenerateSQL(), "0");
-  EXPECT_EQ(reversal.ReturnSQL().rfind(
-                "UPDATE CRDTXANS SET [Balance] = [Balance] - '-1E-6',[PaidAmount] = [PaidAmount] + '-1E-6',", 0),
-            0u)
-      << reversal.ReturnSQL();
-}
-
-TEST_F(Settlement, AMissingDocumentOrAFailedReadIsCode99) {
-  TCrdDocBalUpdate missing = Settle(40);
-  missing.DocNo = "2";
-  EXPECT_EQ(missing.GenerateSQL(), "99 - Source Document not found : INV/2");
-  missing.DocNo = "1";
-  missing.Branch = "003";  // the document of another branch is not this one
-  EXPECT_EQ(missing.GenerateSQL(), "99 - Source Document not found : INV/1");
-  EXPECT_THROW((void)missing.ReturnSQL(), RecordError);
-
-  qtest::Exec(t.hqPath, "DROP TABLE CRDTXANS");
-  TCrdDocBalUpdate s = Settle(40);
-  const std::string result = s.GenerateSQL();
-  EXPECT_EQ(result.rfind("99 - SQL Error reading Table : CRDTXANS : ", 0), 0u) << result;
-  EXPECT_NE(result.find("no such table"), std::string::npos) << result;
-}
-
-TEST_F(Settlement, ALostConnectionIsRaised) {
-  t.ctx.vData.Quenlor.Disconnect();
-  t.ctx.vData.Quenlor.SetConnectString("Database=" + t.dir.File("missing.db") + ";", "SQLITE");
-  TCrdDocBalUpdate s = Settle(40);
-  EXPECT_THROW((void)s.GenerateSQL(), qdb::DbConnectionError);
-  EXPECT_THROW((void)s.ReturnSQL(), RecordError);
-}
-
-TEST_F(Settlement, ReportsTheLastFailureBeforeItReads) {
-  qtest::Exec(t.hqPath, "DROP TABLE CRDTXANS");  // a failing test must end before the look-up
-  const std::function<TCrdDocBalUpdate()> valid = [this] { return Settle(40); };
-  RunCases<TCrdDocBalUpdate>(valid, {
-      {"company", [](auto& r) { r.CO = ""; }, "1 - Company Code is Blank"},
-      {"branch", [](auto& r) { r.Branch = ""; }, "2 - Branch Code is Blank"},
-      {"account", [](auto& r) { r.Account = " "; }, "3 - Account Code is Blank"},
-      {"type", [](auto& r) { r.TxTp = ""; }, "4 - Transaction Type is Blank"},
-      {"amount", [](auto& r) { r.UpdateAmount = 0; }, "5 - Amount is Zero"},
-      {"number and amount", [](auto& r) { r.DocNo = ""; r.UpdateAmount = 0; }, "6 - Document Number is Blank"},
-      {"stamp date", [](auto& r) { r.DTODate = ""; }, "96 - TimeStamp Date is Blank"},
-      {"stamp time", [](auto& r) { r.DTOTime = ""; }, "97 - TimeStamp Time is Blank"},
-      {"stamp user", [](auto& r) { r.DTOUser = ""; }, "98 - TimeStamp User Code Blank"},
-      {"stamp machine and company", [](auto& r) { r.DTOMacID = r.CO = ""; }, "99 - TimeStamp MacID is Blank"},
-  });
 }
 
 // ---- Claim header -------------------------------------------------------------

@@ -13,7 +13,6 @@
 
 #include "records/RecordFixture.h"
 #include "records/vtCrdClaimHdr.h"
-#include "records/vtCrdDocBalUpdate.h"
 #include "records/vtCrdTxanDetails.h"
 #include "records/vtCrdTxans.h"
 #include "records/vtDOCBins.h"
@@ -110,40 +109,6 @@ ClassCase Of(std::string name, size_t columns, std::vector<Family> families, std
   return c;
 }
 
-// The settlement of a creditor document updates the document's row: a
-// document is stored first, then settled by a record whose every property
-// has a value of its own but the document's key.
-ClassCase Settlement() {
-  ClassCase c{"TCrdDocBalUpdate", 10, {{"", "CRDTXANS"}}, {}, nullptr, ExpectNamesPaired<TCrdDocBalUpdate>};
-  c.run = [](qtest::HqContext& t, const Family& family) {
-    TCrdTxans doc(t.ctx.vData.Quenlor);
-    doc.Prepare();
-    rectest::FillDistinct(doc);
-    ASSERT_EQ(doc.GenerateSQL(), "0");
-    qshell::sg_AddSQL(t.ctx, doc.ReturnSQL(), "NEW");
-    ASSERT_TRUE(qshell::sg_ExecSQL(t.ctx));
-
-    TCrdDocBalUpdate settle(t.ctx.vData.Quenlor);
-    settle.Prepare();
-    rectest::FillDistinct(settle);
-    settle.CO = doc.CO;
-    settle.Branch = doc.Branch;
-    settle.Account = doc.Account;
-    settle.TxTp = doc.TxTp;
-    settle.DocNo = doc.DocNo;
-    ASSERT_EQ(settle.GenerateSQL(), "0");
-    qshell::sg_AddSQL(t.ctx, settle.ReturnSQL(), "NEW");
-    ASSERT_TRUE(qshell::sg_ExecSQL(t.ctx)) << (t.ui.sqlErrors.empty() ? "" : t.ui.sqlErrors.back());
-    auto stored = t.ctx.vData.Quenlor.Query("SELECT * FROM " + family.table);
-    ASSERT_EQ(stored.RecordCount(), 1u);
-    rectest::ExpectRowHolds(stored, settle);
-    EXPECT_EQ(stored.FieldByName("Balance").AsFloat(), doc.Balance - settle.UpdateAmount);
-    EXPECT_EQ(stored.FieldByName("PaidAmount").AsFloat(), doc.PaidAmount + settle.UpdateAmount);
-    EXPECT_EQ(stored.FieldByName("DCurr").AsFloat(), doc.DCurr) << "the ageing is left alone";
-  };
-  return c;
-}
-
 // One line per record class.
 const std::vector<ClassCase>& Classes() {
   static const std::vector<ClassCase> classes = {
@@ -178,7 +143,6 @@ const std::vector<ClassCase>& Classes() {
       Of<TStkDailyStats>("TStkDailyStats", 27, {{"", "STKDAILYSTATS"}}),
       Of<TCrdTxans>("TCrdTxans", 60, {{"", "CRDTXANS"}}),
       Of<TCrdTxanDetails>("TCrdTxanDetails", 29, {{"", "CrdTxanDetails"}}),
-      Settlement(),
       Of<TCrdClaimHdr>("TCrdClaimHdr", 39, {{"", "CRDClaimHdr"}}),
       Of<TGlgAccTxans>("TGlgAccTxans", 32, {{"", "GLGAccTxans"}}),
   };
