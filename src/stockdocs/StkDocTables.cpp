@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Formats.h"
+
 namespace StkDocTables {
 
 using qrec::CopyColumns;
@@ -82,6 +84,17 @@ CopyColumns Without(const CopyColumns& columns, std::initializer_list<std::strin
   for (const auto& c : columns)
     if (std::find(names.begin(), names.end(), c.name) == names.end()) out.push_back(c);
   return out;
+}
+
+std::string AdjustmentLineTxan(const std::string& co, const std::string& branch, const std::string& docNo,
+                               const std::string& headerTxTp) {
+  using qplat::Q;
+  const std::string type = headerTxTp.empty()
+                               ? " AND D.[TxTp] = STKTxan.[TxTp]"
+                               : " AND ( D.[TxTp] = STKTxan.[TxTp] OR STKTxan.[TxTp] = " + Q(headerTxTp) + " )";
+  return "EXISTS ( SELECT D.[RecID] FROM STKDocDet D WHERE D.[CO] = " + Q(co) + " AND D.[Branch] = " + Q(branch) +
+         " AND D.[TxTp] LIKE " + Q("STKAD%") + " AND D.[DocNo] = " + Q(docNo) +
+         " AND D.[LineNo] = STKTxan.[LineNo] AND D.[StockCode] = STKTxan.[StockCode]" + type + " )";
 }
 
 }  // namespace StkDocTables

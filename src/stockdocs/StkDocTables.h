@@ -3,6 +3,7 @@
 // HQ: the column lists of each table, in the order of the INSERT.
 // The document's stock transactions copy as ColumnsOf<TStkTxan>().
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "records/RowCopy.h"
@@ -18,6 +19,17 @@ const qrec::CopyColumns& STKDocBinsColumns();     // 11
 // The transfer request tables, header and lines.
 const qrec::CopyColumns& STKIBTReqHdrColumns();   // 15
 const qrec::CopyColumns& STKIBTReqDetlColumns();  // 13
+
+// The condition (an EXISTS, for a statement on STKTxan that names the table
+// by its name) that a stock transaction is the movement of a line of the
+// adjustment numbered docNo at the branch: a line of any type beginning
+// "STKAD" with the transaction's item and line number, and the line's type
+// (or headerTxTp, when given) on the transaction. A stock take numbers its
+// batches apart from adjustments and moves stock under "STKADU", "STKADD"
+// and "STKADC" with the batch number as DocNo, so number and type alone take
+// one's movements for the other's.
+std::string AdjustmentLineTxan(const std::string& co, const std::string& branch, const std::string& docNo,
+                               const std::string& headerTxTp = "");
 
 // The list less the named columns, in the same order.
 qrec::CopyColumns Without(const qrec::CopyColumns& columns, std::initializer_list<std::string_view> names);

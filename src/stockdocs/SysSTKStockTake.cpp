@@ -11,6 +11,7 @@
 #include "records/vtStkTxan.h"
 #include "shell/ProcessorKit.h"
 #include "shell/DataUMod.h"
+#include "stockdocs/StkDocTables.h"
 #include "stockmaster/SysSTKBalByDTO.h"
 
 namespace SysSTKStockTake {
@@ -65,10 +66,13 @@ bool stake_Read_Batch(qshell::SvrContext& ctx, StockTake& st) {
   if (!ReadTable(ctx, "STKSTakeCounts", "SELECT * FROM STKSTakeCounts WITH (NOLOCK) " + BranchKey(ctx) + batch,
                  st.counts))
     return false;
+  // The batch's movements of the day, not those of an adjustment's lines:
+  // the branch numbers adjustments apart from batches, under the same types.
   if (!ReadTable(ctx, "STKTxan",
                  "SELECT * FROM STKTxan WITH (NOLOCK) " + BranchKey(ctx) + " AND [DocNo] = " + Q(st.batchNo) +
                      " AND [TranDate] = " + Q(st.date) + " AND [TxTp] IN (" + Q("STKADU") + "," + Q("STKADD") + "," +
-                     Q("STKADC") + ")",
+                     Q("STKADC") + ") AND NOT " +
+                     StkDocTables::AdjustmentLineTxan(ctx.CurTrig.CO, ctx.CurTrig.Branch, st.batchNo),
                  st.txans))
     return false;
   if (st.txans.IsEmpty())

@@ -46,6 +46,14 @@ std::string RowSelection(const SvrContext& ctx) {
   return " WHERE [CO] = " + Q(t.CO) + " AND [Branch] = " + Q(t.Branch) + txTp + " AND [DocNo] = " + Q(t.DocNo);
 }
 
+// An adjustment's stock transactions are the movements of its own lines, of
+// the lines' types or the header's: never a stock take's of the same number.
+std::string TxanSelection(const SvrContext& ctx) {
+  const auto& t = ctx.CurTrig;
+  if (t.TxTp.substr(0, 5) != "STKAD") return RowSelection(ctx);
+  return RowSelection(ctx) + " AND " + StkDocTables::AdjustmentLineTxan(t.CO, t.Branch, t.DocNo, t.TxTp);
+}
+
 std::string DocKey(const SvrContext& ctx, const std::string& branch) {
   const auto& t = ctx.CurTrig;
   return "[" + t.CO + "/" + branch + "]-[" + t.TxTp + "] : " + t.DocNo;
@@ -89,7 +97,8 @@ bool sud_GetSourceData(SvrContext& ctx, StkDocUpload& up) {
                   up.serials) ||
       !ReadBranch(ctx, "STKDocBins", "SELECT * FROM STKDocBins WITH (NOLOCK) " + rows + " ORDER BY [LineNo] ",
                   up.bins) ||
-      !ReadBranch(ctx, "STKTxan", "SELECT * FROM STKTxan WITH (NOLOCK) " + rows + " ORDER BY [RecID] ", up.txans))
+      !ReadBranch(ctx, "STKTxan", "SELECT * FROM STKTxan WITH (NOLOCK) " + TxanSelection(ctx) + " ORDER BY [RecID] ",
+                  up.txans))
     return false;
   qshell::sg_Log(ctx, kLog + "Reading Source Data...DONE");
   return true;
@@ -117,11 +126,13 @@ bool sud_Validation(SvrContext& ctx, StkDocUpload& up, bool& posted) {
   return true;
 }
 
+// The stock transactions go first: an adjustment's are found through the
+// earlier copy's lines.
 void sud_DeleteTargetData(SvrContext& ctx) {
-  const std::string hdr = HeaderSelection(ctx);
   const std::string rows = RowSelection(ctx);
-  qshell::sg_AddSQL(ctx, "DELETE FROM STKDocHdr " + hdr);
-  for (const char* table : {"STKDocDet", "STKDocSizes", "STKDocSerials", "STKDocBins", "STKTxan"})
+  qshell::sg_AddSQL(ctx, "DELETE FROM STKTxan " + TxanSelection(ctx));
+  qshell::sg_AddSQL(ctx, "DELETE FROM STKDocHdr " + HeaderSelection(ctx));
+  for (const char* table : {"STKDocDet", "STKDocSizes", "STKDocSerials", "STKDocBins"})
     qshell::sg_AddSQL(ctx, std::string("DELETE FROM ") + table + " " + rows);
 }
 

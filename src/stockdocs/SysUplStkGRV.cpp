@@ -1,6 +1,8 @@
 #include "stockdocs/SysUplStkGRV.h"
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/DbError.h"
@@ -293,11 +295,33 @@ void sud_WriteDefaultSTKGRVHSupp(SvrContext& ctx, GrvUpload& up) {
                         QF(h["DocTax"].AsFloat()) + ",'','0','N','','','0','0','0')");
 }
 
+// The ledger lines the copy writes, among HQ's. A branch's ledger holds its
+// own lines only, so the branch read names no branch; HQ's holds every
+// branch's, where two branches' vouchers of one number and supplier document
+// meet. The voucher's lines are those under the source branches and
+// accounts its branch lines carry; "" when it has none.
+std::string LedgerOwners(GrvUpload& up) {
+  auto& rows = up.Table("GLGAccTxans").rows;
+  std::set<std::pair<std::string, std::string>> owners;
+  for (rows.First(); !rows.Eof(); rows.Next())
+    owners.insert({rows["SourceBranch"].AsString(), rows["Account"].AsString()});
+  std::string any;
+  for (const auto& [branch, account] : owners)
+    any += (any.empty() ? "" : " OR ") + std::string("( [SourceBranch] = ") + Q(branch) + " AND [Account] = " +
+           Q(account) + " )";
+  return any.empty() ? "" : " AND ( " + any + " )";
+}
+
 // The earlier HQ copy goes in the same transaction as the new one, so HQ
 // never holds the voucher twice nor loses it.
 void DeleteHqCopy(SvrContext& ctx, GrvUpload& up) {
   for (const auto& t : up.tables) {
     if (t.name == "STKGRVDDisc") continue;  // never copied
+    if (t.select == Select::Ledger) {
+      const std::string owners = LedgerOwners(up);
+      if (!owners.empty()) qshell::sg_AddSQL(ctx, "DELETE FROM " + t.name + Where(ctx, up, t.select) + owners);
+      continue;
+    }
     qshell::sg_AddSQL(ctx, "DELETE FROM " + TableNameInSQL(t.name) + Where(ctx, up, t.select));
   }
 }

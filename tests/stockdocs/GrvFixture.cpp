@@ -69,12 +69,15 @@ void SeedBranchRow(ServerFixture& f, const std::string& table, const std::map<st
 }
 
 std::string KeyWhere(const VoucherKey& key) {
-  return "CO = '01' AND Branch = '001' AND TxTp = " + Q(key.txTp) + " AND GRVNo = " + std::to_string(key.grvNo);
+  return "CO = '01' AND Branch = " + Q(key.branch) + " AND TxTp = " + Q(key.txTp) +
+         " AND GRVNo = " + std::to_string(key.grvNo);
 }
 
-void SeedVoucher(ServerFixture& f, const VoucherKey& key, bool withSupplier) {
+void SeedVoucher(ServerFixture& f, const VoucherKey& key, bool withSupplier) { f.Branch(VoucherSql(key, withSupplier)); }
+
+std::string VoucherSql(const VoucherKey& key, bool withSupplier) {
   const std::map<std::string, std::string> k = {{"CO", "01"},
-                                                {"Branch", "001"},
+                                                {"Branch", key.branch},
                                                 {"Account", key.account},
                                                 {"TxTp", key.txTp},
                                                 {"GRVNo", std::to_string(key.grvNo)}};
@@ -96,10 +99,11 @@ void SeedVoucher(ServerFixture& f, const VoucherKey& key, bool withSupplier) {
       sql += BranchRowSql(name, values, line);
     }
   }
-  sql += ("INSERT INTO STKGRVDDisc (CO, Branch, Account, TxTp, GRVNo, LineNo) VALUES ('01','001'," + Q(key.account) +
+  sql += ("INSERT INTO STKGRVDDisc (CO, Branch, Account, TxTp, GRVNo, LineNo) VALUES ('01'," + Q(key.branch) + "," +
+          Q(key.account) +
            "," + Q(key.txTp) + "," + std::to_string(key.grvNo) + ",1);");
   sql += BranchRowSql("STKTxan",
-                {{"CO", "01"}, {"Branch", "001"}, {"TxTp", key.txTp}, {"RefNo", std::to_string(key.grvNo)}});
+                {{"CO", "01"}, {"Branch", key.branch}, {"TxTp", key.txTp}, {"RefNo", std::to_string(key.grvNo)}});
   sql += BranchRowSql("GLGAccTxans",
                 {{"CO", "01"}, {"DocTxTp", key.txTp}, {"DocNo", key.docNo}, {"Ref1", std::to_string(key.grvNo)}});
   sql += BranchRowSql("GLGAccTxans",
@@ -107,13 +111,13 @@ void SeedVoucher(ServerFixture& f, const VoucherKey& key, bool withSupplier) {
                 1);
   // Rows of other vouchers and documents.
   sql += BranchRowSql("STKTxan",
-                {{"CO", "01"}, {"Branch", "001"}, {"TxTp", key.txTp}, {"RefNo", std::to_string(key.grvNo + 1)}});
+                {{"CO", "01"}, {"Branch", key.branch}, {"TxTp", key.txTp}, {"RefNo", std::to_string(key.grvNo + 1)}});
   sql += BranchRowSql("GLGAccTxans",
                 {{"CO", "01"}, {"DocTxTp", key.txTp}, {"DocNo", key.docNo}, {"Ref1", std::to_string(key.grvNo + 1)}});
   sql += BranchRowSql("GLGAccTxans",
                 {{"CO", "01"}, {"DocTxTp", key.txTp}, {"DocNo", "OTHER"}, {"Ref1", std::to_string(key.grvNo)}});
   sql += BranchRowSql("STKGRVDetl", with({{"GRVNo", std::to_string(key.grvNo + 1)}, {"LineNo", "1"}}));
-  f.Branch(sql);
+  return sql;
 }
 
 std::string BranchRows(const ServerFixture& f, const std::string& table, const std::string& where,
@@ -124,6 +128,11 @@ std::string BranchRows(const ServerFixture& f, const std::string& table, const s
 std::string HqRows(const ServerFixture& f, const std::string& table, const std::string& where,
                    const std::set<std::string>& skip) {
   return RowsText(f.hqPath, table, where, skip);
+}
+
+std::string RowsAt(const std::string& path, const std::string& table, const std::string& where,
+                   const std::set<std::string>& skip) {
+  return RowsText(path, table, where, skip);
 }
 
 }  // namespace qtest

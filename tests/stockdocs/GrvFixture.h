@@ -11,6 +11,7 @@
 namespace qtest {
 
 struct VoucherKey {
+  std::string branch = "001";  // that raised the voucher
   std::string txTp = "STKGRV";
   std::string account = "SUP1";
   int grvNo = 55;
@@ -28,7 +29,9 @@ void SeedBranchRow(ServerFixture& f, const std::string& table, const std::map<st
 
 // The voucher with two lines and a row in each further table (supplier rows
 // only when withSupplier), its stock rows and ledger rows, plus rows of other
-// vouchers that must not be copied.
+// vouchers that must not be copied; VoucherSql is the statements, for another
+// branch's database.
+std::string VoucherSql(const VoucherKey& key, bool withSupplier = true);
 void SeedVoucher(ServerFixture& f, const VoucherKey& key, bool withSupplier = true);
 
 // Every row of the table under the condition, the listed columns but those
@@ -37,6 +40,9 @@ void SeedVoucher(ServerFixture& f, const VoucherKey& key, bool withSupplier = tr
 std::string BranchRows(const ServerFixture& f, const std::string& table, const std::string& where,
                        const std::set<std::string>& skip = {});
 std::string HqRows(const ServerFixture& f, const std::string& table, const std::string& where,
+                   const std::set<std::string>& skip = {});
+// The same from the database at path (another branch's).
+std::string RowsAt(const std::string& path, const std::string& table, const std::string& where,
                    const std::set<std::string>& skip = {});
 
 // The voucher-key condition ("CO = '01' AND ...") of a line table.

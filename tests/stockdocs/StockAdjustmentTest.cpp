@@ -3,7 +3,9 @@
 // the adjustment posts balances, stock-take dates and the ledger.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/MockShop.h"
@@ -15,13 +17,16 @@ using qtest::ServerFixture;
 
 namespace {
 
-// Adjustment 12, authorised on 2024/03/05, reason "DMG" (contra account 4100).
+// Adjustment 12 (or another number), authorised on 2024/03/05, reason "DMG"
+// (contra account 4100).
 struct Adjustment {
-  explicit Adjustment(ServerFixture& f) : f(f) {
+  explicit Adjustment(ServerFixture& f, std::string no = "12") : f(f), no(std::move(no)) {
     f.Branch(
         "INSERT INTO STKDocHdr (CO, Branch, TxTp, DocNo, TranDate, Reference, Details, TotalExcl, TotalIncl, DocVAT, "
-        "FromWH, Status, AuthUser, AuthDate, Authtime, AuthMacID, AdjReason, AP) VALUES ('01','001','STKADJ',12,"
-        "'2024/03/05','ST-4','Shelf count',-150,-172.5,-22.5,'W1','3','ANNA','2024/03/05','16:30:00','PC7','DMG',100)");
+        "FromWH, Status, AuthUser, AuthDate, Authtime, AuthMacID, AdjReason, AP) VALUES ('01','001','STKADJ'," +
+        this->no +
+        ",'2024/03/05','ST-4','Shelf count',-150,-172.5,-22.5,'W1','3','ANNA','2024/03/05','16:30:00','PC7','DMG',"
+        "100)");
     Line(1, "STKADC", "KETTLE", 3);
     Line(2, "STKADD", "MUG", 2);
     f.Hq("INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, Supplier) VALUES "
@@ -42,10 +47,10 @@ struct Adjustment {
   void Line(int lineNo, const std::string& txTp, const std::string& stockCode, double qty) const {
     f.Branch("INSERT INTO STKDocDet (CO, Branch, TxTp, DocNo, LineNo, StockCode, LinkCode, StockType, Quantity, "
              "LinkQty, Units) VALUES ('01','001','" +
-             txTp + "',12," + std::to_string(lineNo) + ",'" + stockCode + "','','S'," + std::to_string(qty) + "," +
+             txTp + "'," + no + "," + std::to_string(lineNo) + ",'" + stockCode + "','','S'," + std::to_string(qty) + "," +
              std::to_string(qty) + ",1)");
   }
-  int64_t Send() const { return f.AddTrigger("STKADJ", {{"DocNo", "12"}}); }
+  int64_t Send() const { return f.AddTrigger("STKADJ", {{"DocNo", no}}); }
   Rows Balances() const {
     return f.HqRows("SELECT StockCode, WH, Onhand FROM STKBalance ORDER BY StockCode");
   }
@@ -59,6 +64,7 @@ struct Adjustment {
         "FROM GLGAccTxans ORDER BY RecID");
   }
   ServerFixture& f;
+  std::string no;
 };
 
 }  // namespace
@@ -187,4 +193,102 @@ TEST(StockAdjustment, PushesTheItemsToTheShop) {
     if (r.method == "PUT") bodies.push_back(r.path + " " + r.body);
   EXPECT_EQ(bodies, (std::vector<std::string>{R"(/wp-json/wc/v3/products/11 {"stock_quantity":7,"manage_stock":true})",
                                               R"(/wp-json/wc/v3/products/12 {"stock_quantity":2,"manage_stock":true})"}));
+}
+
+namespace {
+
+// Branch 001 numbers its stock-take batches apart from its adjustments: batch
+// 40 and adjustment 40 of one day, both moving stock under "STKAD" types
+// (KETTLE down in each, on different lines). Each document is made at the
+// branch just before its first delivery.
+struct BatchAndAdjustment {
+  explicit BatchAndAdjustment(ServerFixture& f) : f(f) {
+    f.Hq("INSERT INTO SYSParameter (CO, Branch, ModCode, UserCode, ParamNo, ParamValue) VALUES "
+         "('01','','GLG','',34,'4100')");
+  }
+  int64_t Deliver(const std::string& which) {
+    if (which == "batch") {
+      if (!batchMade) MakeBatch();
+      return f.AddTrigger("STKSTB", {{"DocNo", "40"}, {"StockCode", "2024/03/05"}});
+    }
+    if (!adjustment) {
+      adjustment.emplace(f, "40");
+      Txan("STKADC", "KETTLE", 1);
+      Txan("STKADD", "MUG", 2);
+    }
+    return adjustment->Send();
+  }
+  void MakeBatch() {
+    batchMade = true;
+    f.BranchInsert("STKSTakeHead", {{"CO", "01"}, {"Branch", "001"}, {"BatchNo", "40"}, {"BatchDate", "2024/03/05"},
+                                    {"WH", "W1"}, {"AP", "100"}, {"AdjustValue", "0"}});
+    for (const auto& [lineNo, tp, code] : {std::tuple<int, std::string, std::string>{1, "STKADU", "HAMMER"},
+                                           {2, "STKADD", "NAIL"},
+                                           {3, "STKADC", "KETTLE"}}) {
+      f.BranchInsert("STKSTakeSummary", {{"CO", "01"}, {"Branch", "001"}, {"BatchNo", "40"}, {"StockCode", code}});
+      Txan(tp, code, lineNo);
+    }
+  }
+  void Txan(const std::string& txTp, const std::string& code, int lineNo) const {
+    f.BranchInsert("STKTxan", {{"CO", "01"}, {"Branch", "001"}, {"StockCode", code}, {"TxTp", txTp}, {"DocNo", "40"},
+                               {"TranDate", "2024/03/05"}, {"Qty", "1"}, {"WH", "W1"},
+                               {"LineNo", std::to_string(lineNo)}});
+  }
+  Rows Movements() const {
+    return f.HqRows("SELECT TxTp, DocNo, StockCode, LineNo FROM STKTxan ORDER BY StockCode, LineNo, RecID");
+  }
+  ServerFixture& f;
+  bool batchMade = false;
+  std::optional<Adjustment> adjustment;
+};
+
+const Rows kBatchMovements = {
+    {"STKADU", "40", "HAMMER", "1"}, {"STKADC", "40", "KETTLE", "3"}, {"STKADD", "40", "NAIL", "2"}};
+const Rows kAdjustmentMovements = {{"STKADC", "40", "KETTLE", "1"}, {"STKADD", "40", "MUG", "2"}};
+const Rows kBoth = {{"STKADU", "40", "HAMMER", "1"},
+                    {"STKADC", "40", "KETTLE", "1"},
+                    {"STKADC", "40", "KETTLE", "3"},
+                    {"STKADD", "40", "MUG", "2"},
+                    {"STKADD", "40", "NAIL", "2"}};
+
+}  // namespace
+
+// Each document's movements reach HQ once, whichever comes first, and an
+// adjustment HQ refused and then copies again leaves the batch's alone.
+TEST(StockAdjustment, AStockTakeAndAnAdjustmentOfOneNumberEachMoveOnce) {
+  struct Step {
+    std::string send;  // "batch", "adjustment", or "unknown reason" (the adjustment, its reason missing at HQ)
+    std::string status;
+    Rows movements;  // at HQ after the step
+  };
+  struct Case {
+    std::string name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"the batch first", {{"batch", "9", kBatchMovements}, {"adjustment", "9", kBoth}}},
+      {"the adjustment first", {{"adjustment", "9", kAdjustmentMovements}, {"batch", "9", kBoth}}},
+      {"the adjustment refused, then copied again",
+       {{"batch", "9", kBatchMovements}, {"unknown reason", "5", kBoth}, {"adjustment", "9", kBoth}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerFixture f;
+    BatchAndAdjustment docs(f);
+    std::vector<int64_t> ids;
+    for (const auto& step : c.steps) {
+      SCOPED_TRACE(step.send);
+      const auto id = docs.Deliver(step.send);
+      f.Hq(std::string("UPDATE STKAdjReasons SET Code = ") + (step.send == "unknown reason" ? "'OLD'" : "'DMG'"));
+      f.RunCycle();
+      EXPECT_EQ(f.Status(id), step.status) << f.Message(id);
+      EXPECT_EQ(docs.Movements(), step.movements);
+      ids.push_back(id);
+    }
+    // The adjustment's lines moved the balances once.
+    EXPECT_EQ(docs.adjustment->Balances(), (Rows{{"KETTLE", "W1", "7"}, {"MUG", "W1", "2"}}));
+    for (const auto id : ids)
+      if (f.Status(id) == "9") qtest::ExpectRedeliveryChangesNothing(f, id);
+    EXPECT_EQ(docs.Movements(), kBoth);
+  }
 }

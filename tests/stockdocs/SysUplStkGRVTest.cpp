@@ -5,6 +5,7 @@
 #include "GrvFixture.h"
 #include "shell/SysGen.h"
 #include "stockdocs/GrvTables.h"
+#include "support/SecondBranch.h"
 
 using qtest::HqRows;
 using qtest::BranchRows;
@@ -30,9 +31,9 @@ struct StandIn {
       input = ctx.AuthGRVInput;
       if (!succeed) return qshell::sg_TriggerFailed(ctx, "stand-in refused");
       qshell::sg_AddSQL(ctx,
-                        "UPDATE STKGRVHead SET GRVStatus = 'C', AuthUser = 'HQSVR' WHERE CO = '01' AND Branch = "
-                        "'001' AND Account = " + qplat::Q(input.Account) + " AND TxTp = " + qplat::Q(input.TxTp) +
-                            " AND GRVNo = " + std::to_string(input.GRVNo),
+                        "UPDATE STKGRVHead SET GRVStatus = 'C', AuthUser = 'HQSVR' WHERE CO = '01' AND Branch = " +
+                            qplat::Q(ctx.CurTrig.Branch) + " AND Account = " + qplat::Q(input.Account) +
+                            " AND TxTp = " + qplat::Q(input.TxTp) + " AND GRVNo = " + std::to_string(input.GRVNo),
                         "NEW");
       return qshell::sg_ExecSQL(ctx);
     });
@@ -362,4 +363,70 @@ TEST(GrvUpload, NullsArriveAsEmptyTextAndZero) {
   f.RunCycle();
   EXPECT_EQ(f.Status(id), "9") << f.Message(id);
   EXPECT_EQ(HqRows(f, "STKGRVHPOrd", ""), "'01','001','SUP1','STKGRV',55,0,''");
+}
+
+// Branches 001 and 002 share their creditors; each posts voucher 66 against
+// supplier document "1001", for creditors of their own. HQ refuses 002's at
+// first, so its next delivery replaces HQ's copy: 001's ledger lines stay as
+// they are, 002's are there once. The branches' ledger lines name either the
+// branch itself or the shared creditors' branch "000" as their source.
+TEST(GrvUpload, ReplacingAVoucherLeavesAnotherBranchsLedgerLinesOfItsNumber) {
+  for (const bool sharedSource : {false, true}) {
+    SCOPED_TRACE(sharedSource ? "source branch 000" : "each branch its own source");
+    ServerFixture f;
+    qtest::SecondBranch b(f, "002");
+    f.Hq("UPDATE SysBrShare SET SHCRD = '000' WHERE Branch IN ('001','002')");
+    StandIn auth;
+    auth.Install(f);
+    VoucherKey k1, k2;
+    k1.grvNo = k2.grvNo = 66;
+    k1.docNo = k2.docNo = "1001";
+    k2.branch = "002";
+    k2.account = "SUP2";
+    qtest::SeedVoucher(f, k1);
+    b.Exec(qtest::VoucherSql(k2));
+    // The voucher's ledger lines as each branch writes them: one of them
+    // without the creditor where the branch is their source.
+    const std::string own = "DocTxTp = 'STKGRV' AND DocNo = '1001' AND Ref1 = '66'";
+    auto lines = [&](const VoucherKey& k) {
+      std::string sql = "UPDATE GLGAccTxans SET SourceBranch = " + qplat::Q(sharedSource ? "000" : k.branch) +
+                        ", Account = " + qplat::Q(k.account) + " WHERE " + own + ";";
+      if (!sharedSource)
+        sql += "UPDATE GLGAccTxans SET Account = '' WHERE " + own +
+               " AND RecID = (SELECT MAX(RecID) FROM GLGAccTxans WHERE " + own + ")";
+      return sql;
+    };
+    f.Branch(lines(k1));
+    b.Exec(lines(k2));
+    const std::string ledger1 = own + " AND Account IN ('SUP1','')" + (sharedSource ? "" : " AND SourceBranch = '001'");
+    const std::string ledger2 = own + " AND Account IN ('SUP2','')" + (sharedSource ? "" : " AND SourceBranch = '002'");
+
+    const auto first1 = f.AddTrigger("STKGRV", Trig(k1));
+    f.RunCycle();
+    ASSERT_EQ(f.Status(first1), "9");
+    auth.succeed = false;
+    const auto first2 = b.AddTrigger("STKGRV", Trig(k2));
+    b.RunCycle();
+    ASSERT_EQ(b.Status(first2), "5");
+    ASSERT_EQ(b.Message(first2), "stand-in refused");
+    // 001's lines as they were, RecID and all.
+    const std::string rows1 = "SELECT group_concat(RecID) FROM GLGAccTxans WHERE " + ledger1;
+    const auto before1 = HqRows(f, "GLGAccTxans", ledger1) + "|" + f.HqScalar(rows1);
+    ASSERT_EQ(f.HqCount("GLGAccTxans", ledger1), 2);
+
+    auth.succeed = true;
+    const auto second2 = b.AddTrigger("STKGRV", Trig(k2));
+    b.RunCycle();
+    EXPECT_EQ(b.Status(second2), "9");
+    EXPECT_EQ(HqRows(f, "GLGAccTxans", ledger1) + "|" + f.HqScalar(rows1), before1);
+    EXPECT_EQ(HqRows(f, "GLGAccTxans", ledger2), qtest::RowsAt(b.path, "GLGAccTxans", ledger2));
+    EXPECT_EQ(f.HqCount("GLGAccTxans", ledger2), 2);
+    EXPECT_EQ(f.HqCount("GLGAccTxans"), 4);
+
+    // Delivered again, each is refused as before and changes nothing.
+    qtest::ExpectRedeliveryChangesNothing(f, first1);
+    EXPECT_EQ(f.Message(first1), "[SysUploadStkGRV - sud_Validation]- Document Already Uploaded");
+    qtest::ExpectRedeliveryChangesNothingAt(f, second2, {}, b.path, [&] { b.RunCycle(); });
+    EXPECT_EQ(b.Message(second2), "[SysUploadStkGRV - sud_Validation]- Document Already Uploaded");
+  }
 }
