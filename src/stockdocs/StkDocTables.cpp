@@ -87,14 +87,17 @@ CopyColumns Without(const CopyColumns& columns, std::initializer_list<std::strin
 }
 
 std::string AdjustmentLineTxan(const std::string& co, const std::string& branch, const std::string& docNo,
-                               const std::string& headerTxTp) {
+                               const std::string& headerTxTp, bool unnumberedByItem) {
   using qplat::Q;
+  const std::string line = unnumberedByItem
+                               ? " AND ( D.[LineNo] = STKTxan.[LineNo] OR STKTxan.[LineNo] = " + qplat::QI(0) + " )"
+                               : " AND D.[LineNo] = STKTxan.[LineNo]";
   const std::string type = headerTxTp.empty()
                                ? " AND D.[TxTp] = STKTxan.[TxTp]"
                                : " AND ( D.[TxTp] = STKTxan.[TxTp] OR STKTxan.[TxTp] = " + Q(headerTxTp) + " )";
   return "EXISTS ( SELECT D.[RecID] FROM STKDocDet D WHERE D.[CO] = " + Q(co) + " AND D.[Branch] = " + Q(branch) +
          " AND D.[TxTp] LIKE " + Q("STKAD%") + " AND D.[DocNo] = " + Q(docNo) +
-         " AND D.[LineNo] = STKTxan.[LineNo] AND D.[StockCode] = STKTxan.[StockCode]" + type + " )";
+         line + " AND D.[StockCode] = STKTxan.[StockCode]" + type + " )";
 }
 
 }  // namespace StkDocTables

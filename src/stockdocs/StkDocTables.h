@@ -28,8 +28,13 @@ const qrec::CopyColumns& STKIBTReqDetlColumns();  // 13
 // batches apart from adjustments and moves stock under "STKADU", "STKADD"
 // and "STKADC" with the batch number as DocNo, so number and type alone take
 // one's movements for the other's.
+// unnumberedByItem: a transaction the branch left without a line number (0)
+// is its line's by item and type alone. The adjustment's own selection takes
+// it so, rather than leave the adjustment's movements behind; the stock
+// take's exclusion does not, so a batch's unnumbered movement of an item the
+// adjustment also moves stays the batch's.
 std::string AdjustmentLineTxan(const std::string& co, const std::string& branch, const std::string& docNo,
-                               const std::string& headerTxTp = "");
+                               const std::string& headerTxTp = "", bool unnumberedByItem = false);
 
 // The list less the named columns, in the same order.
 qrec::CopyColumns Without(const qrec::CopyColumns& columns, std::initializer_list<std::string_view> names);

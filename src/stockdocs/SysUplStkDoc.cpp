@@ -51,7 +51,7 @@ std::string RowSelection(const SvrContext& ctx) {
 std::string TxanSelection(const SvrContext& ctx) {
   const auto& t = ctx.CurTrig;
   if (t.TxTp.substr(0, 5) != "STKAD") return RowSelection(ctx);
-  return RowSelection(ctx) + " AND " + StkDocTables::AdjustmentLineTxan(t.CO, t.Branch, t.DocNo, t.TxTp);
+  return RowSelection(ctx) + " AND " + StkDocTables::AdjustmentLineTxan(t.CO, t.Branch, t.DocNo, t.TxTp, true);
 }
 
 std::string DocKey(const SvrContext& ctx, const std::string& branch) {

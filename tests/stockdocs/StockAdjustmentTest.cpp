@@ -213,8 +213,8 @@ struct BatchAndAdjustment {
     }
     if (!adjustment) {
       adjustment.emplace(f, "40");
-      Txan("STKADC", "KETTLE", 1);
-      Txan("STKADD", "MUG", 2);
+      Txan("STKADC", "KETTLE", unnumbered ? 0 : 1);
+      Txan("STKADD", "MUG", unnumbered ? 0 : 2);
     }
     return adjustment->Send();
   }
@@ -238,6 +238,7 @@ struct BatchAndAdjustment {
     return f.HqRows("SELECT TxTp, DocNo, StockCode, LineNo FROM STKTxan ORDER BY StockCode, LineNo, RecID");
   }
   ServerFixture& f;
+  bool unnumbered = false;  // the branch wrote the adjustment's movements without their line numbers
   bool batchMade = false;
   std::optional<Adjustment> adjustment;
 };
@@ -250,6 +251,11 @@ const Rows kBoth = {{"STKADU", "40", "HAMMER", "1"},
                     {"STKADC", "40", "KETTLE", "3"},
                     {"STKADD", "40", "MUG", "2"},
                     {"STKADD", "40", "NAIL", "2"}};
+const Rows kBothUnnumbered = {{"STKADU", "40", "HAMMER", "1"},
+                              {"STKADC", "40", "KETTLE", "0"},
+                              {"STKADC", "40", "KETTLE", "3"},
+                              {"STKADD", "40", "MUG", "0"},
+                              {"STKADD", "40", "NAIL", "2"}};
 
 }  // namespace
 
@@ -264,17 +270,25 @@ TEST(StockAdjustment, AStockTakeAndAnAdjustmentOfOneNumberEachMoveOnce) {
   struct Case {
     std::string name;
     std::vector<Step> steps;
+    bool unnumbered = false;
   };
   const Case cases[] = {
       {"the batch first", {{"batch", "9", kBatchMovements}, {"adjustment", "9", kBoth}}},
       {"the adjustment first", {{"adjustment", "9", kAdjustmentMovements}, {"batch", "9", kBoth}}},
       {"the adjustment refused, then copied again",
        {{"batch", "9", kBatchMovements}, {"unknown reason", "5", kBoth}, {"adjustment", "9", kBoth}}},
+      // An unnumbered movement is its line's by item and type.
+      {"the adjustment's movements without line numbers",
+       {{"batch", "9", kBatchMovements},
+        {"unknown reason", "5", kBothUnnumbered},
+        {"adjustment", "9", kBothUnnumbered}},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ServerFixture f;
     BatchAndAdjustment docs(f);
+    docs.unnumbered = c.unnumbered;
     std::vector<int64_t> ids;
     for (const auto& step : c.steps) {
       SCOPED_TRACE(step.send);
@@ -289,6 +303,6 @@ TEST(StockAdjustment, AStockTakeAndAnAdjustmentOfOneNumberEachMoveOnce) {
     EXPECT_EQ(docs.adjustment->Balances(), (Rows{{"KETTLE", "W1", "7"}, {"MUG", "W1", "2"}}));
     for (const auto id : ids)
       if (f.Status(id) == "9") qtest::ExpectRedeliveryChangesNothing(f, id);
-    EXPECT_EQ(docs.Movements(), kBoth);
+    EXPECT_EQ(docs.Movements(), c.unnumbered ? kBothUnnumbered : kBoth);
   }
 }
