@@ -26,15 +26,18 @@ struct Journal {
 
 std::string Tag(const SvrContext& ctx) { return "[" + ctx.CurTrig.TxTp + "]"; }
 
-// The journal's key at the branch; at HQ its source branch joins it.
+// The journal's key under the debtor-sharing branch; who raised it joins it.
 std::string JournalWhere(const SvrContext& ctx) {
   const auto& t = ctx.CurTrig;
   return " WHERE CO = " + Q(t.CO) + " AND BRANCH = " + Q(ctx.SHDEB) + " AND ACCOUNT = " + Q(t.Account) +
          " AND TXTP = " + Q(t.TxTp) + " AND DOCNO = " + Q(t.DocNo);
 }
 
+// A branch also keeps the journals other branches raised for a shared
+// debtor, numbered by them: the trigger's is the one its branch raised.
 bool debjnl_ReadSourceJournal(SvrContext& ctx, Journal& jnl) {
-  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM DEBTxan " + JournalWhere(ctx));
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM DEBTxan " + JournalWhere(ctx) +
+                                             " AND SOURCEBRANCH = " + Q(ctx.CurTrig.Branch));
   if (!read.ok) {
     // Not "not found": the operator must see that the branch could not be read.
     qshell::sg_Log(ctx, "SQL Error Reading DEBTXAN : " + ctx.CurTrig.DocNo + "\r" + read.error);

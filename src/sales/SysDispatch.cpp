@@ -17,6 +17,9 @@ using qshell::SvrContext;
 
 namespace {
 
+// The stock transaction that books a request at HQ.
+constexpr const char* kBookingTxTp = "STKDRB";
+
 struct DispatchRequest {
   std::string invoiceNo, item, requestingBranch, dispatchingBranch, account, subAccount, dispatchNo, wh;
   double quantity = 0;
@@ -93,26 +96,39 @@ bool DispatchingBranchKnown(SvrContext& ctx, const DispatchRequest& rq) {
 }
 
 // A request HQ already filed is not booked a second time: a run again after
-// a lost write-back must not move the stock twice.
+// a lost write-back must not move the stock twice. Branches number their
+// invoices and dispatch notes themselves, and the line filed under the
+// dispatching branch does not record who asked: a request is filed when HQ
+// holds its line for its debtor and the stock booking of the branch that
+// asked (as sysd_Insert_STKTxan writes it).
 enum class Filed { No, Yes, ReadFailed };
 Filed AlreadyFiled(SvrContext& ctx, const DispatchRequest& rq) {
-  std::string sql;
+  std::string line;
   try {
-    sql =
-        std::string("SELECT [RecID] FROM DEBBRDispDet WITH (NOLOCK) ") + " WHERE [CO] = " + Q(ctx.CurTrig.CO) +
-        " AND [Branch] = " + Q(rq.dispatchingBranch) + " AND [DocNo] = " + Q(rq.invoiceNo) +
-        " AND [DispatchNo] = " + qrec::CopyValue(rq.line, {"DispatchNo", CopyKind::Integer}) +
-        " AND [StockCode] = " + Q(rq.item);
+    line = std::string("SELECT [RecID] FROM DEBBRDispDet WITH (NOLOCK) ") + " WHERE [CO] = " + Q(ctx.CurTrig.CO) +
+           " AND [Branch] = " + Q(rq.dispatchingBranch) + " AND [DocNo] = " + Q(rq.invoiceNo) +
+           " AND [DispatchNo] = " + qrec::CopyValue(rq.line, {"DispatchNo", CopyKind::Integer}) +
+           " AND [StockCode] = " + Q(rq.item) + " AND [Account] = " + Q(rq.line["Account"].AsString());
   } catch (const qdb::DbError& e) {
     ReadFailed(ctx, "DEBBRDispDet", e.what());
     return Filed::ReadFailed;
   }
-  const auto read = qshell::pk_ReadHQ(ctx, sql);
-  if (!read.ok) {
-    ReadFailed(ctx, "DEBBRDispDet", read.error);
+  const auto lines = qshell::pk_ReadHQ(ctx, line);
+  if (!lines.ok) {
+    ReadFailed(ctx, "DEBBRDispDet", lines.error);
     return Filed::ReadFailed;
   }
-  return read.rows.Eof() ? Filed::No : Filed::Yes;
+  if (lines.rows.Eof()) return Filed::No;
+  const std::string booking = std::string("SELECT [RecID] FROM STKTxan WITH (NOLOCK) ") + " WHERE [CO] = " +
+                              Q(ctx.CO) + " AND [Branch] = " + Q(ctx.BRANCH) + " AND [TxTp] = " + Q(kBookingTxTp) +
+                              " AND [DocNo] = " + Q(rq.invoiceNo) + " AND [RefNo] = " + Q(rq.dispatchNo) +
+                              " AND [StockCode] = " + Q(rq.item);
+  const auto bookings = qshell::pk_ReadHQ(ctx, booking);
+  if (!bookings.ok) {
+    ReadFailed(ctx, "STKTxan", bookings.error);
+    return Filed::ReadFailed;
+  }
+  return bookings.rows.Eof() ? Filed::No : Filed::Yes;
 }
 
 // The branch's line filed under the dispatching branch.
@@ -142,7 +158,7 @@ void sysd_Insert_STKTxan(SvrContext& ctx, DispatchRequest& rq) {
   t.co = ctx.CO;
   t.branch = ctx.BRANCH;
   t.stockCode = rq.item;
-  t.txTp = "STKDRB";
+  t.txTp = kBookingTxTp;
   t.tranDate = ctx.SvrDate;
   t.ap = ctx.CurAP;
   t.docNo = rq.invoiceNo;

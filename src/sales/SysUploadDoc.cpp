@@ -52,6 +52,13 @@ std::string SubRowKey(const SvrContext& ctx, const std::string& docNo) {
 }
 std::string SubRowKey(const SvrContext& ctx) { return SubRowKey(ctx, ctx.CurTrig.DocNo); }
 
+// Signatures carry the branch that captured the document as well: under a
+// shared debtor the sharing branch files every branch's signatures of the
+// number, and only this branch's are read, and replaced at HQ.
+std::string SignatureKey(const SvrContext& ctx, const std::string& docNo) {
+  return SubRowKey(ctx, docNo) + " AND [SourceBranch] = " + Q(ctx.CurTrig.Branch);
+}
+
 // The lines and signatures go through their record classes, which keep 15
 // characters of the number; the header, the payments and the plain sub-row
 // copies keep it whole.
@@ -63,25 +70,24 @@ bool sud_ReadSourceDoc(SvrContext& ctx, DocUpload& up) {
     const char* table;    // as the statement names it
     const char* word;     // as the messages name it
     bool documentKey;     // else keyed by the debtor-sharing branch
+    std::string where;
     const char* order;
     qdb::ResultSet* into;
   };
-  Read reads[] = {
-      {"DOCHeader", "DOCHEADER", true, "", &up.header},
-      {"DOCDetails", "DOCDetails", true, " ORDER BY [LineNo] ", &up.lines},
-      {"DOCPayments", "DOCPayments", true, "", &up.payments},
-      {"DOCSizes", "DOCSizes", false, " ORDER BY [LineNo]", &up.sizes},
-      {"DOCSerials", "DOCSerials", false, " ORDER BY [LineNo]", &up.serials},
-      {"DOCBins", "DOCBins", false, " ORDER BY [LineNo]", &up.bins},
-      {"DOCDetLineDisp", "DOCDetLineDisp", false, "", &up.lineDisp},
-      {"DOCSignatures", "DOCSignatures", false, "", &up.signatures},
+  const Read reads[] = {
+      {"DOCHeader", "DOCHEADER", true, DocumentKey(ctx, true), "", &up.header},
+      {"DOCDetails", "DOCDetails", true, DocumentKey(ctx, false), " ORDER BY [LineNo] ", &up.lines},
+      {"DOCPayments", "DOCPayments", true, DocumentKey(ctx, false), "", &up.payments},
+      {"DOCSizes", "DOCSizes", false, SubRowKey(ctx), " ORDER BY [LineNo]", &up.sizes},
+      {"DOCSerials", "DOCSerials", false, SubRowKey(ctx), " ORDER BY [LineNo]", &up.serials},
+      {"DOCBins", "DOCBins", false, SubRowKey(ctx), " ORDER BY [LineNo]", &up.bins},
+      {"DOCDetLineDisp", "DOCDetLineDisp", false, SubRowKey(ctx), "", &up.lineDisp},
+      {"DOCSignatures", "DOCSignatures", false, SignatureKey(ctx, ctx.CurTrig.DocNo), "", &up.signatures},
   };
   for (size_t i = 0; i < std::size(reads); ++i) {
     const Read& r = reads[i];
-    const std::string where =
-        i == 0 ? DocumentKey(ctx, true) : r.documentKey ? DocumentKey(ctx, false) : SubRowKey(ctx);
     auto read =
-        qshell::pk_ReadBranch(ctx, std::string("SELECT * FROM [") + r.table + "] WITH (NOLOCK) " + where + r.order);
+        qshell::pk_ReadBranch(ctx, std::string("SELECT * FROM [") + r.table + "] WITH (NOLOCK) " + r.where + r.order);
     if (!read.ok) {
       if (r.documentKey) {
         qshell::sg_Log(ctx, prefix + " Error Reading " + r.word + "\r" + read.error);
@@ -114,7 +120,8 @@ void sud_DeleteTargetData(SvrContext& ctx) {
   qshell::sg_AddSQL(ctx, "DELETE FROM DOCPayments " + DocumentKey(ctx, false));
   for (const char* table : {"DOCSizes ", "DOCSerials ", "DOCBins ", "DOCDetLineDisp"})
     qshell::sg_AddSQL(ctx, std::string("DELETE FROM ") + table + SubRowKey(ctx));
-  qshell::sg_AddSQL(ctx, "DELETE FROM DOCSignatures " + SubRowKey(ctx, qrec::TDOCSignatures::CutAs("DocNo", docNo)));
+  qshell::sg_AddSQL(ctx,
+                    "DELETE FROM DOCSignatures " + SignatureKey(ctx, qrec::TDOCSignatures::CutAs("DocNo", docNo)));
 }
 
 // A number whose cut lines would meet another document's is refused before

@@ -109,4 +109,89 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"Journal", "DEBJDR", "J1", true, "5|[DEBJDR] - Journal Already Processed : J1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+
+// A branch also holds the journals other branches raised for a shared debtor:
+// branch 001 keeps 002's journal J1 beside its own J1. Each branch's trigger
+// posts its own journal, whichever comes first.
+struct JournalOrder {
+  const char* name;
+  bool ownFirst;  // branch 001's trigger before 002's
+};
+void PrintTo(const JournalOrder& c, std::ostream* os) { *os << c.name; }
+
+class SharedDebtorJournal : public ::testing::TestWithParam<JournalOrder> {};
+
+TEST_P(SharedDebtorJournal, TheBranchsOwnJournalIsPostedNotAnotherBranchsCopy) {
+  SharedDebtors f;
+  f.Branch(SharedDebtors::Journal("002", "DEBJDR", "J1", 90));
+  f.Branch(SharedDebtors::Journal("001", "DEBJDR", "J1", 250));
+  f.second.Exec(SharedDebtors::Journal("002", "DEBJDR", "J1", 90));
+  const std::map<std::string, std::string> fields = {{"DocNo", "J1"}, {"Account", "D100"}};
+  int64_t own = 0, other = 0;
+  const auto postOwn = [&] {
+    own = f.AddTrigger("DEBJDR", fields);
+    f.RunCycle();
+  };
+  const auto postOther = [&] {
+    other = f.second.AddTrigger("DEBJDR", fields);
+    f.second.RunCycle();
+  };
+  if (GetParam().ownFirst) {
+    postOwn();
+    postOther();
+  } else {
+    postOther();
+    postOwn();
+  }
+  EXPECT_EQ(f.Status(own) + "|" + f.Message(own), "9|Transaction Successfull");
+  EXPECT_EQ(f.second.Status(other) + "|" + f.second.Message(other), "9|Transaction Successfull");
+  const auto postings = [&] {
+    return f.HqScalar("SELECT group_concat(SourceBranch || ':' || Amount, ',') FROM (SELECT * FROM DEBTxan WHERE "
+                      "TxTp = 'DEBJDR' AND DocNo = 'J1' ORDER BY SourceBranch)");
+  };
+  EXPECT_EQ(postings(), "001:250.0,002:90.0");
+
+  qtest::ExpectRedeliveryChangesNothing(f, own, {"RecID"});
+  EXPECT_EQ(f.Status(own) + "|" + f.Message(own), "5|[DEBJDR] - Journal Already Processed : J1");
+  EXPECT_EQ(postings(), "001:250.0,002:90.0");
+  qtest::ExpectBalancesAsRecalculated(f, "DEBBalance");
+}
+
+INSTANTIATE_TEST_SUITE_P(Debtors, SharedDebtorJournal,
+                         ::testing::Values(JournalOrder{"OwnFirst", true}, JournalOrder{"OtherFirst", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A receipt's signature at HQ belongs to the branch that captured the receipt:
+// branches 001 and 002 each take receipt R1 with a signature for a shared
+// debtor (both filed under the debtor-sharing branch), and branch 001 also
+// holds 002's signature. Each upload, and each upload again, leaves one
+// signature per branch.
+TEST(SharedDebtorReceipt, EachBranchsSignatureIsCopiedAndReplacedOnItsOwn) {
+  SharedDebtors f;
+  const auto signature = [](const std::string& branch) {
+    return "INSERT INTO DOCSignatures (CO, Branch, TxTp, DocNo, Account, SourceBranch, DTOUser, SignImage) VALUES "
+           "('01','001','DEBPMT','R1','D100'," + Q(branch) + ",'CASHIER'," + Q("image of " + branch) + ")";
+  };
+  f.Branch(SharedDebtors::Document("001", "DEBPMT", "R1", 250) + ";" + signature("002") + ";" + signature("001"));
+  f.second.Exec(SharedDebtors::Document("002", "DEBPMT", "R1", 90) + ";" + signature("002"));
+  const std::map<std::string, std::string> fields = {{"DocNo", "R1"}, {"Account", "D100"}};
+  const auto other = f.second.AddTrigger("DEBPMT", fields);
+  f.second.RunCycle();
+  const auto own = f.AddTrigger("DEBPMT", fields);
+  f.RunCycle();
+  EXPECT_EQ(f.Status(own) + "|" + f.Message(own), "9|Transaction Successfull");
+  EXPECT_EQ(f.second.Status(other) + "|" + f.second.Message(other), "9|Transaction Successfull");
+  const auto signatures = [&] {
+    return f.HqScalar("SELECT group_concat(SourceBranch || ':' || SignImage, ',') FROM (SELECT * FROM DOCSignatures "
+                      "ORDER BY SourceBranch)");
+  };
+  const std::string each = "001:image of 001,002:image of 002";
+  EXPECT_EQ(signatures(), each);
+
+  qtest::ExpectRedeliveryChangesNothing(f, own, {"RecID"});
+  EXPECT_EQ(signatures(), each);
+  qtest::ExpectRedeliveryChangesNothingAt(f, other, {"RecID"}, f.second.path, [&] { f.second.RunCycle(); });
+  EXPECT_EQ(signatures(), each);
+}
+
 }  // namespace

@@ -2,42 +2,54 @@
 // branch 002 dispatches; the request comes from 001, the answer from 002.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+
 #include "platform/Formats.h"
 #include "support/SecondBranch.h"
 #include "support/ServerFixture.h"
 #include "support/TestDb.h"
 
+using qplat::Q;
 using qtest::ServerFixture;
 
 namespace {
 
-// The invoice and its dispatch note at the requesting branch 001, and HQ's
-// copy of the invoice line, item master and balance of 001.
-void SeedRequest(ServerFixture& f, const std::string& stockType = "") {
-  f.Branch(
+// The invoice and its dispatch note at a requesting branch (its database
+// written through atBranch), and HQ's copy of the invoice line, item master
+// and balance of that branch.
+void SeedRequestOf(ServerFixture& f, const std::function<void(const std::string&)>& atBranch,
+                   const std::string& branch, const std::string& account, const std::string& stockType = "") {
+  const std::string b = Q(branch), a = Q(account);
+  atBranch(
       "INSERT INTO DOCHeader (CO, Branch, TxTp, DocNo, Account, SourceBranch) VALUES "
-      "('01','001','POSASL','INV1','ACC1','001');"
+      "('01'," + b + ",'POSASL','INV1'," + a + "," + b + ");"
       "INSERT INTO DOCDetails (CO, Branch, TxTp, DocNo, Account, SourceBranch, LineNo, StockCode) VALUES "
-      "('01','001','POSASL','INV1','ACC1','001',2,'ITEM1');"
-      "INSERT INTO DEBDispInv (CO, Branch, DocNo, Account) VALUES ('01','001','INV1','ACC1');"
+      "('01'," + b + ",'POSASL','INV1'," + a + "," + b + ",2,'ITEM1');"
+      "INSERT INTO DEBDispInv (CO, Branch, DocNo, Account) VALUES ('01'," + b + ",'INV1'," + a + ");"
       "INSERT INTO DEBBRDispDet (CO, Branch, Account, TxTp, DocNo, DispatchNo, LineNo, StockCode, LinkCode, "
       "Description1, Description2, TileItem, SqmBox, Quantity, Units, WH, InvQty, DispatchID, DispBoxes, "
-      "DispatchQty, DispatchBalance) VALUES ('01','001','ACC1','POSASL','INV1',1,2,'ITEM1','','Tile ''Grey''',"
+      "DispatchQty, DispatchBalance) VALUES ('01'," + b + "," + a + ",'POSASL','INV1',1,2,'ITEM1','','Tile ''Grey''',"
       "'60x60','Y',1.44,3,1,'W1',3,5,2,3,0);"
       "INSERT INTO DEBBRDispHdr (CO, Branch, Account, Name, TxTp, DocNo, DispatchNo, DispDate, PrintCount, "
       "Address1, WH, SourceTxTp, SourceDocNo, IBTNo, FromBranch, ToBranch, DetailLines, AuthUser, Status, "
-      "DTODate, DTOUser) VALUES ('01','001','ACC1','Builder Co','POSASL','INV1',1,'2024/03/07',1,'1 Road',"
-      "'W1','POSASL','INV1',0,'001','001',1,'SUP','A','2024/03/07','CLERK')");
+      "DTODate, DTOUser) VALUES ('01'," + b + "," + a + ",'Builder Co','POSASL','INV1',1,'2024/03/07',1,'1 Road',"
+      "'W1','POSASL','INV1',0," + b + "," + b + ",1,'SUP','A','2024/03/07','CLERK')");
   f.Hq(
       "INSERT INTO DOCDetails (CO, Branch, TxTp, DocNo, Account, SourceBranch, LineNo, StockCode, Price, "
       "PriceExcl, PriceIncl, VATRate, VATIndicator, Units) VALUES "
-      "('01','001','POSASL','INV1','ACC1','001',2,'ITEM1',10,10,11.5,15,'Y',1);"
+      "('01'," + b + ",'POSASL','INV1'," + a + "," + b + ",2,'ITEM1',10,10,11.5,15,'Y',1);"
       "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, StockType, LastCostExcl, LastCostIncl, AvgCostExcl, "
-      "AvgCostIncl, RebateAvgExcl) VALUES ('01','001','ITEM1','','" +
+      "AvgCostIncl, RebateAvgExcl) VALUES ('01'," + b + ",'ITEM1','','" +
       stockType +
       "',6,6.9,5,5.75,0.25);"
       "INSERT INTO STKBalance (CO, Branch, StockCode, LinkCode, WH, Onhand, Dispatch) VALUES "
-      "('01','001','ITEM1','','W1',20,0)");
+      "('01'," + b + ",'ITEM1','','W1',20,0)");
+}
+
+// The request of branch 001 for its debtor ACC1.
+void SeedRequest(ServerFixture& f, const std::string& stockType = "") {
+  SeedRequestOf(f, [&](const std::string& sql) { f.Branch(sql); }, "001", "ACC1", stockType);
 }
 
 std::map<std::string, std::string> Request(const std::string& qty = "2.5") {
@@ -109,6 +121,83 @@ TEST(DispatchRequest, AnHqHeaderIsKeptAndAMissingBalanceStillBooksTheRest) {
   EXPECT_EQ(f.HqScalar("SELECT quote(Onhand) || '|' || quote(KitQty) FROM STKTxan"), "0.0|0.0");  // not a kit
   EXPECT_EQ(f.HqCount("SvrTrig"), 1);
 }
+
+// Branches 001 and 003 number their invoices and dispatch notes themselves:
+// each asks branch 002 to dispatch ITEM1 of its invoice INV1 on its note 1,
+// for one shared debtor or for a debtor each. Each request is booked once,
+// whichever comes first, and each sent again is known as its own.
+struct TwoRequestsCase {
+  const char* name;
+  const char* otherAccount;  // branch 003's debtor
+  bool ownFirst;             // branch 001's request before 003's
+};
+void PrintTo(const TwoRequestsCase& c, std::ostream* os) { *os << c.name; }
+
+class TwoBranchesOneInvoiceNumber : public ::testing::TestWithParam<TwoRequestsCase> {};
+
+TEST_P(TwoBranchesOneInvoiceNumber, EachBranchsRequestIsBookedOnce) {
+  const TwoRequestsCase& c = GetParam();
+  ServerFixture f;
+  qtest::SecondBranch other(f, "003");
+  SeedRequest(f);
+  SeedRequestOf(f, [&](const std::string& sql) { other.Exec(sql); }, "003", c.otherAccount);
+  int64_t own = 0, others = 0;
+  const auto sendOwn = [&] {
+    own = f.AddTrigger("DEBDSP", Request());
+    f.RunCycle();
+  };
+  const auto sendOther = [&] {
+    auto fields = Request();
+    fields["Account"] = c.otherAccount;
+    fields["SubAccount"] = "003";
+    others = other.AddTrigger("DEBDSP", fields);
+    other.RunCycle();
+  };
+  if (c.ownFirst) {
+    sendOwn();
+    sendOther();
+  } else {
+    sendOther();
+    sendOwn();
+  }
+  const std::string booked = "9|TxTp NOT Catered for in Service - Forced Status 9";
+  EXPECT_EQ(f.Status(own) + "|" + f.Message(own), booked);
+  EXPECT_EQ(other.Status(others) + "|" + other.Message(others), booked);
+  const auto bookings = [&] {
+    return f.HqScalar("SELECT group_concat(Branch || ':' || DocNo || ':' || RefNo || ':' || Qty || ':' || Details, ',')"
+                      " FROM (SELECT * FROM STKTxan WHERE TxTp = 'STKDRB' ORDER BY Branch)");
+  };
+  const std::string each = "001:INV1:1:2.5:Dispatch request from Branch: 001,"
+                           "003:INV1:1:2.5:Dispatch request from Branch: 003";
+  EXPECT_EQ(bookings(), each);
+  const auto balances = [&] {
+    return f.HqScalar("SELECT group_concat(Branch || ':' || Onhand || '/' || Dispatch, ',') FROM "
+                      "(SELECT * FROM STKBalance ORDER BY Branch)");
+  };
+  EXPECT_EQ(balances(), "001:17.5/2.5,003:17.5/2.5");
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(Account, ',') FROM (SELECT * FROM DEBBRDispDet WHERE Branch = '002' "
+                       "ORDER BY Account)"),
+            std::string("ACC1,") + c.otherAccount);
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(Description1 || ':' || Account, ',') FROM (SELECT * FROM SvrTrig WHERE "
+                       "TxTp = 'DEBDSP' AND Branch = '002' ORDER BY Description1)"),
+            std::string("001:ACC1,003:") + c.otherAccount);
+
+  const std::string again = "9|Dispatch Request already at HQ : INV1 - not booked again";
+  qtest::ExpectRedeliveryChangesNothing(f, own);
+  EXPECT_EQ(f.Status(own) + "|" + f.Message(own), again);
+  qtest::ExpectRedeliveryChangesNothingAt(f, others, {}, other.path, [&] { other.RunCycle(); });
+  EXPECT_EQ(other.Status(others) + "|" + other.Message(others), again);
+  EXPECT_EQ(bookings(), each);
+  EXPECT_EQ(balances(), "001:17.5/2.5,003:17.5/2.5");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DispatchRequest, TwoBranchesOneInvoiceNumber,
+    ::testing::Values(TwoRequestsCase{"SharedDebtorOwnFirst", "ACC1", true},
+                      TwoRequestsCase{"SharedDebtorOtherFirst", "ACC1", false},
+                      TwoRequestsCase{"DebtorEachOwnFirst", "ACC3", true},
+                      TwoRequestsCase{"DebtorEachOtherFirst", "ACC3", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DispatchRequest, FailuresEndFiveWithNothingWritten) {
   struct Case {
