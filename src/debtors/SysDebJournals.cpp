@@ -34,10 +34,12 @@ std::string JournalWhere(const SvrContext& ctx) {
 }
 
 // A branch also keeps the journals other branches raised for a shared
-// debtor, numbered by them: the trigger's is the one its branch raised.
+// debtor, numbered by them: the trigger's is the one its branch raised. A
+// journal written without its source branch (older rows) can only be the
+// branch's own, and is read when no row names the branch.
 bool debjnl_ReadSourceJournal(SvrContext& ctx, Journal& jnl) {
-  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM DEBTxan " + JournalWhere(ctx) +
-                                             " AND SOURCEBRANCH = " + Q(ctx.CurTrig.Branch));
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM DEBTxan " + JournalWhere(ctx) + " AND SOURCEBRANCH IN (" +
+                                             Q(ctx.CurTrig.Branch) + "," + Q("") + ") ORDER BY SOURCEBRANCH DESC");
   if (!read.ok) {
     // Not "not found": the operator must see that the branch could not be read.
     qshell::sg_Log(ctx, "SQL Error Reading DEBTXAN : " + ctx.CurTrig.DocNo + "\r" + read.error);

@@ -54,9 +54,10 @@ std::string SubRowKey(const SvrContext& ctx) { return SubRowKey(ctx, ctx.CurTrig
 
 // Signatures carry the branch that captured the document as well: under a
 // shared debtor the sharing branch files every branch's signatures of the
-// number, and only this branch's are read, and replaced at HQ.
+// number, and only this branch's are read, and replaced at HQ. One stored
+// without a source branch (older rows) counts as the branch's, as before.
 std::string SignatureKey(const SvrContext& ctx, const std::string& docNo) {
-  return SubRowKey(ctx, docNo) + " AND [SourceBranch] = " + Q(ctx.CurTrig.Branch);
+  return SubRowKey(ctx, docNo) + " AND [SourceBranch] IN (" + Q(ctx.CurTrig.Branch) + "," + Q("") + ")";
 }
 
 // The lines and signatures go through their record classes, which keep 15

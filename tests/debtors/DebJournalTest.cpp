@@ -178,6 +178,23 @@ TEST(DebJournal, ASecondRunIsRefusedAndPostsNothingMore) {
   EXPECT_DOUBLE_EQ(f.Bucket("DCurr"), -115);
 }
 
+// A journal the branch stored without its source branch (older rows) is the
+// branch's own: it is still read, copied once and refused when sent again
+// (without ledger posting, which refuses a blank source branch).
+TEST(DebJournal, AJournalWithoutItsSourceBranchIsStillTheBranchs) {
+  JournalFixture f;
+  f.ctx.ParamTables.par_CO[20] = "N";
+  const auto first = f.Journal("DEBJCR", "J8", "2024/03/05");
+  f.Branch("UPDATE DEBTxan SET SourceBranch = ''");
+  f.RunCycle();
+  ASSERT_EQ(f.Status(first), "9") << f.Message(first);
+  EXPECT_EQ(f.HqCount("DEBTxan", "DocNo = 'J8' AND Amount = 115"), 1);
+  const auto again = f.AddTrigger("DEBJCR", {{"DocNo", "J8"}, {"Account", "D100"}});
+  f.RunCycle();
+  EXPECT_EQ(f.Message(again), "[DEBJCR] - Journal Already Processed : J8");
+  EXPECT_EQ(f.HqCount("DEBTxan"), 1);
+}
+
 TEST(DebJournal, AJournalMissingAtTheBranchFails) {
   JournalFixture f;
   const auto id = f.AddTrigger("DEBJCR", {{"DocNo", "J404"}, {"Account", "D100"}});
