@@ -46,11 +46,25 @@ bool scpv_ReadStkTxan(qshell::SvrContext& ctx, Revaluation& rv) {
   return true;
 }
 
-// HQ already holding the transaction means an earlier delivery posted it.
-bool AlreadyPosted(qshell::SvrContext& ctx, bool& posted) {
+std::string LegDetails(const qshell::SvrContext& ctx) { return "Cost Revaluation: " + ctx.CurTrig.StockCode; }
+
+// HQ already holding the revaluation's ledger legs means an earlier delivery
+// posted it (the copy and the legs commit together). Its stock transaction
+// alone does not: a posted claim of the same number copies the branch's
+// "STKCPV" movements of that number, the revaluation's among them, and the
+// revaluation is then still to be posted, without a second copy.
+bool AlreadyPosted(qshell::SvrContext& ctx, bool& posted, bool& copied) {
+  const auto& t = ctx.CurTrig;
+  const auto legs = qshell::pk_ReadHQ(
+      ctx, "SELECT [RecID] FROM GLGAccTxans WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CO) + " AND [TxTp] = " + Q(t.TxTp) +
+               " AND [DocNo] = " + qrec::TGlgAccTxans::QAs("DocNo", t.DocNo) + " AND [SourceBranch] = " +
+               Q(t.Branch) + " AND [Details] = " + qrec::TGlgAccTxans::QAs("Details", LegDetails(ctx)));
+  if (!legs.ok)
+    return qshell::pk_TableError(ctx, "GLGAccTxans", legs.error, "SysSTKCPV", "scpv_Process", legs.error);
   const auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecID] FROM STKTxan WITH (NOLOCK)" + TxanKey(ctx));
   if (!read.ok) return qshell::pk_TableError(ctx, "STKTxan", read.error, "SysSTKCPV", "scpv_Process", read.error);
-  posted = !read.rows.IsEmpty();
+  copied = !read.rows.IsEmpty();
+  posted = !legs.rows.IsEmpty();
   return true;
 }
 
@@ -71,7 +85,7 @@ bool scpv_WriteGLTxan(qshell::SvrContext& ctx, const Revaluation& rv, int64_t ac
   leg.AP = static_cast<int32_t>(ctx.CurAP);
   leg.TranDate = qshell::sg_Date(ctx);
   leg.TxTp = ctx.CurTrig.TxTp;
-  leg.Details = "Cost Revaluation: " + ctx.CurTrig.StockCode;
+  leg.Details = LegDetails(ctx);
   leg.Debit = side == "D" ? rv.amount : 0;
   leg.Credit = side == "D" ? 0 : rv.amount;
   leg.Amount = rv.amount;
@@ -90,8 +104,9 @@ bool scpv_WriteGLTxan(qshell::SvrContext& ctx, const Revaluation& rv, int64_t ac
 
 // The copy and both legs commit together, so a revaluation is either wholly
 // at HQ (and recognised when it comes again) or not at all. The trace number
-// is drawn first and stays used when the batch fails.
-bool scpv_PostGL(qshell::SvrContext& ctx, Revaluation& rv) {
+// is drawn first and stays used when the batch fails. A copy HQ holds already
+// (a posted claim's) is not made again.
+bool scpv_PostGL(qshell::SvrContext& ctx, Revaluation& rv, bool copied) {
   if (!GlAccount(ctx, 14, rv.account14) || !GlAccount(ctx, 15, rv.account15)) return false;
   qshell::pk_RequireEmptyBatch(ctx, "scpv_PostGL");
   rv.traceNo = qplat::StrToIntDef(qshell::sg_GenerateDocNo(ctx, ctx.CO, ctx.SHGLG, "GLG", "GLGTRC"), 0);
@@ -102,7 +117,8 @@ bool scpv_PostGL(qshell::SvrContext& ctx, Revaluation& rv) {
   }
   const std::string first = rv.drCr == "C" ? "C" : "D";
   const std::string second = rv.drCr == "C" ? "D" : "C";
-  qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKTxan", qrec::ColumnsOf<qrec::TStkTxan>(), rv.txan), "NEW");
+  if (!copied)
+    qshell::sg_AddSQL(ctx, qrec::CopyInsert("STKTxan", qrec::ColumnsOf<qrec::TStkTxan>(), rv.txan), "NEW");
   if (!scpv_WriteGLTxan(ctx, rv, rv.account14, first) || !scpv_WriteGLTxan(ctx, rv, rv.account15, second))
     return false;
   if (qshell::sg_ExecSQL(ctx)) return true;
@@ -115,10 +131,10 @@ bool scpv_PostGL(qshell::SvrContext& ctx, Revaluation& rv) {
 bool scpv_Process(qshell::SvrContext& ctx) {
   Revaluation rv;
   if (!scpv_ReadStkTxan(ctx, rv)) return false;
-  bool posted = false;
-  if (!AlreadyPosted(ctx, posted)) return false;
+  bool posted = false, copied = false;
+  if (!AlreadyPosted(ctx, posted, copied)) return false;
   if (posted) return qshell::sg_TriggerDone(ctx, "CPV Transaction already processed: " + DocTag(ctx));
-  return scpv_PostGL(ctx, rv);
+  return scpv_PostGL(ctx, rv, copied);
 }
 
 namespace {

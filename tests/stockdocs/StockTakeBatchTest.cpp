@@ -241,6 +241,27 @@ TEST(CostRevaluation, RefusalsLeaveHqUntouched) {
   }
 }
 
+// A posted claim numbered like the revaluation copies the branch's "STKCPV"
+// movements of that number, the revaluation's among them, before the
+// revaluation's own trigger runs: the revaluation is still posted, and its
+// movement is not copied a second time.
+TEST(CostRevaluation, ItsMovementCopiedByAPostedClaimOfTheNumberIsStillPosted) {
+  ServerFixture f;
+  SeedLedger(f);
+  SeedRevaluation(f, "D");
+  f.Hq("INSERT INTO STKTxan (CO, Branch, StockCode, TxTp, DocNo, TranDate, Amount, DrCr, WH, LastCostExcl) VALUES "
+       "('01','001','NAIL','STKCPV','31','2024/03/07',250,'D','MAIN',12.5)");
+  const auto id = f.AddTrigger("STKCPV", {{"StockCode", "NAIL"}, {"DocNo", "31"}});
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.Message(id), "TxTp NOT Catered for in Service - Forced Status 9");
+  EXPECT_EQ(f.HqCount("STKTxan"), 1);
+  EXPECT_EQ(f.HqRows("SELECT GLAccNo, DrCr, quote(Amount), Details FROM GLGAccTxans ORDER BY RecID"),
+            (Rows{{"1500", "D", "250.0", "Cost Revaluation: NAIL"}, {"5300", "C", "250.0", "Cost Revaluation: NAIL"}}));
+  qtest::ExpectRedeliveryChangesNothing(f, id);
+  EXPECT_EQ(f.Message(id), "CPV Transaction already processed: [STKCPV] - 31");
+}
+
 TEST(CostRevaluation, AFailedLegLeavesNoCopyButUsesTheTrace) {
   ServerFixture f;
   SeedLedger(f);
