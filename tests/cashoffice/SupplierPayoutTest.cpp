@@ -372,9 +372,7 @@ TEST_P(TillSupplierPayout, EachTillsPayoutIsPostedAndAllocatedOnce) {
             "37.45,52.80");
   // Two traces, each balanced.
   EXPECT_EQ(f.HqScalar("SELECT COUNT(DISTINCT GLTrace) FROM GLGAccTxans"), "2");
-  EXPECT_EQ(f.HqScalar("SELECT COUNT(*) FROM (SELECT GLTrace FROM GLGAccTxans GROUP BY GLTrace "
-                       "HAVING ROUND(SUM(Debit) - SUM(Credit), 6) <> 0)"),
-            "0");
+  EXPECT_EQ(f.UnbalancedTraces(), 0);
 
   for (const auto& [id, till] : {std::pair{first, c.delivered[0]}, std::pair{second, c.delivered[1]}}) {
     qtest::ExpectRedeliveryChangesNothing(f, id, {"CRDBalances.RecID"});

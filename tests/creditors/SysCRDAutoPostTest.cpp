@@ -352,9 +352,7 @@ TEST(GrvSettlement, ClaimsRebatesDiscountAndTonnagePostWithTheInvoice) {
   EXPECT_EQ(f.Contras(),
             "CRDCLM:7300000:C:40.0 CRDREB:7400000:C:20.0 CRDREB:7400000:C:9.31 CRDREB:7200000:C:50.0 "
             "CRDREB:7410000:C:10.0");
-  EXPECT_EQ(f.HqScalar("SELECT COUNT(*) FROM (SELECT GLTrace FROM GLGAccTxans GROUP BY GLTrace HAVING "
-                       "abs(SUM(CASE DrCr WHEN 'D' THEN Amount ELSE -Amount END)) > 0.001)"),
-            "0");
+  EXPECT_EQ(f.UnbalancedTraces(), 0);
   EXPECT_EQ(f.HqScalar("SELECT COUNT(DISTINCT GLTrace) FROM GLGAccTxans"), "6");
   // The balances are recalculated with every row in place: nothing left owing but the balance.
   EXPECT_EQ(f.HqCount("CRDBalances", "Account = 'SUP1' AND Branch = '000'"), 1);
@@ -694,11 +692,6 @@ struct BranchClaimsFixture : AutoPostFixture {
     return HqScalar("SELECT group_concat(SourceBranch || ':' || ClaimNo || ':' || Status, ' ') FROM (SELECT * FROM "
                     "CRDClaimHdr ORDER BY SourceBranch, ClaimNo)");
   }
-  // Ledger traces whose lines do not balance.
-  std::string UnbalancedTraces() const {
-    return HqScalar("SELECT COUNT(*) FROM (SELECT GLTrace FROM GLGAccTxans GROUP BY GLTrace HAVING "
-                    "abs(SUM(CASE DrCr WHEN 'D' THEN Amount ELSE -Amount END)) > 0.001)");
-  }
   qtest::SecondBranch b;
 };
 
@@ -733,7 +726,7 @@ TEST(GrvSettlement, EachBranchsVoucherSettlesItsOwnBranchsClaims) {
       EXPECT_EQ(f.Invoices(), "001|46.12|1103.88 002|23.35|206.65");
       EXPECT_EQ(f.ClaimPostings(), "001|3001|46.12|46.12|1 002|" + otherClaimNo + "|23.35|23.35|1");
       EXPECT_EQ(f.Claims(), "001:3001:C 002:" + otherClaimNo + ":C");
-      EXPECT_EQ(f.UnbalancedTraces(), "0");
+      EXPECT_EQ(f.UnbalancedTraces(), 0);
 
       qtest::ExpectRedeliveryChangesNothing(f, own, {"CRDBalances.RecID"});
       qtest::ExpectRedeliveryChangesNothingAt(f, other, {"CRDBalances.RecID"}, f.b.path, [&f] { f.b.RunCycle(); });
@@ -772,7 +765,7 @@ TEST(GrvSettlement, AClaimOfNoTradingBranchIsSettledByTheFirstVoucher) {
     EXPECT_EQ(f.Invoices(), std::string("001|") + c.invoice);
     EXPECT_EQ(f.ClaimPostings(), c.postings);
     EXPECT_EQ(f.Claims(), c.claims);
-    EXPECT_EQ(f.UnbalancedTraces(), "0");
+    EXPECT_EQ(f.UnbalancedTraces(), 0);
     qtest::ExpectRedeliveryChangesNothing(f, id, {"CRDBalances.RecID"});
   }
 }

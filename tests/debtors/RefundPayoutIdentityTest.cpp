@@ -222,9 +222,7 @@ TEST_P(TillRefunds, EachTillsRefundIsPostedOnce) {
   EXPECT_EQ(f.CashCredits(), "40.25,65.40");
   // Two traces, each balanced.
   EXPECT_EQ(f.HqScalar("SELECT COUNT(DISTINCT GLTrace) FROM GLGAccTxans"), "2");
-  EXPECT_EQ(f.HqScalar("SELECT COUNT(*) FROM (SELECT GLTrace FROM GLGAccTxans GROUP BY GLTrace "
-                       "HAVING ROUND(SUM(Debit) - SUM(Credit), 6) <> 0)"),
-            "0");
+  EXPECT_EQ(f.UnbalancedTraces(), 0);
   EXPECT_EQ(f.HqScalar("SELECT printf('%.2f', DCurr) FROM DEBBalance WHERE Account = 'D1' AND AP = 100"), "105.65");
 
   for (const auto id : {first, second}) {

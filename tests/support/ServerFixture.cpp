@@ -77,6 +77,11 @@ void ServerFixture::Branch(const std::string& sql) const { Exec(branchPath, sql)
 std::string ServerFixture::HqScalar(const std::string& sql) const { return Scalar(hqPath, sql); }
 std::string ServerFixture::BranchScalar(const std::string& sql) const { return Scalar(branchPath, sql); }
 
+int64_t ServerFixture::UnbalancedTraces() const {
+  return std::stoll(HqScalar("SELECT COUNT(*) FROM (SELECT GLTrace FROM GLGAccTxans GROUP BY GLTrace HAVING "
+                             "abs(SUM(CASE DrCr WHEN 'D' THEN Amount ELSE -Amount END)) > 0.001)"));
+}
+
 int64_t ServerFixture::HqCount(const std::string& table, const std::string& where) const {
   return qplat::StrToInt(Scalar(hqPath, "SELECT COUNT(*) FROM " + table + (where.empty() ? "" : " WHERE " + where)));
 }

@@ -57,6 +57,8 @@ class ServerFixture {
   std::string HqScalar(const std::string& sql) const;
   std::string BranchScalar(const std::string& sql) const;
   int64_t HqCount(const std::string& table, const std::string& where = "") const;
+  // How many of HQ's ledger traces have lines that do not balance.
+  int64_t UnbalancedTraces() const;
   Rows HqRows(const std::string& sql) const { return QueryRows(hqPath, sql); }
   Rows BranchRows(const std::string& sql) const { return QueryRows(branchPath, sql); }
   // One row by column name; returns its RecID.
