@@ -1501,7 +1501,8 @@ CREATE TABLE IF NOT EXISTS DOCSizes (
   CostIncl           REAL    NOT NULL DEFAULT 0,
   SellExcl           REAL    NOT NULL DEFAULT 0,
   SellIncl           REAL    NOT NULL DEFAULT 0,
-  Seq                INTEGER NOT NULL DEFAULT 0
+  Seq                INTEGER NOT NULL DEFAULT 0,
+  SourceBranch       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS DOCSizes_Key ON DOCSizes (CO, Branch, TxTp, DocNo, LineNo);
 
@@ -1541,7 +1542,8 @@ CREATE TABLE IF NOT EXISTS DOCSerials (
   LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   SerialNo           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   LinkedSerialNo     TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  NoOfBox            INTEGER NOT NULL DEFAULT 0
+  NoOfBox            INTEGER NOT NULL DEFAULT 0,
+  SourceBranch       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS DOCSerials_Key ON DOCSerials (CO, Branch, TxTp, DocNo, LineNo);
 
@@ -1613,7 +1615,8 @@ CREATE TABLE IF NOT EXISTS DOCBins (
   StockCode          TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   LinkCode           TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   BinLoc             TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  Quantity           REAL    NOT NULL DEFAULT 0
+  Quantity           REAL    NOT NULL DEFAULT 0,
+  SourceBranch       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS DOCBins_Key ON DOCBins (CO, Branch, TxTp, DocNo, LineNo);
 
@@ -1661,7 +1664,8 @@ CREATE TABLE IF NOT EXISTS DOCDetLineDisp (
   SQMBox             REAL    NOT NULL DEFAULT 0,
   NoOfBox            TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   Notes              INTEGER NOT NULL DEFAULT 0,
-  QtyDecimal         INTEGER NOT NULL DEFAULT 0
+  QtyDecimal         INTEGER NOT NULL DEFAULT 0,
+  SourceBranch       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS DOCDetLineDisp_Key ON DOCDetLineDisp (CO, Branch, TxTp, DocNo);
 
@@ -3542,7 +3546,8 @@ CREATE TABLE IF NOT EXISTS DEBBRDispDet (
   BRDispatchNo       INTEGER NOT NULL DEFAULT 0,
   BRDispDate         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
   BRDispStatus       TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
-  BRDispNotes        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
+  BRDispNotes        TEXT    NOT NULL DEFAULT '' COLLATE QTEXT,
+  FromBranch         TEXT    NOT NULL DEFAULT '' COLLATE QTEXT
 ) STRICT;
 CREATE INDEX IF NOT EXISTS DEBBRDispDet_Key ON DEBBRDispDet (CO, Branch, DocNo, DispatchNo, StockCode);
 
