@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "platform/Formats.h"
 #include "shell/DataUMod.h"
+#include "server/HqColumns.h"
 #include "server/ServerLock.h"
 #include "server/SysConfig.h"
 #include "server/SysControl.h"
@@ -126,6 +127,7 @@ ServerForm::Step ServerForm::StartupSteps(const std::vector<std::string>& args, 
     return Step::Unstarted;
   }
   if (!HoldHQAppLock("FormShow")) return Step::Closed;
+  if (!sc_AddHqColumns(ctx_)) return Step::Closed;
 
   GetBranchNames();
   par_LoadParameters(ctx_, ctx_.con_DefCO, ctx_.con_DefBranch);

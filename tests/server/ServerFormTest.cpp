@@ -10,6 +10,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Environment.h"
+#include "server/HqColumns.h"
 #include "server/ServerForm.h"
 #include "server/SysConfig.h"
 #include "support/ProgramFiles.h"
@@ -409,6 +410,51 @@ TEST_F(Program, ParameterLoadErrorEndsTheStartUp) {
   EXPECT_FALSE(timer.enabled);
   EXPECT_EQ(form.Texts().StatusPanels[1], "Interval : 999 secs");
   EXPECT_EQ(form.Texts().lblBranch, "Main");
+}
+
+// An HQ database made by an older build: the start-up adds what this build
+// writes, keeps the rows it holds, and a second start finds nothing to add.
+TEST_F(Program, AnOlderHqDatabaseGainsTheColumnsThisBuildWrites) {
+  for (const auto& c : HqAddedColumns())
+    f.Hq(std::string("ALTER TABLE ") + c.table + " DROP COLUMN " + c.column);
+  f.Hq("INSERT INTO DOCSerials (CO, Branch, TxTp, DocNo, LineNo, SerialNo) VALUES ('01','000','POSASL','S1',1,'SN1')");
+  ASSERT_EQ(Show({"01", "001"}), StartupResult::Ready);
+  EXPECT_TRUE(ui.errors.empty());
+  Strings added;
+  for (const auto& l : LogTexts())
+    if (l.rfind("HQ Database Column Added : ", 0) == 0) added.push_back(l.substr(27));
+  EXPECT_EQ(added, (Strings{"DOCSizes.SourceBranch", "DOCSerials.SourceBranch", "DOCBins.SourceBranch",
+                            "DOCDetLineDisp.SourceBranch", "DEBBRDispDet.FromBranch"}));
+  for (const auto& c : HqAddedColumns())
+    EXPECT_EQ(f.HqScalar(std::string("SELECT COUNT(*) FROM pragma_table_info('") + c.table + "') WHERE name = '" +
+                         c.column + "'"),
+              "1")
+        << c.table;
+  EXPECT_EQ(f.HqScalar("SELECT '[' || SourceBranch || ']' FROM DOCSerials WHERE SerialNo = 'SN1'"), "[]");
+
+  const size_t lines = ui.log.size();
+  EXPECT_TRUE(sc_AddHqColumns(f.ctx));
+  EXPECT_EQ(ui.log.size(), lines);
+}
+
+TEST_F(Program, AnHqDatabaseThatRefusesANewColumnStopsTheStartUpNamingTheStatement) {
+  f.Hq("DROP TABLE DEBBRDispDet; CREATE VIEW DEBBRDispDet AS SELECT 1 AS RecID");
+  EXPECT_EQ(Show({"01", "001", "AUTO"}), StartupResult::Closed);
+  EXPECT_TRUE(view.closed);
+  EXPECT_FALSE(timer.enabled);
+  ASSERT_EQ(ErrorNumbers(), Strings{"QHO000-022"});
+  const std::string& m = ui.errors[0].message;
+  EXPECT_EQ(m.rfind("HQ Database Column NOT ADDED: DEBBRDispDet.FromBranch\r"
+                    "ALTER TABLE DEBBRDispDet ADD [FromBranch] TEXT NOT NULL DEFAULT '' COLLATE QTEXT\r",
+                    0),
+            0u)
+      << m;
+  EXPECT_NE(m.find("view"), std::string::npos) << m;
+}
+
+TEST(HqColumns, SqlServerGetsATextColumnOfItsWidthBlankInEveryRow) {
+  EXPECT_EQ(HqAddColumnSQL({"DOCBins", "SourceBranch", 10}, false),
+            "ALTER TABLE DOCBins ADD [SourceBranch] VARCHAR(10) NOT NULL DEFAULT ''");
 }
 
 // --- the timer cycle ----------------------------------------------------------
