@@ -95,9 +95,17 @@ std::string AdjustmentLineTxan(const std::string& co, const std::string& branch,
   const std::string type = headerTxTp.empty()
                                ? " AND D.[TxTp] = STKTxan.[TxTp]"
                                : " AND ( D.[TxTp] = STKTxan.[TxTp] OR STKTxan.[TxTp] = " + Q(headerTxTp) + " )";
-  return "EXISTS ( SELECT D.[RecID] FROM STKDocDet D WHERE D.[CO] = " + Q(co) + " AND D.[Branch] = " + Q(branch) +
-         " AND D.[TxTp] LIKE " + Q("STKAD%") + " AND D.[DocNo] = " + Q(docNo) +
-         line + " AND D.[StockCode] = STKTxan.[StockCode]" + type + " )";
+  const std::string headerType =
+      headerTxTp.empty() ? " AND H.[TxTp] LIKE " + Q("STKAD%") : " AND H.[TxTp] = " + Q(headerTxTp);
+  const std::string ownDay = "EXISTS ( SELECT H.[RecID] FROM STKDocHdr H WHERE H.[CO] = " + Q(co) +
+                             " AND H.[Branch] = " + Q(branch) + headerType + " AND H.[DocNo] = " + Q(docNo) +
+                             " AND H.[AuthDate] = STKTxan.[TranDate] )";
+  const std::string batchDay = "EXISTS ( SELECT B.[RecID] FROM STKSTakeHead B WHERE B.[CO] = " + Q(co) +
+                               " AND B.[Branch] = " + Q(branch) + " AND B.[BatchNo] = " + Q(docNo) +
+                               " AND B.[BatchDate] = STKTxan.[TranDate] )";
+  return "( EXISTS ( SELECT D.[RecID] FROM STKDocDet D WHERE D.[CO] = " + Q(co) + " AND D.[Branch] = " + Q(branch) +
+         " AND D.[TxTp] LIKE " + Q("STKAD%") + " AND D.[DocNo] = " + Q(docNo) + line +
+         " AND D.[StockCode] = STKTxan.[StockCode]" + type + " ) AND ( " + ownDay + " OR NOT " + batchDay + " ) )";
 }
 
 }  // namespace StkDocTables

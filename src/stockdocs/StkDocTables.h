@@ -28,6 +28,15 @@ const qrec::CopyColumns& STKIBTReqDetlColumns();  // 13
 // batches apart from adjustments and moves stock under "STKADU", "STKADD"
 // and "STKADC" with the batch number as DocNo, so number and type alone take
 // one's movements for the other's.
+// The day parts the two where they differ: a batch's movements carry its
+// count date (the head's BatchDate), an adjustment's its authorisation date
+// (AuthDate, its posting date). A movement dated the day of a batch of the
+// number is the batch's unless the adjustment was authorised that day too; on
+// one day item, line and type tell them apart. Where no batch of the number
+// was counted on the movement's day, an adjustment's line takes it whatever
+// its date, so the adjustment never leaves its own movements behind. The
+// statement runs where the rows are: at the branch, or at HQ against HQ's
+// copies of the adjustment and the batch.
 // unnumberedByItem: a transaction the branch left without a line number (0)
 // is its line's by item and type alone. The adjustment's own selection takes
 // it so, rather than leave the adjustment's movements behind; the stock

@@ -94,12 +94,15 @@ bool sagrv_ValidAP(GrvAuth& a) {
 }
 
 // The voucher's own stock transaction dates its statistics; without one (or
-// when it cannot be read) the server date stands.
+// when it cannot be read) the server date stands. The upload files the
+// movements under the voucher's branch, whichever branch's stock it shares:
+// under the sharing branch another branch's voucher of the number would date
+// them.
 void sagrv_Get_STKTxan_Date(GrvAuth& a) {
   auto& ctx = a.ctx;
   a.statsDate = qshell::sg_Date(ctx);
   auto read = qshell::pk_ReadHQ(ctx, "SELECT [TranDate], [AP] FROM STKTxan WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CO) +
-                                      " AND [Branch] = " + Q(ctx.SHSTK) + " AND [TxTp] = " + Q(a.txTp) +
+                                      " AND [Branch] = " + Q(ctx.CurTrig.Branch) + " AND [TxTp] = " + Q(a.txTp) +
                                       " AND [RefNo] = " + QI(a.grvNo));
   if (!read.ok) return;
   try {
@@ -264,9 +267,12 @@ bool sagrv_Update_StkDailyStats(GrvAuth& a, const qdb::ResultSet& l, const LineV
   });
 }
 
-// The received quantities are added to what the row holds when the batch
-// runs, not to what was read before it: two lines of one item on a voucher
-// then both count.
+// The order a voucher receives is its own branch's: the order upload files it
+// under the branch that ordered, and branches number their own orders, so the
+// purchasing-sharing branch may hold another branch's order of the number (of
+// this supplier or another). The received quantities are added to what the
+// row holds when the batch runs, not to what was read before it: two lines of
+// one item on a voucher then both count.
 bool sagrv_UpdatePurOrderLines(GrvAuth& a, const qdb::ResultSet& l, const LineValues& v) {
   auto& ctx = a.ctx;
   if (a.orderNo <= 0) return true;
@@ -277,8 +283,9 @@ bool sagrv_UpdatePurOrderLines(GrvAuth& a, const qdb::ResultSet& l, const LineVa
     sql =
         "SELECT [RecID], [Quantity], [BalQty], [RecvQty], [RecFreeQty], [BalFreeQty], [GRVQuantity] FROM PUROrdDet "
         "WITH (NOLOCK) WHERE [CO] = " +
-        Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHPUR) + " AND [OrderNo] = " + QI(a.orderNo) +
-        " AND [StockCode] = " + Q(l["StockCode"].AsString()) + " AND [LinkCode] = " + Q(l["LinkCode"].AsString());
+        Q(ctx.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch) + " AND [Account] = " + Q(a.account) +
+        " AND [OrderNo] = " + QI(a.orderNo) + " AND [StockCode] = " + Q(l["StockCode"].AsString()) +
+        " AND [LinkCode] = " + Q(l["LinkCode"].AsString());
   } catch (const qdb::DbError& e) {
     return a.Fail(failed + qshell::sg_DbText(e));
   }
@@ -376,20 +383,21 @@ bool sagrv_UpdatePurOrderHdr(GrvAuth& a, const std::string& status) {
   auto& ctx = a.ctx;
   qshell::sg_AddSQL(ctx,
                     "UPDATE [PUROrdHdr] SET [Status] = " + Q(status) + ", [GRVNo] = " + QI(a.grvNo) +
-                        " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHPUR) +
+                        " WHERE [CO] = " + Q(ctx.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch) +
                         " AND [Account] = " + Q(a.account) + " AND [OrderNo] = " + QI(a.orderNo),
                     "NEW");
   return qshell::sg_ExecSQL(ctx);
 }
 
 // An order with a line still short (or free goods still owed) is partly
-// received.
+// received: the lines of the voucher's own order, as above.
 void sagrv_SatusDetails(GrvAuth& a) {
   auto& ctx = a.ctx;
   qdb::ResultSet rs;
   auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecvQty], [Quantity], [RecFreeQty], [FreeQty] FROM PUROrdDet WITH (NOLOCK) "
                                      "WHERE [CO] = " +
-                                     Q(ctx.CO) + " AND [Branch] = " + Q(ctx.SHPUR) + " AND [OrderNo] = " + QI(a.orderNo));
+                                     Q(ctx.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch) +
+                                     " AND [Account] = " + Q(a.account) + " AND [OrderNo] = " + QI(a.orderNo));
   if (!read.ok) {
     qshell::sg_Log(ctx, "[SysSTKAuthGRV - sagrv_SatusDetails] SQL Error on Table: PURORDDET :-\r" +
                             read.error);

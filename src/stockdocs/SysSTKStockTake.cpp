@@ -66,8 +66,9 @@ bool stake_Read_Batch(qshell::SvrContext& ctx, StockTake& st) {
   if (!ReadTable(ctx, "STKSTakeCounts", "SELECT * FROM STKSTakeCounts WITH (NOLOCK) " + BranchKey(ctx) + batch,
                  st.counts))
     return false;
-  // The batch's movements of the day, not those of an adjustment's lines:
-  // the branch numbers adjustments apart from batches, under the same types.
+  // The batch's movements of the day, not those of the lines of an
+  // adjustment authorised that day: the branch numbers adjustments apart from
+  // batches, under the same types.
   if (!ReadTable(ctx, "STKTxan",
                  "SELECT * FROM STKTxan WITH (NOLOCK) " + BranchKey(ctx) + " AND [DocNo] = " + Q(st.batchNo) +
                      " AND [TranDate] = " + Q(st.date) + " AND [TxTp] IN (" + Q("STKADU") + "," + Q("STKADD") + "," +

@@ -198,64 +198,85 @@ TEST(StockAdjustment, PushesTheItemsToTheShop) {
 namespace {
 
 // Branch 001 numbers its stock-take batches apart from its adjustments: batch
-// 40 and adjustment 40 of one day, both moving stock under "STKAD" types
-// (KETTLE down in each, on different lines). Each document is made at the
-// branch just before its first delivery.
+// 40 and adjustment 40 (authorised 2024/03/05), both moving stock under
+// "STKAD" types (KETTLE down in each, on different lines). Counted the day
+// before, the batch's first two lines move the adjustment's items on the
+// adjustment's lines and types: only the day tells them apart. Each document
+// is made at the branch just before its first delivery.
 struct BatchAndAdjustment {
   explicit BatchAndAdjustment(ServerFixture& f) : f(f) {
     f.Hq("INSERT INTO SYSParameter (CO, Branch, ModCode, UserCode, ParamNo, ParamValue) VALUES "
          "('01','','GLG','',34,'4100')");
   }
+  std::string BatchDay() const { return dayBefore ? "2024/03/04" : "2024/03/05"; }
   int64_t Deliver(const std::string& which) {
     if (which == "batch") {
       if (!batchMade) MakeBatch();
-      return f.AddTrigger("STKSTB", {{"DocNo", "40"}, {"StockCode", "2024/03/05"}});
+      return f.AddTrigger("STKSTB", {{"DocNo", "40"}, {"StockCode", BatchDay()}});
     }
     if (!adjustment) {
       adjustment.emplace(f, "40");
-      Txan("STKADC", "KETTLE", unnumbered ? 0 : 1);
-      Txan("STKADD", "MUG", unnumbered ? 0 : 2);
+      Txan("STKADC", "KETTLE", unnumbered ? 0 : 1, "2024/03/05");
+      Txan("STKADD", "MUG", unnumbered ? 0 : 2, "2024/03/05");
     }
     return adjustment->Send();
   }
   void MakeBatch() {
     batchMade = true;
-    f.BranchInsert("STKSTakeHead", {{"CO", "01"}, {"Branch", "001"}, {"BatchNo", "40"}, {"BatchDate", "2024/03/05"},
+    f.BranchInsert("STKSTakeHead", {{"CO", "01"}, {"Branch", "001"}, {"BatchNo", "40"}, {"BatchDate", BatchDay()},
                                     {"WH", "W1"}, {"AP", "100"}, {"AdjustValue", "0"}});
-    for (const auto& [lineNo, tp, code] : {std::tuple<int, std::string, std::string>{1, "STKADU", "HAMMER"},
-                                           {2, "STKADD", "NAIL"},
-                                           {3, "STKADC", "KETTLE"}}) {
+    using BatchLine = std::tuple<int, std::string, std::string>;
+    const std::vector<BatchLine> sameDay = {{1, "STKADU", "HAMMER"}, {2, "STKADD", "NAIL"}, {3, "STKADC", "KETTLE"}};
+    const std::vector<BatchLine> dayBeforeLines = {{1, "STKADC", "KETTLE"}, {2, "STKADD", "MUG"}, {3, "STKADU", "HAMMER"}};
+    for (const auto& [lineNo, tp, code] : dayBefore ? dayBeforeLines : sameDay) {
       f.BranchInsert("STKSTakeSummary", {{"CO", "01"}, {"Branch", "001"}, {"BatchNo", "40"}, {"StockCode", code}});
-      Txan(tp, code, lineNo);
+      Txan(tp, code, lineNo, BatchDay());
     }
   }
-  void Txan(const std::string& txTp, const std::string& code, int lineNo) const {
+  void Txan(const std::string& txTp, const std::string& code, int lineNo, const std::string& day) const {
     f.BranchInsert("STKTxan", {{"CO", "01"}, {"Branch", "001"}, {"StockCode", code}, {"TxTp", txTp}, {"DocNo", "40"},
-                               {"TranDate", "2024/03/05"}, {"Qty", "1"}, {"WH", "W1"},
-                               {"LineNo", std::to_string(lineNo)}});
+                               {"TranDate", day}, {"Qty", "1"}, {"WH", "W1"}, {"LineNo", std::to_string(lineNo)}});
   }
   Rows Movements() const {
-    return f.HqRows("SELECT TxTp, DocNo, StockCode, LineNo FROM STKTxan ORDER BY StockCode, LineNo, RecID");
+    return f.HqRows(
+        "SELECT TxTp, DocNo, StockCode, LineNo, TranDate FROM STKTxan ORDER BY StockCode, LineNo, TranDate, RecID");
   }
   ServerFixture& f;
   bool unnumbered = false;  // the branch wrote the adjustment's movements without their line numbers
+  bool dayBefore = false;   // the batch counted the day before, its lines coinciding with the adjustment's
   bool batchMade = false;
   std::optional<Adjustment> adjustment;
 };
 
+const std::string kDay = "2024/03/05";
 const Rows kBatchMovements = {
-    {"STKADU", "40", "HAMMER", "1"}, {"STKADC", "40", "KETTLE", "3"}, {"STKADD", "40", "NAIL", "2"}};
-const Rows kAdjustmentMovements = {{"STKADC", "40", "KETTLE", "1"}, {"STKADD", "40", "MUG", "2"}};
-const Rows kBoth = {{"STKADU", "40", "HAMMER", "1"},
-                    {"STKADC", "40", "KETTLE", "1"},
-                    {"STKADC", "40", "KETTLE", "3"},
-                    {"STKADD", "40", "MUG", "2"},
-                    {"STKADD", "40", "NAIL", "2"}};
-const Rows kBothUnnumbered = {{"STKADU", "40", "HAMMER", "1"},
-                              {"STKADC", "40", "KETTLE", "0"},
-                              {"STKADC", "40", "KETTLE", "3"},
-                              {"STKADD", "40", "MUG", "0"},
-                              {"STKADD", "40", "NAIL", "2"}};
+    {"STKADU", "40", "HAMMER", "1", kDay}, {"STKADC", "40", "KETTLE", "3", kDay}, {"STKADD", "40", "NAIL", "2", kDay}};
+const Rows kAdjustmentMovements = {{"STKADC", "40", "KETTLE", "1", kDay}, {"STKADD", "40", "MUG", "2", kDay}};
+const Rows kBoth = {{"STKADU", "40", "HAMMER", "1", kDay},
+                    {"STKADC", "40", "KETTLE", "1", kDay},
+                    {"STKADC", "40", "KETTLE", "3", kDay},
+                    {"STKADD", "40", "MUG", "2", kDay},
+                    {"STKADD", "40", "NAIL", "2", kDay}};
+const Rows kBothUnnumbered = {{"STKADU", "40", "HAMMER", "1", kDay},
+                              {"STKADC", "40", "KETTLE", "0", kDay},
+                              {"STKADC", "40", "KETTLE", "3", kDay},
+                              {"STKADD", "40", "MUG", "0", kDay},
+                              {"STKADD", "40", "NAIL", "2", kDay}};
+// The batch counted the day before.
+const std::string kDayBefore = "2024/03/04";
+const Rows kBatchDayBefore = {{"STKADU", "40", "HAMMER", "3", kDayBefore},
+                              {"STKADC", "40", "KETTLE", "1", kDayBefore},
+                              {"STKADD", "40", "MUG", "2", kDayBefore}};
+const Rows kBothDaysApart = {{"STKADU", "40", "HAMMER", "3", kDayBefore},
+                             {"STKADC", "40", "KETTLE", "1", kDayBefore},
+                             {"STKADC", "40", "KETTLE", "1", kDay},
+                             {"STKADD", "40", "MUG", "2", kDayBefore},
+                             {"STKADD", "40", "MUG", "2", kDay}};
+const Rows kBothDaysApartUnnumbered = {{"STKADU", "40", "HAMMER", "3", kDayBefore},
+                                       {"STKADC", "40", "KETTLE", "0", kDay},
+                                       {"STKADC", "40", "KETTLE", "1", kDayBefore},
+                                       {"STKADD", "40", "MUG", "0", kDay},
+                                       {"STKADD", "40", "MUG", "2", kDayBefore}};
 
 }  // namespace
 
@@ -271,6 +292,7 @@ TEST(StockAdjustment, AStockTakeAndAnAdjustmentOfOneNumberEachMoveOnce) {
     std::string name;
     std::vector<Step> steps;
     bool unnumbered = false;
+    bool dayBefore = false;  // the batch counted the day before, on the adjustment's lines
   };
   const Case cases[] = {
       {"the batch first", {{"batch", "9", kBatchMovements}, {"adjustment", "9", kBoth}}},
@@ -283,12 +305,26 @@ TEST(StockAdjustment, AStockTakeAndAnAdjustmentOfOneNumberEachMoveOnce) {
         {"unknown reason", "5", kBothUnnumbered},
         {"adjustment", "9", kBothUnnumbered}},
        true},
+      // The batch counted the day before on the adjustment's lines: the day parts them.
+      {"days apart, the batch first", {{"batch", "9", kBatchDayBefore}, {"adjustment", "9", kBothDaysApart}}, false,
+       true},
+      {"days apart, the adjustment first",
+       {{"adjustment", "9", kAdjustmentMovements}, {"batch", "9", kBothDaysApart}}, false, true},
+      {"days apart, the adjustment refused, then copied again",
+       {{"batch", "9", kBatchDayBefore}, {"unknown reason", "5", kBothDaysApart}, {"adjustment", "9", kBothDaysApart}},
+       false, true},
+      {"days apart, the adjustment's movements without line numbers",
+       {{"batch", "9", kBatchDayBefore},
+        {"unknown reason", "5", kBothDaysApartUnnumbered},
+        {"adjustment", "9", kBothDaysApartUnnumbered}},
+       true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ServerFixture f;
     BatchAndAdjustment docs(f);
     docs.unnumbered = c.unnumbered;
+    docs.dayBefore = c.dayBefore;
     std::vector<int64_t> ids;
     for (const auto& step : c.steps) {
       SCOPED_TRACE(step.send);
@@ -303,6 +339,6 @@ TEST(StockAdjustment, AStockTakeAndAnAdjustmentOfOneNumberEachMoveOnce) {
     EXPECT_EQ(docs.adjustment->Balances(), (Rows{{"KETTLE", "W1", "7"}, {"MUG", "W1", "2"}}));
     for (const auto id : ids)
       if (f.Status(id) == "9") qtest::ExpectRedeliveryChangesNothing(f, id);
-    EXPECT_EQ(docs.Movements(), c.unnumbered ? kBothUnnumbered : kBoth);
+    EXPECT_EQ(docs.Movements(), c.steps.back().movements);
   }
 }

@@ -7,6 +7,7 @@
 #include "GrvFixture.h"
 #include "platform/Formats.h"
 #include "support/MockShop.h"
+#include "support/SecondBranch.h"
 
 using qtest::BranchRowSql;
 using qtest::ServerFixture;
@@ -22,8 +23,8 @@ struct Voucher {
   std::vector<Row> snapshots;  // STKGRVDAvgCosts rows beyond the key
 };
 
-Row Key(const std::string& txTp) {
-  return {{"CO", "01"}, {"Branch", "001"}, {"Account", "SUP1"}, {"TxTp", txTp}, {"GRVNo", "55"}};
+Row Key(const std::string& txTp, const std::string& branch = "001") {
+  return {{"CO", "01"}, {"Branch", branch}, {"Account", "SUP1"}, {"TxTp", txTp}, {"GRVNo", "55"}};
 }
 
 Row With(Row base, const Row& extra) {
@@ -42,13 +43,19 @@ Row Snapshot(const std::string& stockCode = "ITEM1", const std::string& rebate =
   return {{"StockCode", stockCode}, {"NewUnitRebAmnt", rebate}};
 }
 
-int64_t Send(ServerFixture& f, const Voucher& v) {
-  std::string sql = BranchRowSql("STKGRVHead", With(With(Key(v.txTp), {{"DocNo", "INV1"}, {"OrderNo", "0"}}), v.header), -1);
+// The voucher's rows as the branch holds them.
+std::string VoucherRows(const Voucher& v, const std::string& branch) {
+  const Row key = Key(v.txTp, branch);
+  std::string sql = BranchRowSql("STKGRVHead", With(With(key, {{"DocNo", "INV1"}, {"OrderNo", "0"}}), v.header), -1);
   int lineNo = 0;
   for (const auto& l : v.lines)
-    sql += BranchRowSql("STKGRVDetl", With(With(Key(v.txTp), {{"LineNo", std::to_string(++lineNo)}}), l), -1);
-  for (const auto& s : v.snapshots) sql += BranchRowSql("STKGRVDAvgCosts", With(Key(v.txTp), s), -1);
-  f.Branch(sql);
+    sql += BranchRowSql("STKGRVDetl", With(With(key, {{"LineNo", std::to_string(++lineNo)}}), l), -1);
+  for (const auto& s : v.snapshots) sql += BranchRowSql("STKGRVDAvgCosts", With(key, s), -1);
+  return sql;
+}
+
+int64_t Send(ServerFixture& f, const Voucher& v) {
+  f.Branch(VoucherRows(v, "001"));
   return f.AddTrigger(v.txTp, {{"Account", "SUP1"}, {"DocNo", "55"}});
 }
 
@@ -327,4 +334,71 @@ TEST(GrvAuthorisation, PushesTheReceivedItemsToTheShop) {
     if (r.method == "PUT") bodies.push_back(r.path + " " + r.body);
   // 36 units on hand in packs of 12.
   EXPECT_EQ(bodies, std::vector<std::string>{R"(/wp-json/wc/v3/products/11 {"stock_quantity":3,"manage_stock":true})"});
+}
+
+// Branch 002 shares branch 001's purchasing and stock (SHPUR and SHSTK "001")
+// but orders for itself: its order 900 from SUP1 reaches HQ under 002, as the
+// order upload files it, and 001 has its own order 900 (branches number their
+// own orders) and its own voucher 55. 002's voucher 55 on its order receives
+// 002's order of the voucher's supplier, and its statistics take the day of
+// 002's own movement.
+TEST(GrvAuthorisation, AVoucherReceivesItsOwnBranchsOrder) {
+  struct Case {
+    const char* name;
+    const char* otherBranch;  // of the other order 900
+    const char* otherOrder;   // its supplier, or none
+  };
+  for (const Case c : {Case{"001's order of the number from the voucher's supplier", "001", "SUP1"},
+                       Case{"001's order of the number from another supplier", "001", "SUP2"},
+                       Case{"002's order of the number from another supplier", "002", "SUP0"},
+                       Case{"no other order of the number", "", ""}}) {
+    SCOPED_TRACE(c.name);
+    ServerFixture f;
+    qtest::SecondBranch b(f, "002");
+    f.Hq("UPDATE SysBrShare SET SHPUR = '001', SHSTK = '001' WHERE BRANCH = '002'");
+    SeedItem(f);
+    if (*c.otherOrder)
+      f.Hq(std::string("INSERT INTO PUROrdHdr (CO, Branch, Account, OrderNo, Status) VALUES ('01','") +
+           c.otherBranch + "','" + c.otherOrder + "',900,'O');"
+           "INSERT INTO PUROrdDet (CO, Branch, Account, OrderNo, StockCode, LinkCode, Quantity, BalQty) VALUES "
+           "('01','" + c.otherBranch + "','" + c.otherOrder + "',900,'ITEM1','',5,5)");
+    // 001's voucher 55, moved on 2024/03/02.
+    f.Hq("INSERT INTO STKTxan (CO, Branch, TxTp, RefNo, StockCode, TranDate) VALUES "
+         "('01','001','STKGRV','55','ITEM1','2024/03/02')");
+
+    b.Exec("INSERT INTO PUROrdHdr (CO, Branch, Account, OrderNo, Status) VALUES ('01','002','SUP1',900,'O');"
+           "INSERT INTO PUROrdDet (CO, Branch, Account, OrderNo, StockCode, LinkCode, Quantity, BalQty) VALUES "
+           "('01','002','SUP1',900,'ITEM1','',2,2)");
+    const auto order = b.AddTrigger("PURORD", {{"Account", "SUP1"}, {"DocNo", "900"}});
+    b.RunCycle();
+    ASSERT_EQ(b.Status(order), "9") << b.Message(order);
+
+    Voucher v;
+    v.header = {{"OrderNo", "900"}, {"WH", "W1"}};
+    v.lines = {Line()};
+    v.snapshots = {Snapshot()};
+    b.Exec(VoucherRows(v, "002") +
+           "INSERT INTO STKTxan (CO, Branch, TxTp, RefNo, StockCode, TranDate) VALUES "
+           "('01','002','STKGRV','55','ITEM1','2024/03/05')");
+    const auto id = b.AddTrigger("STKGRV", {{"Account", "SUP1"}, {"DocNo", "55"}});
+    b.RunCycle();
+    EXPECT_EQ(b.Status(id), "9") << b.Message(id);
+    EXPECT_EQ(b.Message(id), "Transaction Successfull");
+
+    // 002's order from SUP1: both packs received, the order filled; the other order untouched.
+    qtest::Rows lines = {{"002", "SUP1", "2", "0", "24"}}, heads = {{"002", "SUP1", "C", "55"}};
+    if (*c.otherOrder) {
+      lines.push_back({c.otherBranch, c.otherOrder, "0", "5", "0"});
+      heads.push_back({c.otherBranch, c.otherOrder, "O", "0"});
+    }
+    EXPECT_EQ(f.HqRows("SELECT Branch, Account, RecvQty, BalQty, GRVCostExcl FROM PUROrdDet "
+                       "ORDER BY Account <> 'SUP1' OR Branch <> '002', Branch, Account"),
+              lines);
+    EXPECT_EQ(f.HqRows("SELECT Branch, Account, Status, GRVNo FROM PUROrdHdr "
+                       "ORDER BY Account <> 'SUP1' OR Branch <> '002', Branch, Account"),
+              heads);
+    // The statistics, kept under the stock-sharing branch, on the day of 002's movement.
+    EXPECT_EQ(f.HqRows("SELECT Branch, Period, DayNo, GRVQty FROM STKDailyStats"),
+              (qtest::Rows{{"001", "100", "5", "2"}}));
+  }
 }
