@@ -31,7 +31,7 @@ constexpr const char* kPaymentTxTp = "CRDPMC";
 // One pay-out and its posting.
 struct Payment {
   std::string payDate, docNo, account, coh, details, reference;
-  std::string till;  // that numbered the pay-out: its TillNo, or COFTillNo of the cash office
+  std::string till;  // that paid it: its TillNo, or COFTillNo of the cash office (recorded, not asked for)
   std::array<std::string, 4> stamps;  // DTODate, DTOTime, DTOUser, DTOMacID of the pay-out
   double amount = 0;
   int64_t grvNo = 0, ap = 0, txNo = 0;
@@ -43,8 +43,9 @@ std::string Step(const Twin& twin, const std::string& routine) {
   return "[" + twin.unit + " - " + twin.prefix + "_" + routine + "]";
 }
 
-// The eight conditions of the branch read and the HQ check; each adds its
-// till (the branch read the trigger's, when it names one).
+// The eight conditions of the branch read and the HQ check; for a till's
+// pay-out each adds its till (the branch read the trigger's, when it names
+// one). The cash office's pay-out is one office's, whichever till paid it.
 std::string PayoutCondition(const SvrContext& ctx, const Twin& twin, const Payment& p) {
   const auto& t = ctx.CurTrig;
   return " WHERE [CO] = " + Q(t.CO) + " AND [Branch] = " + Q(t.Branch) + " AND [TxTp] = " + Q("POSCOP") +
@@ -100,7 +101,8 @@ Found Query(SvrContext& ctx, const std::string& sql, const std::string& step, qd
 
 // The payment row this pay-out was posted as, if any: it decides whether the
 // pay-out is processed, whoever copied the pay-out itself to HQ. Another
-// till's payment of the number is another pay-out's.
+// till's payment of the number is another pay-out's; the cash office's is
+// its own whatever till it names.
 Found FindPayment(SvrContext& ctx, const Twin& twin, Payment& p) {
   qdb::ResultSet rs;
   const Found f = Query(ctx,
@@ -123,12 +125,12 @@ Found AllocationWritten(SvrContext& ctx, const Twin& twin, const Payment& p) {
                Step(twin, "IsProcessed") + " Error Reading CrdTxanDetails", rs);
 }
 
-// Whether HQ holds the pay-out row of its till already (the cash-office day
-// may have copied it first).
+// Whether HQ holds the pay-out row already, a till's of its till (the
+// cash-office day may have copied it first).
 Found IsProcessed(SvrContext& ctx, const Twin& twin, const Payment& p) {
   qdb::ResultSet rs;
-  auto read = qshell::pk_ReadHQ(ctx, twin.checkSelect + PayoutCondition(ctx, twin, p) + " AND [" +
-                                         qrec::PayoutTillColumn(twin.baseDocType) + "] = " + Q(p.till));
+  auto read = qshell::pk_ReadHQ(ctx, twin.checkSelect + PayoutCondition(ctx, twin, p) +
+                                         qrec::PayoutOfTill(twin.baseDocType, p.till));
   if (!read.ok) {
     qshell::sg_Log(ctx, Step(twin, "IsProcessed") + " Error Reading Target " + twin.table + "\r" + read.error);
     qshell::sg_TriggerFailed(ctx, twin.checkError, read.error);
@@ -251,8 +253,9 @@ bool WriteCRDTxans(SvrContext& ctx, const Twin& twin, const Payment& p) {
   c.DTOMacID = p.stamps[3];
   c.GLTrace = p.glTrace;
   c.GRVNo = static_cast<int32_t>(p.grvNo);
-  // Where it was paid and the till that numbered it: with the pay-out's
-  // number and date this row is how a pay-out sent again is known as posted.
+  // Where it was paid and the till that paid it: with the pay-out's number
+  // and date (and a till's pay-out, its till) this row is how a pay-out sent
+  // again is known as posted.
   c.BaseDocType = twin.baseDocType;
   c.BaseDocNo = p.till;
   return qshell::pk_AddRecordRow(
@@ -391,7 +394,7 @@ bool Process(SvrContext& ctx, const Twin& twin) {
   // Each till numbers its own pay-outs: a trigger that names no till may
   // stand for any of the rows read. The first pay-out HQ has not posted is
   // posted; when all are, the first left waiting for its GRV's invoice is
-  // allocated.
+  // allocated. The cash office's rows read are one pay-out.
   struct Waiting {
     size_t row;
     int64_t txNo;

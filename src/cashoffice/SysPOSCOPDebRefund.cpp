@@ -61,8 +61,9 @@ bool poscdr_ReadSourceDoc(SvrContext& ctx, DebtorRefund& r) {
                 "POSCOFPayOuts NOT FOUND at Head Office [" + t.CO + " - " + t.Branch + "] - " + r.payDate + " - " +
                     t.LinkCode + " - " + t.StockCode);
   for (; !rs.Eof(); rs.Next()) {
+    // The cash office numbers its pay-outs as one office: no till is asked for.
     const qrec::DebRefundKey key{t.CO, ctx.SHDEB, rs["SAPGLAcNo"].AsString(), t.Branch, "DEBRFN",
-                                 rs["DocNo"].AsString(), r.payDate, rs["COFTillNo"].AsString()};
+                                 rs["DocNo"].AsString(), r.payDate, ""};
     std::string error;
     switch (qrec::CashOfficePayoutPosted(ctx.vData.Quenlor, key, error)) {
       case qrec::RefundPosted::Yes:

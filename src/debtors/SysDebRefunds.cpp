@@ -56,7 +56,8 @@ struct Refund {
   const char* Table() const { return cashOffice ? "POSCOFPayouts" : "POSPayOuts"; }
   // Where it was paid, as the debtor transaction records it.
   std::string Series() const { return cashOffice ? "COF" : "TIL"; }
-  // The till that numbered the pay-out the cursor is on.
+  // The till that paid the pay-out the cursor is on: the debtor transaction
+  // records it; only a till's is asked for when testing "already posted".
   std::string Till() const { return payout[qrec::PayoutTillColumn(Series())].AsString(); }
 };
 

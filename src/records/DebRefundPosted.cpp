@@ -16,9 +16,9 @@ std::string DebtorWhere(const DebRefundKey& key) {
 }
 
 // The refund's own transaction of the pay-out: its number and type, written
-// for the series and the till given and dated the pay date. A row without a
-// series (none of the refund writers leaves it blank) cannot be told apart:
-// it counts as before, unless it carries another date.
+// for the series (a till's for the till given) and dated the pay date. A row
+// without a series (none of the refund writers leaves it blank) cannot be
+// told apart: it counts as before, unless it carries another date.
 std::string RefundOfPayout(const DebRefundKey& key, const char* baseDocType) {
   return "([TxTp] = " + Q(key.TxTp) + " AND [DocNo] = " + Q(key.DocNo) + " AND ((" +
          PostedForTill(baseDocType, key.Till) + " AND [TranDate] = " + Q(key.PayDate) + ") OR ([BaseDocType] = " +

@@ -8,9 +8,10 @@
 // Till and cash-office numbers are separate series, each till numbers its
 // own pay-outs, and a pay-out is known by its number together with its pay
 // date, so one number comes back. A debtor transaction counts for a pay-out
-// only when it was written for that series (its BaseDocType), that till (its
-// BaseDocNo), that number and that pay date, so another pay-out that shares
-// the number is still posted.
+// only when it was written for that series (its BaseDocType), that number
+// and that pay date, and a till's for that till (its BaseDocNo), so another
+// pay-out that shares the number is still posted. The cash office numbers
+// its pay-outs as one office: the till it names is not asked for.
 #include <string>
 
 #include "db/DbConnection.h"
@@ -25,7 +26,7 @@ struct DebRefundKey {
   std::string TxTp;          // the debtor transaction's type
   std::string DocNo;         // the pay-out's document number
   std::string PayDate;       // the pay-out's date
-  std::string Till;          // the till that numbered it: TillNo, or COFTillNo of the cash office
+  std::string Till;          // the till that numbered a till's pay-out (its TillNo)
 };
 
 enum class RefundPosted { No, Yes, ReadFailed };
@@ -40,10 +41,9 @@ RefundPosted DebRefundPosted(qdb::DbConnection& hq, const DebRefundKey& key, std
 
 // A cash-office pay-out to a debtor is posted once, by whichever trigger comes
 // first: the refund (its debtor transaction of type key.TxTp with the pay-out's
-// DocNo, BaseDocType "COF" of the pay-out's till, dated the pay date) or the
-// cash-office refund
-// posting (its debtor transaction marked BaseDocType "COP" with the pay-out's
-// DocNo in BaseDocNo and its date in BaseDocDate).
+// DocNo, BaseDocType "COF", dated the pay date, whatever till it names) or the
+// cash-office refund posting (its debtor transaction marked BaseDocType "COP"
+// with the pay-out's DocNo in BaseDocNo and its date in BaseDocDate).
 RefundPosted CashOfficePayoutPosted(qdb::DbConnection& hq, const DebRefundKey& key, std::string& error);
 
 }  // namespace qrec
