@@ -58,8 +58,9 @@ bool stkibc_ReadDoc(SvrContext& ctx, Claim& claim) {
 
 enum class Found { Yes, No, Failed };
 
-Found Exists(SvrContext& ctx, const std::string& table) {
-  const auto read = qshell::pk_ReadHQ(ctx, "SELECT RecID FROM " + table + " WITH (NOLOCK)" + DocSelection(ctx));
+Found Exists(SvrContext& ctx, const std::string& table, const std::string& condition = "") {
+  const auto read =
+      qshell::pk_ReadHQ(ctx, "SELECT RecID FROM " + table + " WITH (NOLOCK)" + DocSelection(ctx) + condition);
   if (read.ok) return read.rows.Eof() ? Found::No : Found::Yes;
   const std::string text = "[SysSTKIBC - stkibc_isProcessed] Error Reading " + table + "\r" + read.error;
   qshell::sg_Log(ctx, text);
@@ -69,12 +70,15 @@ Found Exists(SvrContext& ctx, const std::string& table) {
 
 // A claim is written whole in one transaction, so its raised copy at HQ means
 // an earlier run did everything. (No claim writes stock transactions; their
-// check is kept for documents that came some other way.)
-Found stkibc_isProcessed(SvrContext& ctx) {
+// check is kept for documents that came some other way.) The raised copy is
+// the one against the claim's own branch: the copy HQ keeps under this
+// branch's code of another branch's claim against it (its ToBranch this
+// branch) carries the other branch's number, which may be this claim's.
+Found stkibc_isProcessed(SvrContext& ctx, const Claim& claim) {
   Found f = Exists(ctx, "STKTxan");
   if (f == Found::Yes) qshell::sg_TriggerDone(ctx, "STKTxan Already Exists - Claim Already Processed Successfully");
   if (f != Found::No) return f;
-  f = Exists(ctx, "STKDocHdr");
+  f = Exists(ctx, "STKDocHdr", " AND [ToBranch] = " + Q(claim.ToBranch));
   if (f == Found::Yes) qshell::sg_TriggerDone(ctx, "STKDocHdr Already Exists - Claim Already Processed Successfully");
   return f;
 }
@@ -137,7 +141,7 @@ bool WriteClaim(SvrContext& ctx, Claim& claim) {
 
 bool Raise(SvrContext& ctx, Claim& claim) {
   if (!stkibc_ReadDoc(ctx, claim)) return false;
-  if (stkibc_isProcessed(ctx) != Found::No) return false;
+  if (stkibc_isProcessed(ctx, claim) != Found::No) return false;
   if (!WriteClaim(ctx, claim)) return false;
   return qshell::sg_TriggerDone(ctx, "IBT Claim Generated");
 }
