@@ -70,15 +70,15 @@ Found Exists(SvrContext& ctx, const std::string& table, const std::string& condi
 
 // A claim is written whole in one transaction, so its raised copy at HQ means
 // an earlier run did everything. (No claim writes stock transactions; their
-// check is kept for documents that came some other way.) The raised copy is
-// the one against the claim's own branch: the copy HQ keeps under this
-// branch's code of another branch's claim against it (its ToBranch this
-// branch) carries the other branch's number, which may be this claim's.
-Found stkibc_isProcessed(SvrContext& ctx, const Claim& claim) {
+// check is kept for documents that came some other way.) Under this branch's
+// code HQ also keeps its copy of every claim another branch raised against
+// this one (its ToBranch this branch), numbered by that other branch: such a
+// copy is never this branch's claim, whatever its number.
+Found stkibc_isProcessed(SvrContext& ctx) {
   Found f = Exists(ctx, "STKTxan");
   if (f == Found::Yes) qshell::sg_TriggerDone(ctx, "STKTxan Already Exists - Claim Already Processed Successfully");
   if (f != Found::No) return f;
-  f = Exists(ctx, "STKDocHdr", " AND [ToBranch] = " + Q(claim.ToBranch));
+  f = Exists(ctx, "STKDocHdr", " AND [ToBranch] <> " + Q(ctx.CurTrig.Branch));
   if (f == Found::Yes) qshell::sg_TriggerDone(ctx, "STKDocHdr Already Exists - Claim Already Processed Successfully");
   return f;
 }
@@ -141,7 +141,7 @@ bool WriteClaim(SvrContext& ctx, Claim& claim) {
 
 bool Raise(SvrContext& ctx, Claim& claim) {
   if (!stkibc_ReadDoc(ctx, claim)) return false;
-  if (stkibc_isProcessed(ctx, claim) != Found::No) return false;
+  if (stkibc_isProcessed(ctx) != Found::No) return false;
   if (!WriteClaim(ctx, claim)) return false;
   return qshell::sg_TriggerDone(ctx, "IBT Claim Generated");
 }
