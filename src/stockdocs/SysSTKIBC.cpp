@@ -58,8 +58,9 @@ bool stkibc_ReadDoc(SvrContext& ctx, Claim& claim) {
 
 enum class Found { Yes, No, Failed };
 
-Found Exists(SvrContext& ctx, const std::string& table) {
-  const auto read = qshell::pk_ReadHQ(ctx, "SELECT RecID FROM " + table + " WITH (NOLOCK)" + DocSelection(ctx));
+Found Exists(SvrContext& ctx, const std::string& table, const std::string& condition = "") {
+  const auto read =
+      qshell::pk_ReadHQ(ctx, "SELECT RecID FROM " + table + " WITH (NOLOCK)" + DocSelection(ctx) + condition);
   if (read.ok) return read.rows.Eof() ? Found::No : Found::Yes;
   const std::string text = "[SysSTKIBC - stkibc_isProcessed] Error Reading " + table + "\r" + read.error;
   qshell::sg_Log(ctx, text);
@@ -69,12 +70,15 @@ Found Exists(SvrContext& ctx, const std::string& table) {
 
 // A claim is written whole in one transaction, so its raised copy at HQ means
 // an earlier run did everything. (No claim writes stock transactions; their
-// check is kept for documents that came some other way.)
+// check is kept for documents that came some other way.) Under this branch's
+// code HQ also keeps its copy of every claim another branch raised against
+// this one (its ToBranch this branch), numbered by that other branch: such a
+// copy is never this branch's claim, whatever its number.
 Found stkibc_isProcessed(SvrContext& ctx) {
   Found f = Exists(ctx, "STKTxan");
   if (f == Found::Yes) qshell::sg_TriggerDone(ctx, "STKTxan Already Exists - Claim Already Processed Successfully");
   if (f != Found::No) return f;
-  f = Exists(ctx, "STKDocHdr");
+  f = Exists(ctx, "STKDocHdr", " AND [ToBranch] <> " + Q(ctx.CurTrig.Branch));
   if (f == Found::Yes) qshell::sg_TriggerDone(ctx, "STKDocHdr Already Exists - Claim Already Processed Successfully");
   return f;
 }

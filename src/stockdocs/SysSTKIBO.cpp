@@ -269,6 +269,9 @@ bool stkibo_PostGL(SvrContext& ctx, TransferOut& to, std::string& sql) {
   gl.SourceBranch = ctx.SHSTK;
   gl.DocNo = std::to_string(to.hdr["DocNo"].AsInteger());
   gl.DocTxTp = "STKIBO";
+  // The source is the stock-sharing code, the same for every branch sharing
+  // the stock; the sending branch, which numbered the transfer, is told here.
+  gl.Ref1 = ctx.CurTrig.Branch;
   gl.Details = to.hdr["Details"].AsString();
   gl.Remarks = "Inter-Branch Transfer OUT";
   const std::string result = gl.GenerateSQL();
@@ -317,7 +320,9 @@ bool PathA(SvrContext& ctx, TransferOut& to) {
 
 // The branch booked the stock itself: HQ adds the receiving document and its
 // trigger when missing and the ledger when the company posts it and HQ holds
-// none of the document yet, all in one transaction.
+// none of the document yet, all in one transaction. The ledger is the
+// sending branch's: another branch sharing the stock accounts numbers its
+// own transfers. Lines written before they named their sender count for any.
 bool PathB(SvrContext& ctx, TransferOut& to) {
   const Found ibi = stkibo_CheckIBI(ctx, to);
   if (ibi == Found::Failed) return false;
@@ -326,7 +331,8 @@ bool PathB(SvrContext& ctx, TransferOut& to) {
     const Found posted = Exists(ctx,
                                 "SELECT [RecID] FROM GLGAccTxans WITH (NOLOCK) WHERE [CO] = " + Q(ctx.CO) +
                                     " AND [DocTxTp] = " + Q("STKIBO") + " AND [SourceBranch] = " + Q(ctx.SHSTK) +
-                                    " AND [DocNo] = " + Q(std::to_string(to.hdr["DocNo"].AsInteger())),
+                                    " AND [DocNo] = " + Q(std::to_string(to.hdr["DocNo"].AsInteger())) +
+                                    " AND ([Ref1] = " + Q(ctx.CurTrig.Branch) + " OR [Ref1] = " + Q("") + ")",
                                 "[SysSTKIBO - stkibo_PostGL] Error Reading GLGAccTxans");
     if (posted == Found::Failed) return false;
     if (posted == Found::No && !stkibo_PostGL(ctx, to, ledger)) return false;

@@ -128,3 +128,52 @@ TEST(TransferClaim, RefusedClaimsAndAcceptancesWriteNothing) {
     EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'STKIBB'"), 0);
   }
 }
+
+// Branch 001's claim 7 against 002 leaves HQ a copy under 002 for 002 to
+// accept. Branch 002 numbers its own claims, and raises its claim 7 against
+// 003: that claim is not the copy of 001's, and reaches HQ and 003.
+TEST(TransferClaim, ABranchsOwnClaimIsNotTheCopyOfAClaimRaisedAgainstIt) {
+  ServerFixture f;
+  SeedClaim(f);
+  const auto first = f.AddTrigger("STKIBC", {{"DocNo", "7"}});
+  f.RunCycle();
+  ASSERT_EQ(f.Status(first), "9");
+
+  SecondBranch b(f, "002");
+  b.Exec(
+      "INSERT INTO STKDocHdr (CO, Branch, TxTp, DocNo, TranDate, Reference, Details, FromBranch, ToBranch, Status) "
+      "VALUES ('01','002','STKIBC',7,'2024/03/04','IBT 80','Damaged','003','003','1');"
+      "INSERT INTO STKDocDet (CO, Branch, TxTp, DocNo, LineNo, StockCode, Quantity, LinkQty, Status) "
+      "VALUES ('01','002','STKIBC',7,1,'BOLT',5,5,'1')");
+  const auto own = b.AddTrigger("STKIBC", {{"DocNo", "7"}});
+  b.RunCycle();
+  EXPECT_EQ(b.Status(own), "9");
+  EXPECT_EQ(b.Message(own), "IBT Claim Generated");
+  EXPECT_EQ(f.HqRows("SELECT Branch, Status, Reference, ToBranch FROM STKDocHdr ORDER BY RecID"),
+            (Rows{{"001", "1", "IBT 61", "002"},
+                  {"002", "2", "IBT 61", "002"},
+                  {"002", "1", "IBT 80", "003"},
+                  {"003", "2", "IBT 80", "003"}}));
+  EXPECT_EQ(f.HqRows("SELECT Branch, StockCode FROM STKDocDet WHERE StockCode = 'BOLT' ORDER BY RecID"),
+            (Rows{{"002", "BOLT"}, {"003", "BOLT"}}));
+  EXPECT_EQ(f.HqRows("SELECT Branch, TxTp, DocNo FROM SvrTrig ORDER BY RecID"),
+            (Rows{{"002", "STKIBC", "7"}, {"003", "STKIBC", "7"}}));
+
+  // Each claim sent again is still known as raised, and nothing is written twice.
+  qtest::ExpectRedeliveryChangesNothingAt(f, own, {}, b.path, [&] { b.RunCycle(); });
+  EXPECT_EQ(b.Message(own), "STKDocHdr Already Exists - Claim Already Processed Successfully");
+  qtest::ExpectRedeliveryChangesNothing(f, first);
+  EXPECT_EQ(f.Message(first), "STKDocHdr Already Exists - Claim Already Processed Successfully");
+
+  // 003 accepts 002's claim, 002 accepts 001's: each closes its own pair.
+  SecondBranch c(f, "003");
+  const auto acceptOwn = c.AddTrigger("STKIBB", {{"DocNo", "7"}, {"Text3", "002"}});
+  c.RunCycle();
+  EXPECT_EQ(c.Status(acceptOwn), "9");
+  EXPECT_EQ(f.HqRows("SELECT Branch, Status, Reference FROM STKDocHdr ORDER BY RecID"),
+            (Rows{{"001", "1", "IBT 61"}, {"002", "2", "IBT 61"}, {"002", "9", "IBT 80"}, {"003", "9", "IBT 80"}}));
+  const auto acceptFirst = b.AddTrigger("STKIBB", {{"DocNo", "7"}, {"Text3", "001"}});
+  b.RunCycle();
+  EXPECT_EQ(b.Status(acceptFirst), "9");
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(Status, '') FROM STKDocHdr"), "9999");
+}

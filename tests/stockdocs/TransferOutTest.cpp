@@ -254,3 +254,58 @@ TEST(TransferRequestRule, ShortFilledAndOverFilledLines) {
   };
   for (const auto& c : cases) EXPECT_EQ(StkRequestRule::RequestStatus(c.lines), c.status);
 }
+
+// Branches 001 and 002 share their stock accounts ("000"), so the ledger of
+// a transfer names "000" as its source whichever of them sent it. Each sends
+// its own transfer 61, booked at the branch: each transfer's ledger is posted
+// once, and sent again it is known by its own. Ledger lines written before
+// they named their sender (001's transfer 62 here) count for every sender.
+TEST(TransferOut, TwoStockSharingBranchesTransfersOfOneNumberEachPostTheirLedgerOnce) {
+  ServerFixture f;
+  SecondBranch b(f, "002");
+  f.Hq(
+      "UPDATE SysBrShare SET SHSTK = '000';"
+      "UPDATE SysAP SET APActive = 'Y', APOpen = 'Y';"
+      "INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',1500,'Stock'),('01',1510,'In transit');"
+      "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES "
+      "('01','STKIBO',1510,'D','C'),('01','STKIBO',1500,'C','C');"
+      "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',70);"
+      "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode) VALUES ('01','003','ITEM',''),('01','004','ITEM','');"
+      "INSERT INTO GLGAccTxans (CO, GLAccNo, GLTrace, TxTp, Amount, DrCr, SourceBranch, DocNo, DocTxTp, Ref1) "
+      "VALUES ('01',1510,60,'STKIBO',25,'D','000','62','STKIBO','')");
+  f.ctx.ParamTables.par_CO[20] = "Y";
+  // A transfer out of the branch's own, to `to`, its stock already moved there.
+  auto transfer = [](const std::string& branch, int docNo, const std::string& to, int total) {
+    const std::string key = "'01','" + branch + "','STKIBO'," + std::to_string(docNo);
+    return "INSERT INTO STKDocHdr (CO, Branch, TxTp, DocNo, TranDate, Details, TotalExcl, TotalIncl, DocVAT, "
+           "FromBranch, ToBranch, FromWH, ToWH, Status, AP) VALUES (" + key + ",'2024/03/07','Stock out'," +
+           std::to_string(total) + "," + std::to_string(total) + ",0,'" + branch + "','" + to + "','W1','W2','3',100);"
+           "INSERT INTO STKDocDet (CO, Branch, TxTp, DocNo, LineNo, StockCode, LinkCode, Quantity, LinkQty, "
+           "CaptureType, RecvQty, Status, SizeItem) VALUES (" + key + ",1,'ITEM','',4,4,'',1,'A','N');"
+           "INSERT INTO STKTxan (CO, Branch, StockCode, TxTp, DocNo, Qty) VALUES ('01','" + branch +
+           "','ITEM','STKIBO','" + std::to_string(docNo) + "',4)";
+  };
+  f.Branch(transfer("001", 61, "003", 40) + ";" + transfer("001", 62, "003", 25));
+  b.Exec(transfer("002", 61, "004", 70));
+  const auto first = f.AddTrigger("STKIBO", {{"DocNo", "61"}});
+  const auto older = f.AddTrigger("STKIBO", {{"DocNo", "62"}});
+  f.RunCycle();
+  const auto second = b.AddTrigger("STKIBO", {{"DocNo", "61"}});
+  b.RunCycle();
+  for (const auto& [status, message] : {std::pair{f.Status(first), f.Message(first)},
+                                        std::pair{f.Status(older), f.Message(older)},
+                                        std::pair{b.Status(second), b.Message(second)}}) {
+    EXPECT_EQ(status, "9");
+    EXPECT_EQ(message, "stkibo_isProcessed - Already Processed");
+  }
+  const std::vector<std::string> ledger = {"1510|D|25|62|", "1500|C|40|61|001", "1510|D|40|61|001",
+                                           "1500|C|70|61|002", "1510|D|70|61|002"};
+  const std::string legs = "SELECT GLAccNo, DrCr, Amount, DocNo, Ref1 FROM GLGAccTxans ORDER BY RecID";
+  EXPECT_EQ(Rows(f.hqPath, legs), ledger);
+  EXPECT_EQ(f.HqCount("STKDocHdr", "TxTp = 'STKIBI'"), 3);
+
+  // The upload copies the document afresh each time (new RecIDs); nothing else moves.
+  qtest::ExpectRedeliveryChangesNothing(f, first, {"RecID"});
+  qtest::ExpectRedeliveryChangesNothingAt(f, second, {"RecID"}, b.path, [&] { b.RunCycle(); });
+  EXPECT_EQ(Rows(f.hqPath, legs), ledger);
+}
