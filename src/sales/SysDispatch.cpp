@@ -72,11 +72,12 @@ bool sysd_GetSourceData(SvrContext& ctx, DispatchRequest& rq) {
     if (i == 0) rq.invoiceHeaderBranch = invoiceHeader["Branch"].AsString();
   }
   // Branches number their invoices and notes themselves: another branch's
-  // note of this number to the same dispatching branch is not this one's.
+  // note of this number to the same dispatching branch is not this one's. A
+  // header that names no asking branch was filed so before and is kept.
   const auto hq = qshell::pk_ReadHQ(ctx,
         std::string("SELECT * FROM DEBBRDispHdr WITH (NOLOCK) ") + " WHERE [CO] = " + co + " AND [Branch] = " +
         Q(rq.dispatchingBranch) + " AND [DocNo] = " + Q(rq.invoiceNo) + " AND [DispatchNo] = " + Q(rq.dispatchNo) +
-        " AND [Account] = " + Q(rq.account) + " AND [FromBranch] = " + Q(rq.requestingBranch));
+        " AND [Account] = " + Q(rq.account) + " AND [FromBranch] IN (" + Q(rq.requestingBranch) + ", '')");
   if (!hq.ok) return ReadFailed(ctx, "DEBBRDispHdr", hq.error);
   rq.hqHeaderFound = !hq.rows.Eof();
   return true;
