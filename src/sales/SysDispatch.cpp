@@ -73,7 +73,8 @@ bool sysd_GetSourceData(SvrContext& ctx, DispatchRequest& rq) {
   }
   // Branches number their invoices and notes themselves: another branch's
   // note of this number to the same dispatching branch is not this one's. A
-  // header that names no asking branch was filed so before and is kept.
+  // header filed before headers named the asking branch names none; it still
+  // stands for its note.
   const auto hq = qshell::pk_ReadHQ(ctx,
         std::string("SELECT * FROM DEBBRDispHdr WITH (NOLOCK) ") + " WHERE [CO] = " + co + " AND [Branch] = " +
         Q(rq.dispatchingBranch) + " AND [DocNo] = " + Q(rq.invoiceNo) + " AND [DispatchNo] = " + Q(rq.dispatchNo) +
