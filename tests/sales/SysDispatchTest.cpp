@@ -422,6 +422,7 @@ struct TwoAskersCase {
   const char* secondAnswerNo;  // 003's number of its answer to 002 (001's is 7)
   bool firstAsksFirst;         // 001's request before 002's
   bool firstAnsweredFirst;     // 003's reject of 001's line before 002's
+  bool firstFiledBefore;       // HQ filed 001's line before lines named who asked
 };
 void PrintTo(const TwoAskersCase& c, std::ostream* os) { *os << c.name; }
 
@@ -449,6 +450,7 @@ TEST_P(TwoAskersOneInvoiceNumber, EachNoteIsFiledAndAnsweredOnceAsItsOwn) {
   const auto firstRequest = [&] {
     firstAsks = f.AddTrigger("DEBDSP", request(first));
     f.RunCycle();
+    if (c.firstFiledBefore) f.Hq("UPDATE DEBBRDispDet SET FromBranch = '' WHERE FromBranch = '001'");
   };
   const auto otherRequest = [&] {
     otherAsks = second.AddTrigger("DEBDSP", request(other));
@@ -466,6 +468,7 @@ TEST_P(TwoAskersOneInvoiceNumber, EachNoteIsFiledAndAnsweredOnceAsItsOwn) {
   EXPECT_EQ(second.Status(otherAsks) + "|" + second.Message(otherAsks), done);
 
   const std::string acc2 = c.secondAccount;
+  const std::string firstLine = c.firstFiledBefore ? "003::ACC1" : "003:001:ACC1";
   const auto headers = [&] {
     return f.HqScalar(
         "SELECT group_concat(Branch || ':' || FromBranch || ':' || Account || ':' || Name || ':' || Address1 || ':' || "
@@ -493,7 +496,7 @@ TEST_P(TwoAskersOneInvoiceNumber, EachNoteIsFiledAndAnsweredOnceAsItsOwn) {
   };
   EXPECT_EQ(headers(), "003:001:ACC1:Site 001:001 Road:gate code 001:0:,003:002:" + acc2 +
                            ":Site 002:002 Road:gate code 002:0:");
-  EXPECT_EQ(lines(), "003:001:ACC1:2:3.0:0::,003:002:" + acc2 + ":2:2.0:0::");
+  EXPECT_EQ(lines(), firstLine + ":2:3.0:0::,003:002:" + acc2 + ":2:2.0:0::");
   // Priced from the invoice the request names, not the older one of the item.
   EXPECT_EQ(bookings("STKDRB"), "001:100:1:3.0:12.5:2:20.0:Dispatch request from Branch: 001,"
                                 "002:100:1:2.0:11.0:2:20.0:Dispatch request from Branch: 002");
@@ -526,7 +529,7 @@ TEST_P(TwoAskersOneInvoiceNumber, EachNoteIsFiledAndAnsweredOnceAsItsOwn) {
 
   const std::string answeredHeaders = "003:001:ACC1:Site 001:001 Road:gate code 001:C:R,003:002:" + acc2 +
                                       ":Site 002:002 Road:gate code 002:P:R";
-  const std::string answeredLines = "003:001:ACC1:2:3.0:7:R:none for 001,003:002:" + acc2 + ":2:2.0:" +
+  const std::string answeredLines = firstLine + ":2:3.0:7:R:none for 001,003:002:" + acc2 + ":2:2.0:" +
                                     c.secondAnswerNo + ":R:none for 002";
   const std::string rejected = "003:100:1:2.0:11.0:2:18.0:Dispatch rejected at: 003,"
                                "003:100:1:3.0:12.5:2:17.0:Dispatch rejected at: 003";
@@ -561,10 +564,12 @@ TEST_P(TwoAskersOneInvoiceNumber, EachNoteIsFiledAndAnsweredOnceAsItsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(
     DispatchNote, TwoAskersOneInvoiceNumber,
-    ::testing::Values(TwoAskersCase{"SharedDebtorAnswersNumberedApart", "ACC1", "8", true, true},
-                      TwoAskersCase{"SharedDebtorOneAnswerNumber", "ACC1", "7", false, false},
-                      TwoAskersCase{"DebtorEachOneAnswerNumber", "ACC2", "7", true, false},
-                      TwoAskersCase{"DebtorEachAnswersNumberedApart", "ACC2", "8", false, true}),
+    ::testing::Values(TwoAskersCase{"SharedDebtorAnswersNumberedApart", "ACC1", "8", true, true, false},
+                      TwoAskersCase{"SharedDebtorOneAnswerNumber", "ACC1", "7", false, false, false},
+                      TwoAskersCase{"DebtorEachOneAnswerNumber", "ACC2", "7", true, false, false},
+                      TwoAskersCase{"DebtorEachAnswersNumberedApart", "ACC2", "8", false, true, false},
+                      TwoAskersCase{"FirstLineFiledBeforeOneAnswerNumber", "ACC1", "7", true, false, true},
+                      TwoAskersCase{"FirstLineFiledBeforeAnswersNumberedApart", "ACC1", "8", true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Branches that file their invoices under the debtor-sharing branch 000 hold
