@@ -293,7 +293,7 @@ const CopyColumns& DEBBRDispDetColumns() {
       {"DispatchNo", I},  {"LineNo", I},       {"StockCode", T}, {"LinkCode", T},     {"Description1", T},
       {"Description2", T}, {"TileItem", T},    {"SqmBox", F},    {"Quantity", F},     {"Units", F},
       {"WH", T},          {"InvQty", F},       {"DispatchID", I}, {"DispBoxes", I},   {"DispatchQty", F},
-      {"DispatchBalance", F}};
+      {"DispatchBalance", F}, {"FromBranch", T}};
   return cols;
 }
 

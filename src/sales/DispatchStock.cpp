@@ -14,7 +14,7 @@ using qplat::QF;
 using qplat::QI;
 
 bool GetDispatchItem(qshell::SvrContext& ctx, const std::string& masterBranch, const std::string& sourceBranch,
-                     const std::string& item, double quantity, DispatchItem& out) {
+                     const std::string& invoiceNo, const std::string& item, double quantity, DispatchItem& out) {
   qdb::ResultSet rs;
   auto read = qshell::pk_ReadHQ(ctx,
             std::string("SELECT T0.[Price], T0.[PriceExcl], T0.[PriceIncl], T1.[LastCostExcl], T1.[LastCostIncl], ") +
@@ -22,7 +22,8 @@ bool GetDispatchItem(qshell::SvrContext& ctx, const std::string& masterBranch, c
             " T0.[Units], T0.[VATRate], T0.[VATIndicator] " + " FROM DocDetails T0 WiTH (NOLOCK) " +
             " LEFT JOIN STKMaster T1 WITH (NOLOCK) " + " ON T0.[CO] = T1.[CO] " + " AND T1.[Branch] = " +
             Q(masterBranch) + " AND T0.[Stockcode] = T1.[Stockcode] " + " WHERE T0.[CO] = " + Q(ctx.CurTrig.CO) +
-            " AND T0.[SourceBranch] = " + Q(sourceBranch) + " AND T0.[Stockcode] = " + Q(item));
+            " AND T0.[SourceBranch] = " + Q(sourceBranch) + " AND T0.[DocNo] = " + Q(invoiceNo) +
+            " AND T0.[Stockcode] = " + Q(item));
   if (!read.ok) {
     qshell::sg_Log(ctx, std::string("SysBRDispatch - [Get_Stock_Info] Error Reading STKMaster - DocDetails ") + "\r" +
                             read.error);

@@ -18,11 +18,12 @@ struct DispatchItem {
   double kitQty = 0;
 };
 
-// Reads the first HQ invoice line of the source branch with the item (by
-// company, source branch and item, not by invoice) joined to the item master
-// of masterBranch. False when there is none or the read fails (logged).
+// Reads the HQ line with the item of the source branch's invoice invoiceNo,
+// joined to the item master of masterBranch. The branch's other invoices of
+// the item price nothing here: the dispatch is of this invoice. False when
+// there is none or the read fails (logged).
 bool GetDispatchItem(qshell::SvrContext& ctx, const std::string& masterBranch, const std::string& sourceBranch,
-                     const std::string& item, double quantity, DispatchItem& out);
+                     const std::string& invoiceNo, const std::string& item, double quantity, DispatchItem& out);
 
 // HQ's on hand of the item in the branch's warehouse, before the change. A
 // missing balance row ends the trigger "5" with "STKBalance NOT FOUND :

@@ -27,7 +27,7 @@ struct DispatchRequest {
   std::string invoiceHeaderBranch;  // read 1's Branch, forwarded as the sub-account
   qdb::ResultSet line;              // read 4: the branch's dispatch line
   qdb::ResultSet header;            // read 5: the branch's dispatch header
-  bool hqHeaderFound = false;       // read 6
+  bool hqHeaderFound = false;       // read 6: this branch's header of the note
   qsales::DispatchItem stock;
 };
 
@@ -71,10 +71,14 @@ bool sysd_GetSourceData(SvrContext& ctx, DispatchRequest& rq) {
     if (reads[i].keep->Eof()) return NotFound(ctx, reads[i].missing, rq);
     if (i == 0) rq.invoiceHeaderBranch = invoiceHeader["Branch"].AsString();
   }
+  // Branches number their invoices and notes themselves: another branch's
+  // note of this number to the same dispatching branch is not this one's. A
+  // header filed before headers named the asking branch names none; it still
+  // stands for its note.
   const auto hq = qshell::pk_ReadHQ(ctx,
         std::string("SELECT * FROM DEBBRDispHdr WITH (NOLOCK) ") + " WHERE [CO] = " + co + " AND [Branch] = " +
         Q(rq.dispatchingBranch) + " AND [DocNo] = " + Q(rq.invoiceNo) + " AND [DispatchNo] = " + Q(rq.dispatchNo) +
-        " AND [Account] = " + Q(rq.account));
+        " AND [Account] = " + Q(rq.account) + " AND [FromBranch] IN (" + Q(rq.requestingBranch) + ", '')");
   if (!hq.ok) return ReadFailed(ctx, "DEBBRDispHdr", hq.error);
   rq.hqHeaderFound = !hq.rows.Eof();
   return true;
@@ -97,10 +101,10 @@ bool DispatchingBranchKnown(SvrContext& ctx, const DispatchRequest& rq) {
 
 // A request HQ already filed is not booked a second time: a run again after
 // a lost write-back must not move the stock twice. Branches number their
-// invoices and dispatch notes themselves, and the line filed under the
-// dispatching branch does not record who asked: a request is filed when HQ
-// holds its line for its debtor and the stock booking of the branch that
-// asked (as sysd_Insert_STKTxan writes it).
+// invoices and dispatch notes themselves: a request is filed when HQ holds
+// its line for its debtor from the branch that asked and that branch's stock
+// booking (as sysd_Insert_STKTxan writes it). A line filed before lines
+// recorded who asked carries no asking branch; the booking tells whose it is.
 enum class Filed { No, Yes, ReadFailed };
 Filed AlreadyFiled(SvrContext& ctx, const DispatchRequest& rq) {
   std::string line;
@@ -108,7 +112,8 @@ Filed AlreadyFiled(SvrContext& ctx, const DispatchRequest& rq) {
     line = std::string("SELECT [RecID] FROM DEBBRDispDet WITH (NOLOCK) ") + " WHERE [CO] = " + Q(ctx.CurTrig.CO) +
            " AND [Branch] = " + Q(rq.dispatchingBranch) + " AND [DocNo] = " + Q(rq.invoiceNo) +
            " AND [DispatchNo] = " + qrec::CopyValue(rq.line, {"DispatchNo", CopyKind::Integer}) +
-           " AND [StockCode] = " + Q(rq.item) + " AND [Account] = " + Q(rq.line["Account"].AsString());
+           " AND [StockCode] = " + Q(rq.item) + " AND [Account] = " + Q(rq.line["Account"].AsString()) +
+           " AND [FromBranch] IN (" + Q(rq.requestingBranch) + ", '')";
   } catch (const qdb::DbError& e) {
     ReadFailed(ctx, "DEBBRDispDet", e.what());
     return Filed::ReadFailed;
@@ -131,23 +136,30 @@ Filed AlreadyFiled(SvrContext& ctx, const DispatchRequest& rq) {
   return bookings.rows.Eof() ? Filed::No : Filed::Yes;
 }
 
-// The branch's line filed under the dispatching branch.
+// The branch's line filed under the dispatching branch, naming the branch
+// that asked: the reject answers that branch's line only.
 void sysd_Insert_DispDet(SvrContext& ctx, DispatchRequest& rq) {
   qshell::sg_AddSQL(ctx, qrec::CopyInsert("[DEBBRDispDet]", qrec::DEBBRDispDetColumns(), rq.line,
-                                          {{"CO", ctx.CurTrig.CO}, {"Branch", rq.dispatchingBranch}}));
+                                          {{"CO", ctx.CurTrig.CO},
+                                           {"Branch", rq.dispatchingBranch},
+                                           {"FromBranch", rq.requestingBranch}}));
 }
 
-// The branch's header, addressed to the dispatching branch and not yet dispatched.
+// The branch's header, from the branch that asked to the dispatching branch
+// and not yet dispatched. The header is found again by the branch that asked,
+// so that is what it names, whatever the branch's own row holds.
 void sysd_Insert_DispHdr(SvrContext& ctx, DispatchRequest& rq) {
   qshell::sg_AddSQL(ctx, qrec::CopyInsert("[DEBBRDispHdr]", qrec::DEBBRDispHdrColumns(), rq.header,
                                           {{"CO", ctx.CurTrig.CO},
                                            {"Branch", rq.dispatchingBranch},
+                                           {"FromBranch", rq.requestingBranch},
                                            {"ToBranch", rq.dispatchingBranch},
                                            {"Status", "0"}}));
 }
 
 bool Get_Stock_Info(SvrContext& ctx, DispatchRequest& rq) {
-  if (!qsales::GetDispatchItem(ctx, rq.requestingBranch, rq.requestingBranch, rq.item, rq.quantity, rq.stock))
+  if (!qsales::GetDispatchItem(ctx, rq.requestingBranch, rq.requestingBranch, rq.invoiceNo, rq.item, rq.quantity,
+                               rq.stock))
     return false;
   rq.lineNo = rq.stock.lineNo;
   return true;

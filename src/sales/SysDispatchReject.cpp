@@ -20,9 +20,10 @@ struct DispatchReject {
   std::string invoiceHeaderBranch;  // read 1's Branch, forwarded as the sub-account
   int64_t dispatchNo = 0;           // the line's HQ dispatch number
   std::string brDispStatus;
-  qdb::ResultSet line;    // read 4
-  qdb::ResultSet header;  // read 5
-  qdb::ResultSet hqLine;  // HQ's line of the dispatch
+  qdb::ResultSet line;      // read 4
+  qdb::ResultSet header;    // read 5
+  qdb::ResultSet hqLine;    // HQ's line of the dispatch
+  qdb::ResultSet hqHeader;  // HQ's header of the dispatch
   qsales::DispatchItem stock;
 };
 
@@ -58,6 +59,14 @@ bool RunReads(SvrContext& ctx, DispatchReject& rj, qdb::DbConnection& conn, Read
   return true;
 }
 
+// The dispatching branch holds the notes of every branch that asked it, and
+// branches number their invoices and notes themselves: a note is the asking
+// (invoicing) branch's. A row filed before notes recorded who asked names
+// none; it is taken as before, after a row that names the branch.
+std::string AskedBy(const DispatchReject& rj) {
+  return " AND [FromBranch] IN (" + Q(rj.invoicingBranch) + ", '') ORDER BY [FromBranch] DESC";
+}
+
 bool sysdr_GetSourceData(SvrContext& ctx, DispatchReject& rj) {
   const std::string co = Q(ctx.CurTrig.CO);
   qdb::ResultSet invoiceHeader, scratch;
@@ -72,7 +81,9 @@ bool sysdr_GetSourceData(SvrContext& ctx, DispatchReject& rj) {
        " WHERE [CO] = " + co + " AND [Branch] = " + Q(rj.subAccount) + " AND [DocNo] = " + Q(rj.invoiceNo),
        &scratch},
       {"DEBBRDispDet", "DEBDispDet", "DEBDispDet",
-       dispatching + " AND [BRDispatchNo] = " + Q(rj.brDispatchNo) + " AND [StockCode] = " + Q(rj.item), &rj.line},
+       dispatching + " AND [BRDispatchNo] = " + Q(rj.brDispatchNo) + " AND [StockCode] = " + Q(rj.item) +
+           AskedBy(rj),
+       &rj.line},
       {"DEBBRDispHdr", "DEBBRDispHdr", "DEBBRDispHdr", "", &rj.header},
   };
   return RunReads(ctx, rj, ctx.vData.Branch, reads, std::size(reads), "sysd_GetSourceData", [&](size_t i) {
@@ -81,29 +92,32 @@ bool sysdr_GetSourceData(SvrContext& ctx, DispatchReject& rj) {
       rj.dispatchNo = rj.line["DispatchNo"].AsInteger();
       rj.brDispStatus = rj.line["BRDispStatus"].AsString();
       rj.quantity = rj.line["DispatchQty"].AsFloat();
-      reads[4].conditions = dispatching + " AND [DispatchNo] = " + qplat::QI(rj.dispatchNo);
+      reads[4].conditions = dispatching + " AND [DispatchNo] = " + qplat::QI(rj.dispatchNo) + AskedBy(rj);
     }
   });
 }
 
 bool sysdr_GetLocalData(SvrContext& ctx, DispatchReject& rj) {
-  qdb::ResultSet scratch;
   const std::string line = " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(rj.dispatchingBranch) +
                            " AND [DocNo] = " + Q(rj.invoiceNo) + " AND [DispatchNo] = " + qplat::QI(rj.dispatchNo);
   Read reads[] = {
-      {"DEBBRDispDet", "DEBDispDet", "DEBDispDet", line + " AND [StockCode] = " + Q(rj.item), &rj.hqLine},
-      {"DEBBRDispHdr", "DEBBRDispHdr", "DEBBRDispHdr", line, &scratch},
+      {"DEBBRDispDet", "DEBDispDet", "DEBDispDet", line + " AND [StockCode] = " + Q(rj.item) + AskedBy(rj),
+       &rj.hqLine},
+      {"DEBBRDispHdr", "DEBBRDispHdr", "DEBBRDispHdr", line + AskedBy(rj), &rj.hqHeader},
   };
   return RunReads(ctx, rj, ctx.vData.Quenlor, reads, std::size(reads), "sysdr_GetLocalData", [](size_t) {});
 }
 
 bool Get_Stock_Info(SvrContext& ctx, DispatchReject& rj) {
   const std::string& master = rj.brDispStatus == "R" ? rj.invoicingBranch : rj.dispatchingBranch;
-  if (!qsales::GetDispatchItem(ctx, master, rj.invoicingBranch, rj.item, rj.quantity, rj.stock)) return false;
+  if (!qsales::GetDispatchItem(ctx, master, rj.invoicingBranch, rj.invoiceNo, rj.item, rj.quantity, rj.stock))
+    return false;
   rj.lineNo = rj.stock.lineNo;
   return true;
 }
 
+// HQ's line the reject answers is the one read found: the invoicing
+// branch's, or one filed before lines named who asked.
 void sysdr_Update_DispDet(SvrContext& ctx, DispatchReject& rj) {
   const auto& l = rj.line;
   qshell::sg_AddSQL(ctx, std::string("UPDATE [DEBBRDispDet] SET ") + "[BROnhand] = " +
@@ -114,10 +128,12 @@ void sysdr_Update_DispDet(SvrContext& ctx, DispatchReject& rj) {
                              qrec::CopyValue(l, {"BRDispNotes", CopyKind::Text}) + " WHERE [CO] = " +
                              Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(rj.dispatchingBranch) +
                              " AND [StockCode] = " + Q(rj.item) + " AND [LinkCode] = " + Q(rj.linkCode) +
-                             " AND [DispatchNo] = " + qplat::QI(rj.dispatchNo) + " AND [DocNo] = " + Q(rj.invoiceNo));
+                             " AND [DispatchNo] = " + qplat::QI(rj.dispatchNo) + " AND [DocNo] = " + Q(rj.invoiceNo) +
+                             " AND [FromBranch] = " + Q(rj.hqLine["FromBranch"].AsString()));
 }
 
-// Every HQ dispatch header of the invoice for that branch, whatever its number.
+// Every HQ dispatch header of the invoice for that branch, whatever its
+// number, from the branch that asked as HQ's header read found it.
 void sysdr_Update_DispHdr(SvrContext& ctx, DispatchReject& rj) {
   const auto& h = rj.header;
   qshell::sg_AddSQL(ctx, std::string("UPDATE [DEBBRDispHdr] SET ") + "[Status] = " +
@@ -126,9 +142,13 @@ void sysdr_Update_DispHdr(SvrContext& ctx, DispatchReject& rj) {
                              " [DTOUser] = " + Q(ctx.SvrUser) + "," + " [DTOMacID] = " + Q(ctx.MacID) + "," +
                              "[BRDispStatus] = " + qrec::CopyValue(h, {"BRDispStatus", CopyKind::Text}) +
                              " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(rj.dispatchingBranch) +
-                             " AND [DocNo] = " + Q(rj.invoiceNo));
+                             " AND [DocNo] = " + Q(rj.invoiceNo) +
+                             " AND [FromBranch] = " + Q(rj.hqHeader["FromBranch"].AsString()));
 }
 
+// Branches that file their invoices under one sharing branch can hold one
+// invoice number each: the record is the debtor's. One that names no debtor
+// is marked as before.
 void sysdr_Update_DispInv(SvrContext& ctx, DispatchReject& rj) {
   qshell::sg_AddSQL(ctx, std::string("UPDATE [DEBDispInv] SET ") + " [Status] = " + Q("P") + "," + " [DTODate] = " +
                              Q(qshell::sg_Date(ctx)) + "," + " [DTOTime] = " + Q(qshell::sg_Time()) + "," +
@@ -136,7 +156,7 @@ void sysdr_Update_DispInv(SvrContext& ctx, DispatchReject& rj) {
                              " [Comment] = " +
                              Q("Partial status auto-refresh: Some items on the invoice were returned or dispatched.") +
                              " WHERE [CO] = " + Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(rj.subAccount) +
-                             " AND [DocNo] = " + Q(rj.invoiceNo));
+                             " AND [DocNo] = " + Q(rj.invoiceNo) + " AND [Account] IN (" + Q(rj.account) + ", '')");
 }
 
 void sysdr_Insert_STKTxan(SvrContext& ctx, DispatchReject& rj) {
@@ -195,8 +215,8 @@ bool sysdr_Process(SvrContext& ctx) {
   // A line missing at HQ ends "5" with nothing queued.
   if (sysdr_GetLocalData(ctx, rj)) {
     if (!Get_Stock_Info(ctx, rj)) return NotFound(ctx, "Doc DocDetails - STKMaster", rj);
-    // HQ's line already holds this reject: a run again after a lost
-    // write-back must not move the stock a second time.
+    // HQ's line of the invoicing branch already holds this reject: a run
+    // again after a lost write-back must not move the stock a second time.
     if (rj.brDispStatus == "R" && rj.hqLine["BRDispStatus"].AsString() == "R" &&
         rj.hqLine["BRDispatchNo"].AsString() == rj.line["BRDispatchNo"].AsString())
       return qshell::sg_TriggerDone(ctx, "Dispatch Reject already at HQ : " + rj.invoiceNo + " - not applied again");

@@ -363,3 +363,242 @@ TEST(DispatchReject, OtherStatusesAndFailures) {
     EXPECT_EQ(f.HqCount("SvrTrig"), 0);
   }
 }
+
+namespace {
+
+// Branches 001 and 002 number their invoices and dispatch notes themselves:
+// each asks branch 003 to dispatch ITEM1 of its own invoice 100 on its note 1,
+// and each sold ITEM1 before on an invoice 098 (line 5 at 9.90). Branch 003
+// rejects both lines.
+struct Asker {
+  std::string branch, account, qty, price, answerNo, answerStatus;
+};
+
+// The asker's invoice and note at its own database (written through atBranch),
+// at the dispatching branch 003 (its copy of the note, answered "R"), and at
+// HQ (the older and the named invoice line, item master, balance and the
+// invoice's dispatch record).
+void SeedAsker(ServerFixture& f, const std::function<void(const std::string&)>& atBranch,
+               const qtest::SecondBranch& dispatcher, const Asker& a) {
+  const std::string b = Q(a.branch), acc = Q(a.account);
+  atBranch(
+      "INSERT INTO DOCHeader (CO, Branch, TxTp, DocNo, Account, SourceBranch) VALUES "
+      "('01'," + b + ",'POSASL','100'," + acc + "," + b + ");"
+      "INSERT INTO DOCDetails (CO, Branch, TxTp, DocNo, Account, SourceBranch, LineNo, StockCode) VALUES "
+      "('01'," + b + ",'POSASL','100'," + acc + "," + b + ",2,'ITEM1');"
+      "INSERT INTO DEBDispInv (CO, Branch, DocNo, Account) VALUES ('01'," + b + ",'100'," + acc + ");"
+      "INSERT INTO DEBBRDispDet (CO, Branch, Account, TxTp, DocNo, DispatchNo, LineNo, StockCode, LinkCode, "
+      "Description1, WH, DispatchQty) VALUES ('01'," + b + "," + acc + ",'POSASL','100',1,2,'ITEM1','','Tile','W1'," +
+      a.qty + ");"
+      "INSERT INTO DEBBRDispHdr (CO, Branch, Account, Name, TxTp, DocNo, DispatchNo, Address1, Notes, WH, FromBranch, "
+      "ToBranch, Status) VALUES ('01'," + b + "," + acc + "," + Q("Site " + a.branch) + ",'POSASL','100',1," +
+      Q(a.branch + " Road") + "," + Q("gate code " + a.branch) + ",'W1'," + b + "," + b + ",'A')");
+  dispatcher.Exec(
+      "INSERT INTO DOCHeader (CO, Branch, TxTp, DocNo, Account, SourceBranch) VALUES "
+      "('01'," + b + ",'POSASL','100'," + acc + "," + b + ");"
+      "INSERT INTO DOCDetails (CO, Branch, TxTp, DocNo, SourceBranch, StockCode) VALUES "
+      "('01'," + b + ",'POSASL','100'," + b + ",'ITEM1');"
+      "INSERT INTO DEBDispInv (CO, Branch, DocNo, Account) VALUES ('01'," + b + ",'100'," + acc + ");"
+      "INSERT INTO DEBBRDispDet (CO, Branch, Account, DocNo, DispatchNo, StockCode, DispatchQty, BROnhand, "
+      "BRDispatchNo, BRDispDate, BRDispStatus, BRDispNotes, FromBranch) VALUES ('01','003'," + acc + ",'100',1,"
+      "'ITEM1'," + a.qty + ",0," + a.answerNo + ",'2024/03/07','R'," + Q("none for " + a.branch) + "," + b + ");"
+      "INSERT INTO DEBBRDispHdr (CO, Branch, Account, DocNo, DispatchNo, Status, BRDispStatus, FromBranch) VALUES "
+      "('01','003'," + acc + ",'100',1," + Q(a.answerStatus) + ",'R'," + b + ")");
+  f.Hq(
+      "INSERT INTO DOCDetails (CO, Branch, TxTp, DocNo, Account, SourceBranch, LineNo, StockCode, Price, "
+      "PriceExcl, PriceIncl, VATRate, VATIndicator, Units) VALUES "
+      "('01'," + b + ",'POSASL','098'," + acc + "," + b + ",5,'ITEM1',9.9,9.9,11.39,15,'Y',1),"
+      "('01'," + b + ",'POSASL','100'," + acc + "," + b + ",2,'ITEM1'," + a.price + "," + a.price + "," + a.price +
+      ",15,'Y',1);"
+      "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode) VALUES ('01'," + b + ",'ITEM1','');"
+      "INSERT INTO STKBalance (CO, Branch, StockCode, LinkCode, WH, Onhand, Dispatch) VALUES "
+      "('01'," + b + ",'ITEM1','','W1',20,0);"
+      "INSERT INTO DEBDispInv (CO, Branch, DocNo, Account) VALUES ('01'," + b + ",'100'," + acc + ")");
+}
+
+struct TwoAskersCase {
+  const char* name;
+  const char* secondAccount;   // 002's debtor: 001's (shared) or its own
+  const char* secondAnswerNo;  // 003's number of its answer to 002 (001's is 7)
+  bool firstAsksFirst;         // 001's request before 002's
+  bool firstAnsweredFirst;     // 003's reject of 001's line before 002's
+  bool firstFiledBefore;       // HQ filed 001's line before lines named who asked
+};
+void PrintTo(const TwoAskersCase& c, std::ostream* os) { *os << c.name; }
+
+class TwoAskersOneInvoiceNumber : public ::testing::TestWithParam<TwoAskersCase> {};
+
+}  // namespace
+
+TEST_P(TwoAskersOneInvoiceNumber, EachNoteIsFiledAndAnsweredOnceAsItsOwn) {
+  const TwoAskersCase& c = GetParam();
+  ServerFixture f;
+  qtest::SecondBranch second(f, "002"), dispatcher(f, "003");
+  const Asker first{"001", "ACC1", "3", "12.5", "7", "C"};
+  const Asker other{"002", c.secondAccount, "2", "11", c.secondAnswerNo, "P"};
+  // Rows of the two are seeded 001's first: a read that does not tell them
+  // apart finds 001's.
+  SeedAsker(f, [&](const std::string& sql) { f.Branch(sql); }, dispatcher, first);
+  SeedAsker(f, [&](const std::string& sql) { second.Exec(sql); }, dispatcher, other);
+
+  const auto request = [](const Asker& a) {
+    return std::map<std::string, std::string>{{"DocNo", "100"},       {"StockCode", "ITEM1"}, {"Description1", "003"},
+                                              {"Account", a.account}, {"SubAccount", a.branch}, {"Text1", "1"},
+                                              {"Text2", a.qty},       {"Text3", "W1"},        {"PriceCode", "9"}};
+  };
+  int64_t firstAsks = 0, otherAsks = 0;
+  const auto firstRequest = [&] {
+    firstAsks = f.AddTrigger("DEBDSP", request(first));
+    f.RunCycle();
+    if (c.firstFiledBefore) f.Hq("UPDATE DEBBRDispDet SET FromBranch = '' WHERE FromBranch = '001'");
+  };
+  const auto otherRequest = [&] {
+    otherAsks = second.AddTrigger("DEBDSP", request(other));
+    second.RunCycle();
+  };
+  if (c.firstAsksFirst) {
+    firstRequest();
+    otherRequest();
+  } else {
+    otherRequest();
+    firstRequest();
+  }
+  const std::string done = "9|TxTp NOT Catered for in Service - Forced Status 9";
+  EXPECT_EQ(f.Status(firstAsks) + "|" + f.Message(firstAsks), done);
+  EXPECT_EQ(second.Status(otherAsks) + "|" + second.Message(otherAsks), done);
+
+  const std::string acc2 = c.secondAccount;
+  const std::string firstLine = c.firstFiledBefore ? "003::ACC1" : "003:001:ACC1";
+  const auto headers = [&] {
+    return f.HqScalar(
+        "SELECT group_concat(Branch || ':' || FromBranch || ':' || Account || ':' || Name || ':' || Address1 || ':' || "
+        "Notes || ':' || Status || ':' || BRDispStatus, ',') FROM (SELECT * FROM DEBBRDispHdr ORDER BY FromBranch)");
+  };
+  const auto lines = [&] {
+    return f.HqScalar(
+        "SELECT group_concat(Branch || ':' || FromBranch || ':' || Account || ':' || LineNo || ':' || DispatchQty || "
+        "':' || BRDispatchNo || ':' || BRDispStatus || ':' || BRDispNotes, ',') "
+        "FROM (SELECT * FROM DEBBRDispDet ORDER BY FromBranch)");
+  };
+  const auto bookings = [&](const std::string& txTp) {
+    return f.HqScalar("SELECT group_concat(Branch || ':' || DocNo || ':' || RefNo || ':' || Qty || ':' || Price || "
+                      "':' || LineNo || ':' || Onhand || ':' || Details, ',') FROM (SELECT * FROM STKTxan WHERE TxTp = " +
+                      Q(txTp) + " ORDER BY Details, Qty)");
+  };
+  const auto followUps = [&](const std::string& txTp) {
+    return f.HqScalar("SELECT group_concat(Branch || ':' || Description1 || ':' || Account || ':' || SubAccount || "
+                      "':' || PriceCode || ':' || Text2, ',') FROM (SELECT * FROM SvrTrig WHERE TxTp = " +
+                      Q(txTp) + " ORDER BY Branch, Description1)");
+  };
+  const auto balances = [&] {
+    return f.HqScalar("SELECT group_concat(Branch || ':' || Onhand || '/' || Dispatch, ',') FROM "
+                      "(SELECT * FROM STKBalance ORDER BY Branch)");
+  };
+  EXPECT_EQ(headers(), "003:001:ACC1:Site 001:001 Road:gate code 001:0:,003:002:" + acc2 +
+                           ":Site 002:002 Road:gate code 002:0:");
+  EXPECT_EQ(lines(), firstLine + ":2:3.0:0::,003:002:" + acc2 + ":2:2.0:0::");
+  // Priced from the invoice the request names, not the older one of the item.
+  EXPECT_EQ(bookings("STKDRB"), "001:100:1:3.0:12.5:2:20.0:Dispatch request from Branch: 001,"
+                                "002:100:1:2.0:11.0:2:20.0:Dispatch request from Branch: 002");
+  EXPECT_EQ(followUps("DEBDSP"), "003:001:ACC1:001:2:3,003:002:" + acc2 + ":002:2:2");
+  EXPECT_EQ(balances(), "001:17.0/3.0,002:18.0/2.0");
+
+  const auto reject = [&](const Asker& a) {
+    return dispatcher.AddTrigger("DEBDSR", {{"DocNo", "100"},
+                                            {"StockCode", "ITEM1"},
+                                            {"LinkCode", ""},
+                                            {"Description1", a.branch},
+                                            {"Account", a.account},
+                                            {"SubAccount", a.branch},
+                                            {"Text1", a.answerNo},
+                                            {"Text2", "99"},
+                                            {"Text3", "W1"},
+                                            {"PriceCode", "9"}});
+  };
+  int64_t firstRejected = 0, otherRejected = 0;
+  if (c.firstAnsweredFirst) {
+    firstRejected = reject(first);
+    otherRejected = reject(other);
+  } else {
+    otherRejected = reject(other);
+    firstRejected = reject(first);
+  }
+  dispatcher.RunCycle();
+  EXPECT_EQ(dispatcher.Status(firstRejected) + "|" + dispatcher.Message(firstRejected), done);
+  EXPECT_EQ(dispatcher.Status(otherRejected) + "|" + dispatcher.Message(otherRejected), done);
+
+  const std::string answeredHeaders = "003:001:ACC1:Site 001:001 Road:gate code 001:C:R,003:002:" + acc2 +
+                                      ":Site 002:002 Road:gate code 002:P:R";
+  const std::string answeredLines = firstLine + ":2:3.0:7:R:none for 001,003:002:" + acc2 + ":2:2.0:" +
+                                    c.secondAnswerNo + ":R:none for 002";
+  const std::string rejected = "003:100:1:2.0:11.0:2:18.0:Dispatch rejected at: 003,"
+                               "003:100:1:3.0:12.5:2:17.0:Dispatch rejected at: 003";
+  // Each reject moves its own branch's stock as the request did.
+  const std::string answeredBalances = "001:14.0/6.0,002:16.0/4.0";
+  const auto expectAnswered = [&] {
+    EXPECT_EQ(headers(), answeredHeaders);
+    EXPECT_EQ(lines(), answeredLines);
+    EXPECT_EQ(bookings("STKDRR"), rejected);
+    EXPECT_EQ(followUps("DEBDSR"), "001:003:ACC1:001:2:3,002:003:" + acc2 + ":002:2:2");
+    EXPECT_EQ(balances(), answeredBalances);
+    EXPECT_EQ(f.HqScalar("SELECT group_concat(Branch || ':' || Status, ',') FROM "
+                         "(SELECT * FROM DEBDispInv ORDER BY Branch)"),
+              "001:P,002:P");
+  };
+  expectAnswered();
+
+  // Every trigger comes again, its write-back lost: nothing is filed, booked
+  // or moved twice, and each is known as its own.
+  qtest::ExpectRedeliveryChangesNothing(f, firstAsks);
+  qtest::ExpectRedeliveryChangesNothingAt(f, otherAsks, {}, second.path, [&] { second.RunCycle(); });
+  const std::string filed = "9|Dispatch Request already at HQ : 100 - not booked again";
+  EXPECT_EQ(f.Status(firstAsks) + "|" + f.Message(firstAsks), filed);
+  EXPECT_EQ(second.Status(otherAsks) + "|" + second.Message(otherAsks), filed);
+  qtest::ExpectRedeliveryChangesNothingAt(f, firstRejected, {}, dispatcher.path, [&] { dispatcher.RunCycle(); });
+  qtest::ExpectRedeliveryChangesNothingAt(f, otherRejected, {}, dispatcher.path, [&] { dispatcher.RunCycle(); });
+  const std::string applied = "9|Dispatch Reject already at HQ : 100 - not applied again";
+  EXPECT_EQ(dispatcher.Status(firstRejected) + "|" + dispatcher.Message(firstRejected), applied);
+  EXPECT_EQ(dispatcher.Status(otherRejected) + "|" + dispatcher.Message(otherRejected), applied);
+  expectAnswered();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DispatchNote, TwoAskersOneInvoiceNumber,
+    ::testing::Values(TwoAskersCase{"SharedDebtorAnswersNumberedApart", "ACC1", "8", true, true, false},
+                      TwoAskersCase{"SharedDebtorOneAnswerNumber", "ACC1", "7", false, false, false},
+                      TwoAskersCase{"DebtorEachOneAnswerNumber", "ACC2", "7", true, false, false},
+                      TwoAskersCase{"DebtorEachAnswersNumberedApart", "ACC2", "8", false, true, false},
+                      TwoAskersCase{"FirstLineFiledBeforeOneAnswerNumber", "ACC1", "7", true, false, true},
+                      TwoAskersCase{"FirstLineFiledBeforeAnswersNumberedApart", "ACC1", "8", true, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Branches that file their invoices under the debtor-sharing branch 000 hold
+// one dispatch record per invoice number there: a reject marks its own
+// debtor's, not another branch's invoice of that number.
+TEST(DispatchReject, MarksItsOwnDebtorsInvoiceDispatchRecordOnly) {
+  ServerFixture f;
+  SeedRequest(f);
+  f.Hq(
+      "INSERT INTO DEBDispInv (CO, Branch, DocNo, Account) VALUES ('01','000','INV1','ACC9'),"
+      "('01','000','INV1','ACC1');"
+      "INSERT INTO DEBBRDispDet (CO, Branch, DocNo, DispatchNo, StockCode) VALUES ('01','002','INV1',1,'ITEM1');"
+      "INSERT INTO DEBBRDispHdr (CO, Branch, DocNo, DispatchNo, Status) VALUES ('01','002','INV1',1,'0')");
+  DispatchingBranch b(f);
+  b.Exec("INSERT INTO DEBDispInv (CO, Branch, DocNo, Account) VALUES ('01','000','INV1','ACC1')");
+  const auto id = b.AddTrigger("DEBDSR", {{"DocNo", "INV1"},
+                                          {"StockCode", "ITEM1"},
+                                          {"LinkCode", ""},
+                                          {"Description1", "001"},
+                                          {"Account", "ACC1"},
+                                          {"SubAccount", "000"},
+                                          {"Text1", "7"},
+                                          {"Text2", "3"},
+                                          {"Text3", "W1"},
+                                          {"PriceCode", "2"}});
+  b.RunCycle();
+  EXPECT_EQ(b.Status(id), "9|TxTp NOT Catered for in Service - Forced Status 9");
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(Account || ':' || Status, ',') FROM "
+                       "(SELECT * FROM DEBDispInv ORDER BY Account)"),
+            "ACC1:P,ACC9:");
+  EXPECT_EQ(Balance(f), "17.0/3.0");
+}
