@@ -111,6 +111,17 @@ ResultSet DbConnection::Query(const std::string& sql) {
   }
 }
 
+bool DbConnection::HasColumn(const std::string& table, const std::string& column) {
+  try {
+    Query("SELECT [" + column + "] FROM " + table + " WHERE 1 = 0");
+    return true;
+  } catch (const DbConnectionError&) {
+    throw;
+  } catch (const DbError&) {
+    return false;
+  }
+}
+
 void DbConnection::ExecuteBatch(const std::string& text) {
   if (held_ && Connected() && driver_->InTransaction()) {
     try {

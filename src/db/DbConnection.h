@@ -38,6 +38,9 @@ class DbConnection {
   // A query on a closed connection connects it first. A query that loses the
   // connection reconnects and still raises to the caller.
   ResultSet Query(const std::string& sql);
+  // Whether the table has the column, asked in a way both engines answer: a
+  // read of the column that returns no row. A lost connection raises.
+  bool HasColumn(const std::string& table, const std::string& column);
   // Runs the whole text once inside one transaction; rolls back and raises
   // DbError on failure. A loss while executing reconnects and runs the whole
   // batch once more in a new transaction; a loss during the commit is reported

@@ -74,6 +74,10 @@ bool sysdr_GetSourceData(SvrContext& ctx, DispatchReject& rj) {
                               " AND [DocNo] = " + Q(rj.invoiceNo);
   const std::string dispatching =
       " WHERE [CO] = " + co + " AND [Branch] = " + Q(rj.dispatchingBranch) + " AND [DocNo] = " + Q(rj.invoiceNo);
+  // Only HQ is given the asking branch of a line at start-up: a branch
+  // database of an older build has none, and its line is then told by the
+  // answer's number alone, as before; its header names the asker either way.
+  const bool lineNamesAsker = ctx.vData.Branch.HasColumn("DEBBRDispDet", "FromBranch");
   Read reads[] = {
       {"DocHeader", "DocHeader", "Doc Header", invoice, &invoiceHeader},
       {"DocDetails", "DocDetails", "Doc DocDetails", invoice + " AND [StockCode] = " + Q(rj.item), &scratch},
@@ -82,7 +86,7 @@ bool sysdr_GetSourceData(SvrContext& ctx, DispatchReject& rj) {
        &scratch},
       {"DEBBRDispDet", "DEBDispDet", "DEBDispDet",
        dispatching + " AND [BRDispatchNo] = " + Q(rj.brDispatchNo) + " AND [StockCode] = " + Q(rj.item) +
-           AskedBy(rj),
+           (lineNamesAsker ? AskedBy(rj) : std::string()),
        &rj.line},
       {"DEBBRDispHdr", "DEBBRDispHdr", "DEBBRDispHdr", "", &rj.header},
   };

@@ -26,27 +26,11 @@ std::string HqAddColumnSQL(const HqColumn& c, bool embedded) {
   return std::string("ALTER TABLE ") + c.table + " ADD [" + c.column + "] " + type;
 }
 
-namespace {
-
-// Both engines refuse a column the table does not have; the probe reads no row.
-bool HasColumn(qdb::DbConnection& db, const HqColumn& c) {
-  try {
-    db.Query(std::string("SELECT [") + c.column + "] FROM " + c.table + " WHERE 1 = 0");
-    return true;
-  } catch (const qdb::DbConnectionError&) {
-    throw;
-  } catch (const qdb::DbError&) {
-    return false;
-  }
-}
-
-}  // namespace
-
 bool sc_AddHqColumns(SvrContext& ctx) {
   auto& db = ctx.vData.Quenlor;
   const bool embedded = qplat::SameText(qplat::Trim(ctx.RemDBConnector), "SQLITE");
   for (const auto& c : HqAddedColumns()) {
-    if (HasColumn(db, c)) continue;
+    if (db.HasColumn(c.table, c.column)) continue;
     const std::string sql = HqAddColumnSQL(c, embedded);
     try {
       db.ExecuteBatch(sql);
@@ -54,7 +38,7 @@ bool sc_AddHqColumns(SvrContext& ctx) {
       throw;
     } catch (const qdb::DbError& e) {
       // Another server starting at the same moment may have added it first.
-      if (HasColumn(db, c)) continue;
+      if (db.HasColumn(c.table, c.column)) continue;
       sg_ShowError(ctx, "QHO000-022",
                    std::string("HQ Database Column NOT ADDED: ") + c.table + "." + c.column + "\r" + sql + "\r" +
                        e.what(),

@@ -289,7 +289,11 @@ struct DispatchingBranch : qtest::SecondBranch {
 
 }  // namespace
 
+// The dispatching branch's database may be of an older build, whose lines
+// name no asking branch: HQ alone is given the column at start-up.
 TEST(DispatchReject, ARejectedLineIsAppliedAtHqAndPassedToTheInvoicingBranch) {
+  for (const bool olderBranch : {false, true}) {
+  SCOPED_TRACE(olderBranch ? "branch lines without FromBranch" : "branch lines with FromBranch");
   ServerFixture f;
   SeedRequest(f);
   f.Hq("INSERT INTO DEBDispInv (CO, Branch, DocNo) VALUES ('01','001','INV1')");
@@ -300,6 +304,7 @@ TEST(DispatchReject, ARejectedLineIsAppliedAtHqAndPassedToTheInvoicingBranch) {
   f.Hq("DELETE FROM SvrTrig");
 
   DispatchingBranch b(f);
+  if (olderBranch) b.Exec("ALTER TABLE DEBBRDispDet DROP COLUMN FromBranch");
   const auto reject = b.AddReject();
   b.RunCycle();
   EXPECT_EQ(b.Status(reject), "9|TxTp NOT Catered for in Service - Forced Status 9");
@@ -323,6 +328,7 @@ TEST(DispatchReject, ARejectedLineIsAppliedAtHqAndPassedToTheInvoicingBranch) {
   // Its write-back lost, the reject comes again: nothing moves twice.
   qtest::ExpectRedeliveryChangesNothingAt(f, reject, {}, b.path, [&b] { b.RunCycle(); });
   EXPECT_EQ(b.Status(reject), "9|Dispatch Reject already at HQ : INV1 - not applied again");
+  }
 }
 
 TEST(DispatchReject, OtherStatusesAndFailures) {
