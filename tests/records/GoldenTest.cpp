@@ -184,11 +184,12 @@ TEST_F(Golden, LineSizes) {
   s.CostExcl = 10.25;
   s.SellIncl = -0.25;
   s.Seq = 3;
+  s.SourceBranch = "003";
   EXPECT_EQ(Sql(s),
             "INSERT INTO DOCSizes ( [CO], [Branch], [TxTp], [TillNo], [DocNo], [Account], "
             "[TranDate], [LineNo], [StockCode], [SizeCode], [Quantity], [CostExcl], [CostIncl], "
-            "[SellExcl], [SellIncl], [Seq] ) VALUES ( '01','002','POSCSH','01','123','CASH',"
-            "'2024/03/07','1','SHIRT','XL','2','10.25','0','0','-0.25','3')");
+            "[SellExcl], [SellIncl], [Seq], [SourceBranch] ) VALUES ( '01','002','POSCSH','01','123','CASH',"
+            "'2024/03/07','1','SHIRT','XL','2','10.25','0','0','-0.25','3','003')");
 }
 
 TEST_F(Golden, ParkedSaleSerial) {
