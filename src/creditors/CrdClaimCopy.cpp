@@ -1,6 +1,7 @@
 #include "creditors/CrdClaimCopy.h"
 
 #include "platform/Formats.h"
+#include "records/FirstHeldRows.h"
 #include "records/TableColumns.h"
 #include "records/Upsert.h"
 #include "records/vtCrdClaimHdr.h"
@@ -60,16 +61,11 @@ std::string HeaderWrite(const qshell::SvrContext& ctx, const qdb::ResultSet& hea
 
 std::string LinesDelete(const qshell::SvrContext& ctx, const qdb::ResultSet& header) {
   const std::string key = KeyCondition(ctx);
-  const std::string source = Q(SourceBranchOf(header));
   // Lines without a source branch were written only by copies made before
   // lines took their header's, when HQ kept one claim of a number: they are
   // the claim whose header HQ has held the longest, and no other's.
-  const std::string firstHeld = "EXISTS (SELECT h.[RecID] FROM CRDClaimHdr h" + key + " AND [SourceBranch] = " +
-                                source + " AND NOT EXISTS (SELECT [RecID] FROM CRDClaimHdr" + key +
-                                " AND [SourceBranch] <> " + source + " AND ([RecID] < h.[RecID] OR [SourceBranch] = " +
-                                Q("") + ")))";
-  return "DELETE FROM CRDClaimDetl " + key + " AND ([SourceBranch] = " + source + " OR ([SourceBranch] = " + Q("") +
-         " AND " + firstHeld + "))";
+  return "DELETE FROM CRDClaimDetl " + key + " AND " +
+         qrec::OwnOrFirstHeldRows("CRDClaimHdr", key, Q(SourceBranchOf(header)));
 }
 
 std::string LineInsert(const qdb::ResultSet& header, const qdb::ResultSet& line) {

@@ -49,7 +49,7 @@ class DocRecord : public Record<R> {
     const std::string_view table = DocTableName(tables, DocTable, CodeMatch::Exact);
     if (table.empty())
       return this->Fail(kUnknownDocTableCode, std::string(prefix) + std::string(kUnknownDocTableText));
-    return this->Succeed(this->InsertSQL(table));
+    return this->Succeed(this->InsertSQL(table, Names::Bracketed, table == tables.DOC));
   }
 };
 

@@ -17,8 +17,10 @@
 //     member (the name the processors copy source columns by); Kind is Text,
 //     Float (double) or Integer (int32_t), or Const for a column that has no
 //     property; cut is the number of characters kept of a text (0: written
-//     whole); override is AsIs, Fixed("text") (always written as that text) or
-//     NotWritten (a property the INSERT leaves out).
+//     whole); override is AsIs, Fixed("text") (always written as that text),
+//     NotWritten (a property the INSERT leaves out) or DocTableOnly (a column
+//     that only the class's "DOC" table holds, which the server sets itself:
+//     written there alone, and never taken from a source row by CopyRow).
 //  2. class TXxx : public Record<TXxx> { public: QREC_PROPERTIES(TXxx, QREC_TXXX_COLUMNS) ... };
 //     with the class's control properties, Prepare() and [[nodiscard]] GenerateSQL().
 //  3. src/records/vt<Table>.cpp: QREC_DEFINE_COLUMNS(TXxx, QREC_TXXX_COLUMNS);
@@ -63,12 +65,13 @@ enum class Kind { Const, Text, Float, Integer };
 
 // What a statement writes in a column instead of its property's value.
 struct Override {
-  enum Mode { kAsIs, kFixed, kNotWritten };
+  enum Mode { kAsIs, kFixed, kNotWritten, kDocTableOnly };
   Mode mode = kAsIs;
   std::string_view text;
 };
 inline constexpr Override AsIs{};
 inline constexpr Override NotWritten{Override::kNotWritten, {}};
+inline constexpr Override DocTableOnly{Override::kDocTableOnly, {}};
 constexpr Override Fixed(std::string_view text) { return Override{Override::kFixed, text}; }
 
 template <class R>
@@ -81,6 +84,7 @@ struct Column {
 
   Kind kind() const { return static_cast<Kind>(member.index()); }
   bool Written() const { return written.mode != Override::kNotWritten; }
+  bool DocTableOnly() const { return written.mode == Override::kDocTableOnly; }
 };
 
 enum class Names { Bracketed, Bare };
@@ -245,11 +249,12 @@ class Record {
   void ClearStatement() { zReturnSQL.clear(); }
 
   // "INSERT INTO <table> ( <names> ) VALUES ( <values>)": names joined by
-  // ", ", values by ",", every written column in description order.
-  std::string InsertSQL(std::string_view table, Names names = Names::Bracketed) const {
+  // ", ", values by ",", every written column in description order; the
+  // DocTableOnly ones only when the table is the class's "DOC" table.
+  std::string InsertSQL(std::string_view table, Names names = Names::Bracketed, bool docTable = true) const {
     std::string cols, vals;
     for (const auto& c : Columns()) {
-      if (!c.Written()) continue;
+      if (!c.Written() || (c.DocTableOnly() && !docTable)) continue;
       if (!cols.empty()) {
         cols += ", ";
         vals += ",";
@@ -327,10 +332,12 @@ class Record {
 // found by the property's name without regard to case and read in the
 // property's kind; NULL reads as "" or 0. A missing field raises
 // qdb::FieldNotFound, a text that is not a number qdb::DbError, both naming it.
+// A DocTableOnly property is the server's to set and keeps its value: the
+// source (a branch's row) may well not have the column.
 template <class R>
 void CopyRow(R& rec, const qdb::ResultSet& source) {
   for (const auto& c : R::Columns()) {
-    if (c.kind() == Kind::Const) continue;
+    if (c.kind() == Kind::Const || c.DocTableOnly()) continue;
     const qdb::Field f = source.FieldByName(c.property);
     if (c.kind() == Kind::Text) {
       rec.*std::get<std::string R::*>(c.member) = f.AsString();

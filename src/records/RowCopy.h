@@ -41,7 +41,9 @@ std::string CopyAssignments(const CopyColumns& columns, const qdb::ResultSet& ro
 
 // The columns a record class writes, by name and kind only: a plain copy of a
 // table that has a record class keeps the class's column order. A property
-// the class's INSERT leaves out is left out here too.
+// the class's INSERT leaves out is left out here too. A DocTableOnly column
+// is in the list (the copy is into the "DOC" table); its value is the
+// server's own, given as an override, since the source row may lack it.
 template <class R>
 CopyColumns ColumnsOf() {
   CopyColumns out;

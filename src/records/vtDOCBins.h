@@ -7,6 +7,9 @@
 namespace qrec {
 
 // Columns in statement order: name as written, property, kind, cut, value written.
+// SourceBranch is HQ's: the branch that sent the document, which the branch
+// itself leaves blank. Under a shared debtor branch two branches' documents
+// of one number keep their rows under one key, and only it parts them.
 // clang-format off
 #define QREC_TDOCBINS_COLUMNS(C)                \
   C("CO",        CO,        Text,    10,  AsIs) \
@@ -20,7 +23,8 @@ namespace qrec {
   C("StockCode", StockCode, Text,    25,  AsIs) \
   C("LinkCode",  LinkCode,  Text,    25,  AsIs) \
   C("BinLoc",    BinLoc,    Text,    20,  AsIs) \
-  C("Quantity",  Quantity,  Float,   0,   AsIs)
+  C("Quantity",  Quantity,  Float,   0,   AsIs) \
+  C("SourceBranch", SourceBranch, Text, 10, DocTableOnly)
 // clang-format on
 
 class TDOCBins : public DocRecord<TDOCBins> {

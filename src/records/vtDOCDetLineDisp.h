@@ -7,6 +7,9 @@
 namespace qrec {
 
 // Columns in statement order: name as written, property, kind, cut, value written.
+// SourceBranch is HQ's: the branch that sent the document, which the branch
+// itself leaves blank. Under a shared debtor branch two branches' documents
+// of one number keep their rows under one key, and only it parts them.
 // clang-format off
 #define QREC_TDOCDETLINEDISP_COLUMNS(C)             \
   C("CO",          CO,          Text,    10,  AsIs) \
@@ -32,7 +35,8 @@ namespace qrec {
   C("SQMBox",      SQMBox,      Float,   0,   AsIs) \
   C("NoOfBox",     NoOfBox,     Text,    5,   AsIs) \
   C("Notes",       Notes,       Integer, 0,   AsIs) \
-  C("QtyDecimal",  QtyDecimal,  Integer, 0,   AsIs)
+  C("QtyDecimal",  QtyDecimal,  Integer, 0,   AsIs) \
+  C("SourceBranch", SourceBranch, Text,   10,  DocTableOnly)
 // clang-format on
 
 class TDOCDetLineDisp : public DocRecord<TDOCDetLineDisp> {

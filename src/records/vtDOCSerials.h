@@ -7,6 +7,9 @@
 namespace qrec {
 
 // Columns in statement order: name as written, property, kind, cut, value written.
+// SourceBranch is HQ's: the branch that sent the document, which the branch
+// itself leaves blank. Under a shared debtor branch two branches' documents
+// of one number keep their rows under one key, and only it parts them.
 // clang-format off
 #define QREC_TDOCSERIALS_COLUMNS(C)                       \
   C("CO",             CO,             Text,    5,   AsIs) \
@@ -21,7 +24,8 @@ namespace qrec {
   C("LinkCode",       LinkCode,       Text,    25,  AsIs) \
   C("SerialNo",       SerialNo,       Text,    50,  AsIs) \
   C("LinkedSerialNo", LinkedSerialNo, Text,    50,  AsIs) \
-  C("NoOfBox",        NoOfBox,        Integer, 0,   AsIs)
+  C("NoOfBox",        NoOfBox,        Integer, 0,   AsIs) \
+  C("SourceBranch",   SourceBranch,   Text,    5,   DocTableOnly)
 // clang-format on
 
 class TDOCSerials : public DocRecord<TDOCSerials> {

@@ -7,6 +7,9 @@
 namespace qrec {
 
 // Columns in statement order: name as written, property, kind, cut, value written.
+// SourceBranch is HQ's: the branch that sent the document, which the branch
+// itself leaves blank. Under a shared debtor branch two branches' documents
+// of one number keep their rows under one key, and only it parts them.
 // clang-format off
 #define QREC_TDOCSIZES_COLUMNS(C)               \
   C("CO",        CO,        Text,    10,  AsIs) \
@@ -24,7 +27,8 @@ namespace qrec {
   C("CostIncl",  CostIncl,  Float,   0,   AsIs) \
   C("SellExcl",  SellExcl,  Float,   0,   AsIs) \
   C("SellIncl",  SellIncl,  Float,   0,   AsIs) \
-  C("Seq",       Seq,       Integer, 0,   AsIs)
+  C("Seq",       Seq,       Integer, 0,   AsIs) \
+  C("SourceBranch", SourceBranch, Text, 10, DocTableOnly)
 // clang-format on
 
 class TDOCSizes : public DocRecord<TDOCSizes> {

@@ -70,7 +70,10 @@ bool posman_Read_Batch(SvrContext& ctx, PosmanRun& run) {
 }
 
 // Queues the deletion of the HQ copies (header and lines) of the documents
-// given; matched on the row's Branch, whatever their status.
+// given; matched on the row's Branch, whatever their status. A branch that
+// files its documents under the debtor-sharing branch shares that Branch
+// with every other branch of the group, each numbering its own sales: the
+// row's source branch names whose sale of the number it is.
 void posman_Delete_HQDocs(SvrContext& ctx, qdb::ResultSet& headers, const std::vector<size_t>& rows) {
   for (const char* table : {"DOCHeader", "DOCDetails"}) {
     for (size_t row : rows) {
@@ -78,7 +81,8 @@ void posman_Delete_HQDocs(SvrContext& ctx, qdb::ResultSet& headers, const std::v
       qshell::sg_AddSQL(ctx, std::string("DELETE FROM ") + table + " " + " WHERE [CO] = " +
                                  Q(headers["CO"].AsString()) + " AND [Branch] = " + Q(headers["Branch"].AsString()) +
                                  " AND [TxTp] = " + Q(headers["TxTp"].AsString()) +
-                                 " AND [DocNo] = " + Q(headers["DocNo"].AsString()));
+                                 " AND [DocNo] = " + Q(headers["DocNo"].AsString()) +
+                                 " AND [SourceBranch] = " + Q(headers["SourceBranch"].AsString()));
     }
   }
 }

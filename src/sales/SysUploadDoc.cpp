@@ -11,6 +11,7 @@
 #include "records/vtDocPayments.h"
 #include "records/vtSvrTrig.h"
 #include "records/DocNoCut.h"
+#include "records/FirstHeldRows.h"
 #include "posting/DocRowWrite.h"
 #include "records/RowCopy.h"
 #include "shell/ProcessorKit.h"
@@ -112,15 +113,20 @@ bool sud_ReadSourceDoc(SvrContext& ctx, DocUpload& up) {
 // Queues the removal of HQ's earlier copy, with every kind of sub-row. It
 // commits with the rewrite or not at all: a rewrite that fails keeps the
 // earlier copy. Rows written through a record class that cuts the number
-// are found by that cut.
+// are found by that cut. The plain sub-rows of every branch's document of
+// the number share the debtor-sharing branch's key, and only their source
+// branch parts them; they go before the header, which tells whose rows
+// without a source branch are.
 void sud_DeleteTargetData(SvrContext& ctx) {
   const std::string& docNo = ctx.CurTrig.DocNo;
+  const std::string own = qrec::OwnOrFirstHeldRows(
+      "DOCHeader", SubRowKey(ctx, qrec::TDocHeader::CutAs("DocNo", docNo)), Q(ctx.CurTrig.Branch));
+  for (const char* table : {"DOCSizes ", "DOCSerials ", "DOCBins ", "DOCDetLineDisp"})
+    qshell::sg_AddSQL(ctx, std::string("DELETE FROM ") + table + SubRowKey(ctx) + " AND " + own);
   qshell::sg_AddSQL(ctx, "DELETE FROM DOCHeader " + DocumentKey(ctx, true));
   qshell::sg_AddSQL(ctx, "DELETE FROM DOCDetails" +
                              DocumentKey(ctx, false, qrec::TDocDetails::CutAs("DocNo", docNo)));
   qshell::sg_AddSQL(ctx, "DELETE FROM DOCPayments " + DocumentKey(ctx, false));
-  for (const char* table : {"DOCSizes ", "DOCSerials ", "DOCBins ", "DOCDetLineDisp"})
-    qshell::sg_AddSQL(ctx, std::string("DELETE FROM ") + table + SubRowKey(ctx));
   qshell::sg_AddSQL(ctx,
                     "DELETE FROM DOCSignatures " + SignatureKey(ctx, qrec::TDOCSignatures::CutAs("DocNo", docNo)));
 }
@@ -205,8 +211,11 @@ bool sud_WritePayments(SvrContext& ctx, DocUpload& up) {
   return true;
 }
 
+// Each row carries the branch whose document it is, whatever the branch
+// left there (it leaves the column blank, or has none).
 void WriteSubRows(SvrContext& ctx, qdb::ResultSet& rows, const char* table, const qrec::CopyColumns& columns) {
-  for (rows.First(); !rows.Eof(); rows.Next()) qshell::sg_AddSQL(ctx, qrec::CopyInsert(table, columns, rows));
+  const qrec::CopyOverrides source = {{"SourceBranch", ctx.CurTrig.Branch}};
+  for (rows.First(); !rows.Eof(); rows.Next()) qshell::sg_AddSQL(ctx, qrec::CopyInsert(table, columns, rows, source));
 }
 
 // The sub-rows are copied as the branch holds them, in their record classes'

@@ -7,6 +7,7 @@
 #include "platform/Formats.h"
 #include "posting/SysDEBBalance_ReCalc.h"
 #include "records/DocNoCut.h"
+#include "records/FirstHeldRows.h"
 #include "posting/DocRowWrite.h"
 #include "records/RowCopy.h"
 #include "posting/SysWriteSvrTrig.h"
@@ -197,15 +198,24 @@ struct Upload {
                                "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = ";
     qshell::sg_ClearSQL(ctx);
     if (hasCopy) {
+      // The sub-rows of every branch's document of the number share the
+      // debtor-sharing branch's key: only their source branch parts them.
+      // They go before the header, which tells whose rows without a source
+      // branch are.
+      const std::string headerKey = keySub + TDocHeader::QAs("DocNo", t.DocNo);
+      sg_AddSQL(ctx, "DELETE FROM DOCSizes" + keySub + TDOCSizes::QAs("DocNo", t.DocNo) + "   AND " +
+                         SubRowsOfDocument<TDOCSizes>(headerKey));
+      sg_AddSQL(ctx, "DELETE FROM DOCSerials" + keySub + TDOCSerials::QAs("DocNo", t.DocNo) + "   AND " +
+                         SubRowsOfDocument<TDOCSerials>(headerKey));
+      sg_AddSQL(ctx, "DELETE FROM DOCBins" + keySub + TDOCBins::QAs("DocNo", t.DocNo) + "   AND " +
+                         SubRowsOfDocument<TDOCBins>(headerKey));
+      sg_AddSQL(ctx, "DELETE FROM DOCDetLineDisp" + keySub + TDOCDetLineDisp::QAs("DocNo", t.DocNo) + "   AND " +
+                         SubRowsOfDocument<TDOCDetLineDisp>(headerKey));
       sg_AddSQL(ctx, "DELETE FROM DOCHeader WHERE [CO] = " + Q(t.CO) + "   AND [SourceBranch] = " + Q(t.Branch) +
                          "   AND [Account] = " + Q(t.Account) + "   AND [TxTp] = " + Q(t.TxTp) +
                          "   AND [DocNo] = " + TDocHeader::QAs("DocNo", t.DocNo));
       sg_AddSQL(ctx, "DELETE FROM DOCDetails" + keyDoc + TDocDetails::QAs("DocNo", t.DocNo) + keyAccount);
       sg_AddSQL(ctx, "DELETE FROM DOCPayments" + keyDoc + TDocPayments::QAs("DocNo", t.DocNo) + keyAccount);
-      sg_AddSQL(ctx, "DELETE FROM DOCSizes" + keySub + TDOCSizes::QAs("DocNo", t.DocNo));
-      sg_AddSQL(ctx, "DELETE FROM DOCSerials" + keySub + TDOCSerials::QAs("DocNo", t.DocNo));
-      sg_AddSQL(ctx, "DELETE FROM DOCBins" + keySub + TDOCBins::QAs("DocNo", t.DocNo));
-      sg_AddSQL(ctx, "DELETE FROM DOCDetLineDisp" + keySub + TDOCDetLineDisp::QAs("DocNo", t.DocNo));
       // By the key the signatures are read with, so the copy is really replaced.
       sg_AddSQL(ctx, "DELETE FROM DOCSignatures WHERE [CO] = " + Q(t.CO) + "   AND [SourceBranch] = " +
                          Q(t.Branch) + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " +
@@ -216,14 +226,27 @@ struct Upload {
     return RunBatch("sud_DeleteTargetData");
   }
 
+  // The trigger's document's own rows of a sub-row table, as the class
+  // writes the source branch.
+  template <class R>
+  std::string SubRowsOfDocument(const std::string& headerKey) const {
+    return qrec::OwnOrFirstHeldRows("DOCHeader", headerKey, R::QAs("SourceBranch", ctx.CurTrig.Branch));
+  }
+
   // ---- Document write ------------------------------------------------------
 
   template <class R, class Make>
   bool WriteRows(qdb::ResultSet& rows, const std::string& routine, Make make) {
+    return WriteRows<R>(rows, routine, make, [](R&) {});
+  }
+  // `stamp` sets what HQ writes itself after the branch row is copied.
+  template <class R, class Make, class Stamp>
+  bool WriteRows(qdb::ResultSet& rows, const std::string& routine, Make make, Stamp stamp) {
     for (rows.First(); !rows.Eof(); rows.Next()) {
       R rec = make();
       rec.Prepare();
       qrec::CopyRow(rec, rows);
+      stamp(rec);
       if (!qpost::AddDocRow(ctx, rec, routine)) return false;
     }
     return true;
@@ -242,12 +265,15 @@ struct Upload {
       if (!qpost::AddDocRow(ctx, h, "sud_WriteDOCHeader")) return false;
     }
     if (!sud_WriteDOCDetails()) return false;
+    // The sub-rows carry the branch whose document they are.
+    const auto source = [&](auto& rec) { rec.SourceBranch = ctx.CurTrig.Branch; };
     if (!WriteRows<qrec::TDocPayments>(st.payments, "sud_WriteDOCPayments", [] { return qrec::TDocPayments(); }) ||
-        !WriteRows<qrec::TDOCSizes>(st.sizes, "sud_WriteDOCSizes", [] { return qrec::TDOCSizes(); }) ||
-        !WriteRows<qrec::TDOCSerials>(st.serials, "sud_WriteDOCSerials", [] { return qrec::TDOCSerials(); }) ||
-        !WriteRows<qrec::TDOCBins>(st.bins, "sud_WriteDOCBins", [] { return qrec::TDOCBins(); }) ||
+        !WriteRows<qrec::TDOCSizes>(st.sizes, "sud_WriteDOCSizes", [] { return qrec::TDOCSizes(); }, source) ||
+        !WriteRows<qrec::TDOCSerials>(st.serials, "sud_WriteDOCSerials", [] { return qrec::TDOCSerials(); },
+                                      source) ||
+        !WriteRows<qrec::TDOCBins>(st.bins, "sud_WriteDOCBins", [] { return qrec::TDOCBins(); }, source) ||
         !WriteRows<qrec::TDOCDetLineDisp>(st.lineDisp, "sud_WriteDOCDetLineDisp",
-                                          [] { return qrec::TDOCDetLineDisp(); }) ||
+                                          [] { return qrec::TDOCDetLineDisp(); }, source) ||
         !WriteRows<qrec::TDOCSignatures>(st.signatures, "sud_WriteDOCSignatures",
                                          [] { return qrec::TDOCSignatures(); }))
       return false;

@@ -214,6 +214,28 @@ TEST_F(CopyRowTest, NullReadsAsBlankOrZeroAndNamesIgnoreCase) {
   EXPECT_EQ(b.DocTable, "DOC") << "control properties are not columns";
 }
 
+// HQ's sub-row tables alone hold the source branch: the server sets it, a
+// branch row (whose database may predate the column) never gives it, and a
+// table of the family without the column is written without it.
+TEST_F(CopyRowTest, ADocTableOnlyColumnIsTheServersAndWrittenIntoTheDocTableAlone) {
+  const std::string bin = "SELECT '01' AS CO, '000' AS Branch, 'POSASL' AS TxTp, '01' AS TillNo, 'S1' AS DocNo, "
+                          "'D1' AS Account, '' AS TranDate, 1 AS LineNo, 'ITEM1' AS StockCode, '' AS LinkCode, "
+                          "'A1' AS BinLoc, 1 AS Quantity";
+  for (const std::string source : {bin, bin + ", '009' AS SourceBranch"}) {
+    SCOPED_TRACE(source);
+    TDOCBins b;
+    b.Prepare();
+    b.SourceBranch = "002";
+    CopyRow(b, branch->Query(source));
+    EXPECT_EQ(b.SourceBranch, "002");
+    ASSERT_EQ(b.GenerateSQL(), "0");
+    EXPECT_EQ(rectest::InsertedValue<TDOCBins>(b.ReturnSQL(), "SourceBranch"), "'002'");
+    b.DocTable = "ORD";
+    ASSERT_EQ(b.GenerateSQL(), "0");
+    EXPECT_EQ(b.ReturnSQL().find("SourceBranch"), std::string::npos) << b.ReturnSQL();
+  }
+}
+
 TEST_F(CopyRowTest, BadSourceValuesRaiseNamingTheField) {
   const std::string rest = " '01' AS CO, '' AS Branch, '' AS TxTp, '' AS TillNo, '' AS DocNo, '' AS Account, "
                            "'' AS TranDate, '' AS StockCode, '' AS LinkCode";

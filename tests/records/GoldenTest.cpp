@@ -184,11 +184,12 @@ TEST_F(Golden, LineSizes) {
   s.CostExcl = 10.25;
   s.SellIncl = -0.25;
   s.Seq = 3;
+  s.SourceBranch = "003";
   EXPECT_EQ(Sql(s),
             "INSERT INTO DOCSizes ( [CO], [Branch], [TxTp], [TillNo], [DocNo], [Account], "
             "[TranDate], [LineNo], [StockCode], [SizeCode], [Quantity], [CostExcl], [CostIncl], "
-            "[SellExcl], [SellIncl], [Seq] ) VALUES ( '01','002','POSCSH','01','123','CASH',"
-            "'2024/03/07','1','SHIRT','XL','2','10.25','0','0','-0.25','3')");
+            "[SellExcl], [SellIncl], [Seq], [SourceBranch] ) VALUES ( '01','002','POSCSH','01','123','CASH',"
+            "'2024/03/07','1','SHIRT','XL','2','10.25','0','0','-0.25','3','003')");
 }
 
 TEST_F(Golden, ParkedSaleSerial) {
@@ -206,6 +207,7 @@ TEST_F(Golden, ParkedSaleSerial) {
   s.StockCode = "ITEM1";
   s.SerialNo = "SN-1";
   s.NoOfBox = -3;
+  s.SourceBranch = "003";  // HQ's DOC table alone holds it
   EXPECT_EQ(Sql(s),
             "INSERT INTO POSParkSerials ( [CO], [Branch], [TxTp], [TillNo], [DocNo], [Account], "
             "[TranDate], [LineNo], [StockCode], [LinkCode], [SerialNo], [LinkedSerialNo], "
@@ -229,6 +231,7 @@ TEST_F(Golden, OrderBins) {
   b.LinkCode = "BOLT-10";
   b.BinLoc = "A-01";
   b.Quantity = 12.5;
+  b.SourceBranch = "003";  // HQ's DOC table alone holds it
   EXPECT_EQ(Sql(b),
             "INSERT INTO ORDBins ( [CO], [Branch], [TxTp], [TillNo], [DocNo], [Account], [TranDate], "
             "[LineNo], [StockCode], [LinkCode], [BinLoc], [Quantity] ) VALUES ( '01','002','ORDNEW',"
@@ -256,6 +259,7 @@ TEST_F(Golden, HeldLineDispatch) {
   l.NoOfBox = "1234567";
   l.Notes = 2;
   l.QtyDecimal = 2;
+  l.SourceBranch = "003";  // HQ's DOC table alone holds it
   EXPECT_EQ(Sql(l),
             "INSERT INTO TempDetLineDisp ( [CO], [Branch], [TxTp], [TillNo], [DocNo], [Account], "
             "[StockCode], [LinkCode], [DispatchID], [DelMthd], [DelMthdDesc], [Quantity], "

@@ -58,12 +58,13 @@ std::string ExpectedText(const R& rec, const qrec::Column<R>& c) {
 }
 
 // Every written column of the current row equals the record's value after cut
-// and fixed values; the row's columns are found by the statement's names.
+// and fixed values; the row's columns are found by the statement's names. A
+// DocTableOnly column only where the row is in the class's "DOC" table.
 template <class R>
-void ExpectRowHolds(const qdb::ResultSet& row, const R& rec) {
+void ExpectRowHolds(const qdb::ResultSet& row, const R& rec, bool docTable = true) {
   ASSERT_FALSE(row.Eof());
   for (const auto& c : R::Columns()) {
-    if (!c.Written()) continue;
+    if (!c.Written() || (c.DocTableOnly() && !docTable)) continue;
     const std::string where = std::string(c.name) + " (" + std::string(c.property) + ")";
     const qdb::Field f = row.FieldByName(std::string(c.name));
     if (c.kind() == qrec::Kind::Text || c.kind() == qrec::Kind::Const) {

@@ -104,7 +104,7 @@ ClassCase Of(std::string name, size_t columns, std::vector<Family> families, std
     ASSERT_TRUE(qshell::sg_ExecSQL(t.ctx)) << (t.ui.sqlErrors.empty() ? "" : t.ui.sqlErrors.back());
     auto stored = t.ctx.vData.Quenlor.Query("SELECT * FROM " + family.table + " ORDER BY RecID");
     ASSERT_EQ(stored.RecordCount(), rows);
-    rectest::ExpectRowHolds(stored, rec);
+    rectest::ExpectRowHolds(stored, rec, family.code.empty() || family.code == "DOC");
   };
   return c;
 }
@@ -120,11 +120,11 @@ const std::vector<ClassCase>& Classes() {
                        {"PRK", "POSParkDetails"},
                        {"PLB", "POSLBDetail"}}),
       Of<TDocPayments>("TDocPayments", 63, {{"DOC", "DOCPayments"}, {"TMP", "TempPayments"}}),
-      Of<TDOCSizes>("TDOCSizes", 16, {{"DOC", "DOCSizes"}, {"ORD", "ORDSizes"}}),
-      Of<TDOCSerials>("TDOCSerials", 13,
+      Of<TDOCSizes>("TDOCSizes", 17, {{"DOC", "DOCSizes"}, {"ORD", "ORDSizes"}}),
+      Of<TDOCSerials>("TDOCSerials", 14,
                       {{"DOC", "DOCSerials"}, {"ORD", "ORDSerials"}, {"TMP", "TempSerials"}, {"PRK", "POSParkSerials"}}),
-      Of<TDOCBins>("TDOCBins", 12, {{"DOC", "DOCBins"}, {"ORD", "ORDBins"}}),
-      Of<TDOCDetLineDisp>("TDOCDetLineDisp", 24,
+      Of<TDOCBins>("TDOCBins", 13, {{"DOC", "DOCBins"}, {"ORD", "ORDBins"}}),
+      Of<TDOCDetLineDisp>("TDOCDetLineDisp", 25,
                           {{"DOC", "DOCDetLineDisp"},
                            {"ORD", "ORDDetLineDisp"},
                            {"TMP", "TempDetLineDisp"},

@@ -4,8 +4,11 @@
 
 #include <cstdio>
 
+#include "platform/Formats.h"
+#include "support/SecondBranch.h"
 #include "support/ServerFixture.h"
 
+using qplat::Q;
 using qtest::ServerFixture;
 
 namespace {
@@ -166,4 +169,52 @@ TEST(PosBatchReupload, MissingBatchAndReadErrorsEndFive) {
     EXPECT_EQ(f.HqScalar("SELECT Name FROM DOCHeader WHERE DocNo = 'D0001'"), "old");
     EXPECT_EQ(f.HqCount("DOCDetails", "DocNo = 'D0001'"), 3);
   }
+}
+
+// Branches 001 and 002 file their documents under the debtor-sharing branch
+// 000 and number them themselves: each holds its own held cash sale D0001 of
+// one date. Each branch's batch, sent and sent again in turn, replaces its own
+// sale at HQ and leaves the other branch's header and lines as they were.
+TEST(PosBatchReupload, AnotherBranchsSaleOfTheNumberUnderTheSharingBranchStays) {
+  ServerFixture f;
+  qtest::SecondBranch second(f, "002");
+  f.Hq("UPDATE SysBrShare SET SHDEB = '000' WHERE BRANCH IN ('001','002')");
+  const auto seed = [](const std::string& branch) {
+    return "INSERT INTO DOCHeader (CO, Branch, TxTp, DocNo, Account, TranDate, Status, SourceBranch, Name) VALUES "
+           "('01','000','POSCSH','D0001','CASH','2024/03/05','W'," + Q(branch) + "," + Q("Sale of " + branch) + ");"
+           "INSERT INTO DOCDetails (CO, Branch, TxTp, DocNo, Account, TranDate, LineNo, StockCode, SourceBranch) "
+           "VALUES ('01','000','POSCSH','D0001','CASH','2024/03/05',1," + Q("ITEM" + branch) + "," + Q(branch) + ");"
+           "INSERT INTO POSFcstHdr (CO, Branch, BatchNo, FromDate, ToDate) VALUES ('01'," + Q(branch) +
+           ",'B7','2024/03/05','2024/03/05');"
+           "INSERT INTO POSFcstDet (CO, Branch, BatchNo, TranDate) VALUES ('01'," + Q(branch) + ",'B7','2024/03/05')";
+  };
+  f.Branch(seed("001"));
+  second.Exec(seed("002"));
+  // What HQ holds of the number, with each row's RecID.
+  const auto held = [&](const std::string& table, const std::string& column, const std::string& source) {
+    return f.HqScalar("SELECT group_concat(RecID || ':' || " + column + ", ' ') FROM " + table +
+                      " WHERE DocNo = 'D0001' AND SourceBranch = " + Q(source));
+  };
+  const auto run = [&](const std::string& branch) {
+    if (branch == "001") {
+      const auto id = f.AddTrigger("POSMAN", {{"DocNo", "B7"}});
+      f.RunCycle();
+      return f.Status(id);
+    }
+    const auto id = second.AddTrigger("POSMAN", {{"DocNo", "B7"}});
+    second.RunCycle();
+    return second.Status(id);
+  };
+  for (const std::string branch : {"001", "002", "001", "002"}) {
+    SCOPED_TRACE("batch of " + branch);
+    const std::string other = branch == "001" ? "002" : "001";
+    const std::string otherHeader = held("DOCHeader", "Name", other), otherLines = held("DOCDetails", "StockCode", other);
+    EXPECT_EQ(run(branch), "9");
+    EXPECT_EQ(held("DOCHeader", "Name", other), otherHeader);
+    EXPECT_EQ(held("DOCDetails", "StockCode", other), otherLines);
+    EXPECT_EQ(f.HqCount("DOCHeader", "SourceBranch = " + Q(branch) + " AND Name = " + Q("Sale of " + branch)), 1);
+    EXPECT_EQ(f.HqCount("DOCDetails", "SourceBranch = " + Q(branch) + " AND StockCode = " + Q("ITEM" + branch)), 1);
+  }
+  EXPECT_EQ(f.HqCount("DOCHeader"), 2);
+  EXPECT_EQ(f.HqCount("DOCDetails"), 2);
 }
