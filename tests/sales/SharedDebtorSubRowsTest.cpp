@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "platform/Formats.h"
+#include "server/HqColumns.h"
 #include "support/SecondBranch.h"
 #include "support/ServerFixture.h"
 #include "support/TestDb.h"
@@ -194,3 +195,17 @@ const RedeliveryCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sales, SubRowsRedelivered, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An HQ database of an older build, its sub-row tables without the source
+// branch: the start-up adds the column and both branches' documents flow
+// into it, each row carrying the branch that sent it.
+TEST(SubRowsOnAnOlderHqDatabase, TheStartUpAddsTheColumnAndEachBranchsRowsCarryIt) {
+  SharedDebtorSubRows f;
+  for (const char* t : kSubTables) f.Hq(std::string("ALTER TABLE ") + t + " DROP COLUMN SourceBranch");
+  ASSERT_TRUE(qserver::sc_AddHqColumns(f.ctx));
+  f.DeliverAll();
+  for (const auto& [name, id] : f.triggers)
+    EXPECT_EQ(name.substr(0, 3) == "001" ? f.Status(id) : f.second.Status(id), "9") << name;
+  for (const char* t : kSubTables)
+    EXPECT_EQ(f.Rows(t, "1 = 1"), "001:R700-001 001:S700-001 002:R700-002 002:S700-002") << t;
+}
