@@ -300,8 +300,7 @@ bool sud_Check_InterCompany(SvrContext& ctx, DocUpload& up) {
   return qshell::pk_ExecBatch(ctx, what);
 }
 
-// The document as one HQ transaction; the group's triggers only once it is
-// there, so no company hears of a receipt HQ does not hold.
+// The document's rows, joining the upload's transaction.
 bool sud_WriteTargetData(SvrContext& ctx, DocUpload& up) {
   if (!sud_WriteHeader(ctx, up) || !sud_WriteDetails(ctx, up) || !sud_WritePayments(ctx, up)) {
     qshell::sg_ClearSQL(ctx);
@@ -315,7 +314,20 @@ bool sud_WriteTargetData(SvrContext& ctx, DocUpload& up) {
     qshell::sg_ClearSQL(ctx);
     return false;
   }
-  if (!qshell::pk_ExecBatch(ctx, "[SysUploadDoc - sud_WriteTargetData] Error Writing Document")) return false;
+  return qshell::pk_ExecBatch(ctx, "[SysUploadDoc - sud_WriteTargetData] Error Writing Document");
+}
+
+// The read that decides whether HQ holds a copy to replace, the delete and
+// the rewrite are one HQ transaction; the group's triggers only once it has
+// committed, so no company hears of a receipt HQ does not hold.
+bool sud_UploadDocument(SvrContext& ctx, DocUpload& up) {
+  {
+    qshell::HqTransaction upload(ctx);
+    if (!sud_Validation(ctx, up) || !sud_WriteTargetData(ctx, up)) return false;
+    if (!upload.Commit())
+      return qshell::sg_TriggerFailed(ctx, "[SysUploadDoc - sud_WriteTargetData] Error Writing Document",
+                                      ctx.LastBatchError);
+  }
   return sud_Check_InterCompany(ctx, up);
 }
 
@@ -328,7 +340,7 @@ bool sud_UploadDoc(SvrContext& ctx) {
   const std::string prefix = qshell::pk_TriggerTag(ctx);
   qshell::sg_Log(ctx, prefix + " : sud_UploadDoc...START");
   // Every step that stops ends the trigger "5" with its message.
-  if (!sud_ReadSourceDoc(ctx, up) || !sud_Validation(ctx, up) || !sud_WriteTargetData(ctx, up))
+  if (!sud_ReadSourceDoc(ctx, up) || !sud_UploadDocument(ctx, up))
     return qshell::sg_TriggerFailed(ctx, ctx.CurTrig.ReturnMsg);
   qshell::sg_Log(ctx, prefix + " : sud_UploadDoc...DONE");
   // The message stays what it was: the debtor stage that follows sets its own.

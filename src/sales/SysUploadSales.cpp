@@ -184,10 +184,11 @@ struct Upload {
     return sud_DeleteTargetData(!rs.Eof());
   }
 
-  // The document's HQ stock transactions go even when HQ holds no header: a
-  // run that failed after the mirror left them there, and copying them again
-  // would count the movement twice. Each table's rows are found by the number
-  // as its record class stored it: cut to the table's width.
+  // Joins the upload's transaction: HQ's earlier copy goes only with the
+  // rows that replace it. The document's HQ stock transactions go even when
+  // HQ holds no header, so a movement is never counted twice whatever an
+  // older run left. Each table's rows are found by the number as its record
+  // class stored it: cut to the table's width.
   bool sud_DeleteTargetData(bool hasCopy) {
     using namespace qrec;
     const auto& t = ctx.CurTrig;
@@ -281,11 +282,10 @@ struct Upload {
   }
 
   // The lines' stock mirror (balances, daily statistics, stock transactions,
-  // kit sales) commits as one transaction once every line is through: HQ
-  // readers see the document's stock whole or not at all, and a failed line
-  // leaves none of it behind.
+  // kit sales) runs inside the upload's transaction: it commits with the
+  // document, so a line, a payment or a sub-row that fails leaves no stock
+  // movement behind.
   bool sud_WriteDOCDetails() {
-    qshell::HqTransaction mirror(ctx);
     for (st.lines.First(); !st.lines.Eof(); st.lines.Next()) {
       const std::string stockCode = st.lines["StockCode"].AsString();
       const std::string linkCode = st.lines["LinkCode"].AsString();
@@ -303,11 +303,6 @@ struct Upload {
             !sud_UpdateSTKTxan(stockCode, linkCode))
           return false;
       }
-    }
-    if (!mirror.Commit()) {
-      qshell::sg_TriggerFailed(ctx, "[SysUploadSales - sud_WriteDOCDetails]", "SQL Error: " + ctx.LastBatchError);
-      sg_Log(ctx, ctx.CurTrig.ReturnMsg);
-      return false;
     }
     return true;
   }
@@ -708,7 +703,21 @@ bool sud_ProcessSales(SvrContext& ctx) {
   u.st.DocNo = t.DocNo;
   const std::string prefix = qshell::pk_TriggerTag(ctx);
   sg_Log(ctx, prefix + " : sud_ProcessSales...START");
-  if (!u.sud_RetrieveSourceData() || !u.sud_ValidateSalesData() || !u.sud_WriteTargetData()) return false;
+  if (!u.sud_RetrieveSourceData()) return false;
+  {
+    // The upload stage is one HQ transaction: the read that decides the
+    // replacement, the delete of HQ's earlier copy, the stock mirror and the
+    // document. A sale refused at any step leaves HQ as it was. The posting
+    // that follows is a stage of its own.
+    qshell::HqTransaction upload(ctx);
+    if (!u.sud_ValidateSalesData() || !u.sud_WriteTargetData()) return false;
+    if (!upload.Commit()) {
+      qshell::sg_TriggerFailed(ctx, "[SysUploadSales - sud_WriteTargetData]", "SQL Error: " + ctx.LastBatchError);
+      sg_Log(ctx, ctx.CurTrig.ReturnMsg);
+      return false;
+    }
+  }
+  // Only what HQ committed is pushed to the shop.
   if (WooStockQty::ShopStockPushOn(ctx))
     WooStockQty::UpdateWooStockQty(ctx, u.st.lines, "SysUploadSales:sud_UpdateWooStockQty",
                                    "SysUploadSales:sud_GetStockData");

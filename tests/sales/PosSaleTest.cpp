@@ -1,9 +1,13 @@
 // The POS sale upload end to end: branch rows and a trigger, one cycle, HQ rows.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "db/SqliteDriver.h"
 #include "platform/Formats.h"
 #include "support/MockShop.h"
 #include "support/ServerFixture.h"
@@ -13,6 +17,23 @@ using qplat::Q;
 using qtest::ServerFixture;
 
 namespace {
+
+// Another server's statements in a transaction of their own, on a connection
+// of their own that waits briefly for HQ; false when HQ stayed locked.
+bool TryExec(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  qdb::SqliteDriver::RegisterExtensions(db);
+  sqlite3_busy_timeout(db, 100);
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db, ("BEGIN IMMEDIATE;" + sql + ";COMMIT").c_str(), nullptr, nullptr, &err);
+  const std::string text = err ? err : "";
+  sqlite3_free(err);
+  if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  EXPECT_TRUE(rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY) << text;
+  return rc == SQLITE_OK;
+}
 
 struct Line {
   std::string stockCode, linkCode, stockType;
@@ -98,6 +119,32 @@ struct PosFixture : ServerFixture {
            Q(qplat::FloatToStr(incl)) + ",'001')");
     return AddTrigger(txTp, {{"DocNo", docNo}, {"Account", account}, {"CreateUser", "TILLUSER"},
                              {"CreateMacID", "TILLMAC"}});
+  }
+
+  // Every HQ table's rows, sorted: "HQ as it was".
+  std::map<std::string, std::vector<std::string>> HqState() const {
+    std::map<std::string, std::vector<std::string>> out;
+    for (const auto& t : HqRows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")) {
+      auto& rows = out[t[0]];
+      for (const auto& r : HqRows("SELECT * FROM [" + t[0] + "]")) {
+        std::string row;
+        for (const auto& v : r) row += v + "|";
+        rows.push_back(row);
+      }
+      std::sort(rows.begin(), rows.end());
+    }
+    return out;
+  }
+
+  // The branch changes a sale HQ already holds: three A1 instead of two, its
+  // totals, its stock transaction and the item's balance and day.
+  void ChangeAtBranch(const std::string& docNo) {
+    Branch("UPDATE DOCHeader SET Details = 'Till sale, changed', TotalIncl = 345 WHERE DocNo = " + Q(docNo) +
+           ";UPDATE DOCDetails SET Quantity = 3 WHERE DocNo = " + Q(docNo) +
+           ";UPDATE DOCPayments SET Amount = 345 WHERE DocNo = " + Q(docNo) +
+           ";UPDATE STKTxan SET Qty = 3, Amount = 345 WHERE DocNo = " + Q(docNo) +
+           ";UPDATE STKBalance SET Onhand = 6 WHERE StockCode = 'A1'"
+           ";UPDATE STKDailyStats SET SaleQty = 3 WHERE StockCode = 'A1'");
   }
 };
 
@@ -306,7 +353,7 @@ TEST(PosSale, RerunAfterAFailedDocumentBatchLeavesACleanCopy) {
   EXPECT_EQ(f.Status(id), "5");
   EXPECT_NE(f.Message(id).find("no such table: DOCPayments"), std::string::npos) << f.Message(id);
   EXPECT_EQ(f.HqCount("DOCHeader"), 0);
-  EXPECT_EQ(f.HqCount("STKTxan"), 1);  // the mirror committed before the document
+  EXPECT_EQ(f.HqCount("STKTxan"), 0);  // the mirror commits with the document
   f.Hq("ALTER TABLE DOCPaymentsAway RENAME TO DOCPayments");
   f.Branch("UPDATE SvrTrig SET Status = '0'");
   f.RunCycle();
@@ -476,4 +523,138 @@ TEST(PosSale, ANumberWhoseCutMeetsAnotherDocumentsIsRefused) {
     EXPECT_EQ(f.HqCount("DOCDetails"), 1);
     EXPECT_EQ(f.HqCount("STKTxan"), 1);
   }
+}
+
+// The sale's upload is one HQ transaction: a re-delivered sale that one of
+// HQ's tables refuses at any step leaves HQ's earlier copy, its stock
+// movement and the item's balance as they were; once the table takes the
+// rows, the new copy replaces the old one once.
+TEST(PosSale, AReplacementThatHqRefusesLeavesTheEarlierCopy) {
+  const struct {
+    std::string table, event, step;
+  } cases[] = {
+      {"DOCHeader", "INSERT", "[SysUploadSales - sud_WriteTargetData] - SQL Error: "},
+      {"DOCDetails", "INSERT", "[SysUploadSales - sud_WriteTargetData] - SQL Error: "},
+      {"DOCPayments", "INSERT", "[SysUploadSales - sud_WriteTargetData] - SQL Error: "},
+      {"STKTxan", "INSERT", "[SysUploadSales - sud_UpdateSTKTxan] - SQL Error: "},
+      {"STKBalance", "UPDATE", "[SysUploadSales - sud_UpdateSTKBalance] - SQL Error: "},
+      {"STKDailyStats", "UPDATE", "[SysUploadSales - sud_UpdateSTKDailyStats] - SQL Error: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    PosFixture f;
+    const auto id = f.Sale("POSCSH", "7201", "CASH", {{"A1", "", "S", 2, 115}});
+    f.RunCycle();
+    ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+    f.ChangeAtBranch("7201");
+    const auto before = f.HqState();
+    f.Hq("CREATE TRIGGER Refuse BEFORE " + c.event + " ON " + c.table +
+         " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    f.Branch("UPDATE SvrTrig SET Status = '0'");
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "5");
+    EXPECT_EQ(f.Message(id).rfind(c.step, 0), 0u) << f.Message(id);
+    EXPECT_NE(f.Message(id).find("refused"), std::string::npos) << f.Message(id);
+    EXPECT_TRUE(f.HqState() == before) << "HQ changed by the refused upload";
+    EXPECT_FALSE(f.ctx.vData.Quenlor.InTransaction());
+
+    f.Hq("DROP TRIGGER Refuse");
+    f.Branch("UPDATE SvrTrig SET Status = '0'");
+    f.RunCycle();
+    ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+    EXPECT_EQ(f.HqCount("DOCHeader", "DocNo = '7201' AND Details = 'Till sale, changed'"), 1);
+    EXPECT_EQ(f.HqCount("DOCHeader"), 1);
+    EXPECT_EQ(f.HqRows("SELECT Quantity FROM DOCDetails"), (qtest::Rows{{"3"}}));
+    EXPECT_EQ(f.HqRows("SELECT Amount FROM DOCPayments"), (qtest::Rows{{"345"}}));
+    EXPECT_EQ(f.HqRows("SELECT Qty FROM STKTxan"), (qtest::Rows{{"3"}}));
+    EXPECT_EQ(f.HqRows("SELECT Onhand FROM STKBalance WHERE StockCode = 'A1'"), (qtest::Rows{{"6"}}));
+    EXPECT_EQ(f.HqRows("SELECT SaleQty FROM STKDailyStats WHERE StockCode = 'A1'"), (qtest::Rows{{"3"}}));
+    qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
+  }
+}
+
+// A posted sale sent again with data its records refuse ends "5" with the
+// record's reason, and HQ keeps the copy, the stock and the posting it had.
+TEST(PosSale, ARepostedSaleWithBadDataLeavesHqAsItWas) {
+  const struct {
+    std::string name, change, message;
+  } cases[] = {
+      {"blank TranDate", "UPDATE DOCHeader SET TranDate = ''", "Invalid TranDate"},
+      {"blank PayCode", "UPDATE DOCPayments SET PayCode = ''", "Payment Code is Blank"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PosFixture f;
+    const auto id = f.Sale("POSCSH", "7301", "D100", {{"A1", "", "S", 2, 115}, {"B2", "", "S", 1, 230}});
+    f.RunCycle();
+    ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+    ASSERT_EQ(f.HqCount("DEBTxan"), 2);
+    f.ChangeAtBranch("7301");
+    f.Branch(c.change);
+    const auto before = f.HqState();
+    f.Branch("UPDATE SvrTrig SET Status = '0'");
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "5");
+    EXPECT_NE(f.Message(id).find(c.message), std::string::npos) << f.Message(id);
+    EXPECT_TRUE(f.HqState() == before) << "HQ changed by the refused upload";
+    EXPECT_EQ(f.HqCount("DOCHeader"), 1);
+    EXPECT_EQ(f.HqCount("DOCDetails"), 2);
+    EXPECT_EQ(f.HqCount("DOCPayments"), 1);
+    EXPECT_EQ(f.HqCount("STKTxan"), 2);
+  }
+}
+
+// A sale refused before its document is written moves no stock at HQ: no
+// stock transaction, and the item's HQ balance and day stay HQ's.
+TEST(PosSale, ARefusedSaleMovesNoStock) {
+  const struct {
+    std::string name, branchChange, hqRefusal, message;
+  } cases[] = {
+      {"blank PayCode", "UPDATE DOCPayments SET PayCode = ''", "", "Payment Code is Blank"},
+      {"HQ refuses the payment", "",
+       "CREATE TRIGGER Refuse BEFORE INSERT ON DOCPayments BEGIN SELECT RAISE(ABORT, 'refused'); END",
+       "[SysUploadSales - sud_WriteTargetData] - SQL Error: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PosFixture f;
+    f.Hq("INSERT INTO STKBalance (CO, Branch, StockCode, LinkCode, AP, WH, Onhand) "
+         "VALUES ('01','001','A1','',100,'01',99)");
+    const auto id = f.Sale("POSCSH", "7401", "CASH", {{"A1", "", "S", 2, 115}});
+    if (!c.branchChange.empty()) f.Branch(c.branchChange);
+    if (!c.hqRefusal.empty()) f.Hq(c.hqRefusal);
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "5");
+    EXPECT_NE(f.Message(id).find(c.message), std::string::npos) << f.Message(id);
+    EXPECT_EQ(f.HqCount("STKTxan"), 0);
+    EXPECT_EQ(f.HqRows("SELECT Onhand FROM STKBalance"), (qtest::Rows{{"99"}}));
+    EXPECT_EQ(f.HqCount("STKDailyStats"), 0);
+    EXPECT_EQ(f.HqCount("DOCHeader"), 0);
+    EXPECT_EQ(f.HqCount("DOCDetails"), 0);
+  }
+}
+
+// Another server writes the sale's HQ copy after this upload read that HQ
+// holds none: it has to wait for the upload's commit, or the upload would
+// replace nothing and add a second copy beside it.
+TEST(PosSale, NoCopyIsWrittenBetweenTheReadThatDecidesTheReplacementAndTheRewrite) {
+  PosFixture f;
+  const auto id = f.Sale("POSCSH", "7501", "CASH", {{"A1", "", "S", 2, 115}});
+  bool tried = false, written = false;
+  f.ctx.BeforeHqBatch = [&](const std::string&) {
+    if (tried) return;
+    tried = true;
+    written = TryExec(f.hqPath,
+                      "INSERT INTO DOCHeader (CO, Branch, TxTp, DocNo, Account, SourceBranch, TranDate) "
+                      "VALUES ('01','001','POSCSH','7501','CASH','001','2024/03/07');"
+                      "INSERT INTO DOCDetails (CO, Branch, TxTp, DocNo, Account, SourceBranch, LineNo, StockCode) "
+                      "VALUES ('01','001','POSCSH','7501','CASH','001',1,'A1')");
+  };
+  f.RunCycle();
+  f.ctx.BeforeHqBatch = nullptr;
+  ASSERT_TRUE(tried);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(f.HqCount("DOCHeader"), 1);
+  EXPECT_EQ(f.HqCount("DOCDetails"), 1);
 }
