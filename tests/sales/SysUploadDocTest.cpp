@@ -1,7 +1,9 @@
 // Document upload before debtor payments end to end: the receipt document
 // reaches HQ, then the debtor processor (a stand-in here) runs.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include "db/SqliteDriver.h"
 #include "platform/Formats.h"
 #include "support/ServerFixture.h"
 
@@ -339,4 +341,49 @@ TEST(DocumentUpload, ALongNumberIsReplacedByItsCutOrRefusedWhenItMeetsAnother) {
     EXPECT_EQ(payment.calls, 1);
     EXPECT_EQ(HqDocument(f), kWholeDocument);
   }
+}
+
+namespace {
+
+// Another server's statements in a transaction of their own, on a connection
+// of their own that waits briefly for HQ; false when HQ stayed locked.
+bool TryExec(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  qdb::SqliteDriver::RegisterExtensions(db);
+  sqlite3_busy_timeout(db, 100);
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db, ("BEGIN IMMEDIATE;" + sql + ";COMMIT").c_str(), nullptr, nullptr, &err);
+  const std::string text = err ? err : "";
+  sqlite3_free(err);
+  if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  EXPECT_TRUE(rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY) << text;
+  return rc == SQLITE_OK;
+}
+
+}  // namespace
+
+// Another server writes the receipt's HQ copy after this upload read that HQ
+// holds none: it has to wait for the upload's commit, or the upload would
+// replace nothing and add its lines beside the other copy's.
+TEST(DocumentUpload, NoCopyIsWrittenBetweenTheReadThatDecidesTheReplacementAndTheRewrite) {
+  ServerFixture f;
+  PaymentStandIn payment(f);
+  SeedReceipt(f);
+  bool tried = false, written = false;
+  f.ctx.BeforeHqBatch = [&](const std::string&) {
+    if (tried) return;
+    tried = true;
+    written = TryExec(f.hqPath,
+                      "INSERT INTO DOCDetails (CO, Branch, TxTp, DocNo, Account, SourceBranch, LineNo, StockCode) "
+                      "VALUES ('01','001','DEBPMT','R1','ACC1','001',1,'INV8')");
+  };
+  const auto id = f.AddTrigger("DEBPMT", Receipt());
+  f.RunCycle();
+  f.ctx.BeforeHqBatch = nullptr;
+  ASSERT_TRUE(tried);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(HqDocument(f), kWholeDocument);
 }
