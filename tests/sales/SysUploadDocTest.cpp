@@ -376,6 +376,8 @@ TEST(DocumentUpload, NoCopyIsWrittenBetweenTheReadThatDecidesTheReplacementAndTh
     if (tried) return;
     tried = true;
     written = TryExec(f.hqPath,
+                      "INSERT INTO DOCHeader (CO, Branch, TxTp, DocNo, Account, SourceBranch, TranDate) "
+                      "VALUES ('01','001','DEBPMT','R1','ACC1','001','2024/03/06');"
                       "INSERT INTO DOCDetails (CO, Branch, TxTp, DocNo, Account, SourceBranch, LineNo, StockCode) "
                       "VALUES ('01','001','DEBPMT','R1','ACC1','001',1,'INV8')");
   };
