@@ -548,8 +548,8 @@ TEST(PosSale, AReplacementThatHqRefusesLeavesTheEarlierCopy) {
     ASSERT_EQ(f.Status(id), "9") << f.Message(id);
     f.ChangeAtBranch("7201");
     const auto before = f.HqState();
-    f.Hq("CREATE TRIGGER Refuse BEFORE " + c.event + " ON " + c.table +
-         " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    qtest::ExecRaw(f.hqPath, "CREATE TRIGGER Refuse BEFORE " + c.event + " ON " + c.table +
+                                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
     f.Branch("UPDATE SvrTrig SET Status = '0'");
     f.RunCycle();
     EXPECT_EQ(f.Status(id), "5");
@@ -622,7 +622,7 @@ TEST(PosSale, ARefusedSaleMovesNoStock) {
          "VALUES ('01','001','A1','',100,'01',99)");
     const auto id = f.Sale("POSCSH", "7401", "CASH", {{"A1", "", "S", 2, 115}});
     if (!c.branchChange.empty()) f.Branch(c.branchChange);
-    if (!c.hqRefusal.empty()) f.Hq(c.hqRefusal);
+    if (!c.hqRefusal.empty()) qtest::ExecRaw(f.hqPath, c.hqRefusal);
     f.RunCycle();
     EXPECT_EQ(f.Status(id), "5");
     EXPECT_NE(f.Message(id).find(c.message), std::string::npos) << f.Message(id);
