@@ -54,8 +54,8 @@ std::string PeriodText(const qshell::SvrContext& ctx, const CostRun& run) {
 bool scos_ReadCosts(qshell::SvrContext& ctx, CostRun& run) {
   qshell::sg_Log(ctx, "[SysSTKCostPrices - scos_ReadCosts] Reading Remote : STKMaster Records");
   auto read = qshell::pk_ReadBranch(
-ctx, std::string("SELECT [CO], [Branch], [StockCode], [LinkCode], ") + CostSelectNames() + "  FROM STKMaster WITH (NOLOCK) " + BranchKey(ctx) + " AND [StockType] <> " + Q("C") +
-         " AND [Status] <> " + Q("X"));
+      ctx, std::string("SELECT [CO], [Branch], [StockCode], [LinkCode], ") + CostSelectNames() + "  FROM STKMaster WITH (NOLOCK) " + BranchKey(ctx) + " AND [StockType] <> " + Q("C") +
+               " AND [Status] <> " + Q("X"));
   if (!read.ok) {
     const std::string what = "[SysSTKCostPrices - scos_ReadCosts] Error Reading STKMaster";
     qshell::sg_Log(ctx, what + "\r" + read.error);
