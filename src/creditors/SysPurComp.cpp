@@ -30,12 +30,12 @@ std::string ComparisonCondition(const SvrContext& ctx) {
 // and the database's message.
 bool Read(SvrContext& ctx, const std::string& sql, qdb::ResultSet& rows, const std::string& logLine,
           const std::string& message) {
-  const auto read = qshell::pk_ReadBranch(ctx, sql);
+  auto read = qshell::pk_ReadBranch(ctx, sql);
   if (!read.ok) {
     sg_Log(ctx, logLine + "\r" + read.error);
     return qshell::sg_TriggerFailed(ctx, message + read.error);
   }
-  rows = read.rows;
+  rows = std::move(read.rows);
   return true;
 }
 

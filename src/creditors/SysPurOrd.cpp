@@ -55,13 +55,13 @@ struct OrderUpload {
 bool spo_ReadSourceDoc(SvrContext& ctx, OrderUpload& up) {
   const auto& tables = Tables();
   for (size_t i = 0; i < tables.size(); ++i) {
-    const auto read =
+    auto read =
         qshell::pk_ReadBranch(ctx, "SELECT * FROM " + std::string(tables[i].name) + " WITH (NOLOCK) " + up.key);
     if (!read.ok) {
       sg_Log(ctx, std::string(tables[i].readError) + "\r" + read.error);
       return qshell::sg_TriggerFailed(ctx, tables[i].readError, read.error);
     }
-    up.rows[i] = read.rows;
+    up.rows[i] = std::move(read.rows);
     if (i == 0 && up.rows[i].Eof())
       return qshell::sg_TriggerFailed(ctx, "Order NOT FOUND on Source Tables : " + up.orderNo);
     if (i == 4 && up.rows[i].Eof()) return qshell::sg_TriggerFailed(ctx, "Order HAS NO Detail Lines : " + up.orderNo);

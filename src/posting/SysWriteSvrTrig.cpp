@@ -17,7 +17,7 @@ namespace {
 // pending at HQ for a branch serves: that branch reads HQ's current rows when
 // it processes it. False (the trigger ended "5") when HQ cannot be read.
 bool SkipPendingTwins(SvrContext& ctx, qrec::TSvrTrig& t, const std::string& origin) {
-  const auto read = qshell::pk_ReadHQ(
+  auto read = qshell::pk_ReadHQ(
       ctx, std::string("SELECT [Branch] FROM SvrTrig WITH (NOLOCK) WHERE [Status] = ") + Q("0") + " AND [CO] = " +
                Q(t.CO) + " AND [TxTp] = " + Q(t.TxTp) + " AND [DocNo] = " + Q(t.DocNo) + " AND [Account] = " +
                Q(t.Account) + " AND [SubAccount] = " + Q(t.SubAccount) + " AND [StockCode] = " + Q(t.StockCode) +
@@ -28,7 +28,7 @@ bool SkipPendingTwins(SvrContext& ctx, qrec::TSvrTrig& t, const std::string& ori
     qshell::sg_Log(ctx, origin + " Error Reading SvrTrig\r" + read.error);
     return qshell::sg_TriggerFailed(ctx, origin + " Error Reading SvrTrig", read.error);
   }
-  for (auto rs = read.rows; !rs.Eof(); rs.Next()) t.SkipBranches.insert(rs["Branch"].AsString());
+  for (auto& rs = read.rows; !rs.Eof(); rs.Next()) t.SkipBranches.insert(rs["Branch"].AsString());
   return true;
 }
 

@@ -14,14 +14,14 @@
 //   struct ChequeUpload { qdb::ResultSet source; };   // one trigger's state, made fresh
 //
 //   bool sud_ReadSourceRec(SvrContext& ctx, ChequeUpload& up) {
-//     const auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM POSCHEQMST " + KeyCondition(ctx));
+//     auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM POSCHEQMST " + KeyCondition(ctx));
 //     if (!read.ok) {   // a lost connection is raised, not returned
 //       const std::string what = "[SysUpPosCheque - sud_ReadSourceRec] Error Reading POSCHEQMST";
 //       qshell::sg_Log(ctx, what + "\r" + read.error);
 //       return qshell::sg_TriggerFailed(ctx, what, read.error);   // Status "5", false
 //     }
 //     if (read.rows.Eof()) return qshell::sg_TriggerFailed(ctx, "NO PosCheque Record Found");
-//     up.source = read.rows;
+//     up.source = std::move(read.rows);   // moved: a copy would hold every row twice
 //     return true;
 //   }
 //

@@ -27,13 +27,13 @@ std::string CompanyCondition(const SvrContext& ctx) { return " WHERE [CO] = " + 
 
 bool wmt_ReadSourceData(SvrContext& ctx, const std::string& tag, qdb::ResultSet& rows) {
   sg_Log(ctx, "Reading store meta data for: " + tag);
-  const auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM SysMetaData WITH (NOLOCK)" + CompanyCondition(ctx));
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM SysMetaData WITH (NOLOCK)" + CompanyCondition(ctx));
   if (!read.ok) {
     const std::string message = "[SysMetaData.wmt_ReadSourceData] - SQL Error reading store meta datas file. " + read.error;
     sg_Log(ctx, message);
     return qshell::sg_TriggerFailed(ctx, message);
   }
-  rows = read.rows;
+  rows = std::move(read.rows);
   sg_Log(ctx, "Successfully read store meta data for: " + tag);
   return true;
 }

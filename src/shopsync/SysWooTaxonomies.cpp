@@ -40,14 +40,14 @@ std::string AppCondition(const SvrContext& ctx) { return " WHERE [AppID] = " + q
 bool ReadSourceData(SvrContext& ctx, Refresh& r) {
   sg_Log(ctx, "Retrieving source data for: " + r.tag);
   for (size_t i = 0; i < r.tables.size(); ++i) {
-    const auto read =
+    auto read =
         qshell::pk_ReadBranch(ctx, "SELECT * FROM " + std::string(r.tables[i]->name) + " WITH (NOLOCK)" + AppCondition(ctx));
     if (!read.ok) {
       const std::string message = "Failed to retrieve source data for: " + r.tag + ". Error: " + read.error;
       sg_Log(ctx, message);
       return qshell::sg_TriggerFailed(ctx, message);
     }
-    r.rows.push_back(read.rows);
+    r.rows.push_back(std::move(read.rows));
     if (r.rows.back().Eof()) {
       const std::string message = "Source data not found for: " + r.tag;
       sg_Log(ctx, message);

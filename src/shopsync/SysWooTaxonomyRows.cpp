@@ -123,7 +123,7 @@ std::string IdColumn(const Member& m) { return std::string(m.table.idColumn); }
 bool ReadSourceData(SvrContext& ctx, RowCopy& c) {
   const Member& m = c.member;
   sg_Log(ctx, std::string("Reading woocoomerce ") + m.noun + " data for: [" + c.who);
-  const auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM " + TableName(m) + " WITH (NOLOCK)" +
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM " + TableName(m) + " WITH (NOLOCK)" +
                                                    " WHERE [AppID] = " + qplat::QI(ctx.AppID) + "   AND [" +
                                                    IdColumn(m) + "] = " + Q(ctx.CurTrig.StockCode));
   if (!read.ok) {
@@ -135,7 +135,7 @@ bool ReadSourceData(SvrContext& ctx, RowCopy& c) {
     sg_Log(ctx, m.notFound);
     return qshell::sg_TriggerFailed(ctx, m.notFound);
   }
-  c.rows = read.rows;
+  c.rows = std::move(read.rows);
   sg_Log(ctx, std::string("Successfully read woocoomerce ") + m.noun + " data for: [" + c.who);
   return true;
 }

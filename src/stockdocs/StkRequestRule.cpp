@@ -37,6 +37,10 @@ bool UpdateRequestStatus(qshell::SvrContext& ctx, const std::string& branch, con
   const std::string keys = " WHERE [CO] = " + Q(ctx.CO) + "   AND [Branch] = " + Q(branch) +
                            "   AND [TxTp] = " + Q(txTp) + "   AND [IBRReqNo] = " + qplat::QI(reqNo);
   std::vector<std::pair<double, double>> lines;
+  // The lines are read in the transaction that writes the status: another
+  // transfer's increments cannot land between the two and be overwritten by
+  // a status of older figures.
+  qshell::HqTransaction tx(ctx);
   auto read = qshell::pk_ReadHQ(ctx, "SELECT [Quantity], [IBTQty] FROM STKIBTReqDetl WITH (NOLOCK)" + keys);
   if (!read.ok) {
     qshell::pk_ShowTableError(ctx, "STKIBTReqDetl", read.error, unit, routine);
@@ -52,7 +56,7 @@ bool UpdateRequestStatus(qshell::SvrContext& ctx, const std::string& branch, con
   }
   if (lines.empty()) return false;
   qshell::sg_AddSQL2(ctx, "UPDATE STKIBTReqHdr SET [Status] = " + Q(RequestStatus(lines)) + keys, "NEW");
-  return qshell::sg_ExecSQL2(ctx);
+  return qshell::sg_ExecSQL2(ctx) && tx.Commit();
 }
 
 }  // namespace StkRequestRule

@@ -19,7 +19,7 @@ namespace StkRequestRule {
 std::string RequestStatus(const std::vector<std::pair<double, double>>& lines);
 
 // Reads the copy's lines of the context company and writes its header's
-// status in a transaction of its own (SQLBatch2). A copy without lines is left
+// status, both in one transaction of their own (SQLBatch2). A copy without lines is left
 // as it is; a refused read shows the "999999" dialog naming the routine.
 // False when nothing was written.
 bool UpdateRequestStatus(qshell::SvrContext& ctx, const std::string& branch, const std::string& txTp, int64_t reqNo,

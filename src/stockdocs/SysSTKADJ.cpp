@@ -36,27 +36,27 @@ std::string QuotedDocNo(const SvrContext& ctx) { return qplat::QI(ctx.AdjInput.D
 bool sadj_ReadDocument(SvrContext& ctx, Adjustment& adj) {
   const auto& in = ctx.AdjInput;
   const std::string owner = " WHERE [CO] = " + Q(ctx.CurTrig.CO) + "   AND [Branch] = " + Q(ctx.CurTrig.Branch);
-  const auto hdr = qshell::pk_ReadHQ(ctx, "SELECT * FROM STKDocHdr WITH (NOLOCK)" + owner + "   AND [TxTp] = " +
-                                              Q(in.TxTp) + "   AND [DocNo] = " + QuotedDocNo(ctx) +
-                                              " ORDER BY [RecID]");
+  auto hdr = qshell::pk_ReadHQ(ctx, "SELECT * FROM STKDocHdr WITH (NOLOCK)" + owner + "   AND [TxTp] = " +
+                                        Q(in.TxTp) + "   AND [DocNo] = " + QuotedDocNo(ctx) +
+                                        " ORDER BY [RecID]");
   if (!hdr.ok)
     return Fail(adj, "[SysSTKADJ : sadj_ReadDocument] SQL Error on Table: STKDOCHDR :-" + std::string("\r") +
                          hdr.error);
   if (hdr.rows.Eof())
     return Fail(adj, "[SysSTKADJ : sadj_ReadDocument] Adjustment Header Record Not Found : " + QuotedDocNo(ctx));
-  adj.hdr = hdr.rows;
+  adj.hdr = std::move(hdr.rows);
   // Every adjustment type ("STKADD", "STKADC") goes with an "STKADJ" header.
   const std::string first5 = in.TxTp.substr(0, 5);
   const std::string type =
       first5 == "STKAD" ? " AND [TxTp] LIKE " + Q(first5 + "%") : " AND [TxTp] = " + Q(in.TxTp);
-  const auto det = qshell::pk_ReadHQ(ctx, "SELECT * FROM STKDocDet WITH (NOLOCK)" + owner + "   AND [DocNo] = " +
-                                              QuotedDocNo(ctx) + type + " ORDER BY [LineNo]");
+  auto det = qshell::pk_ReadHQ(ctx, "SELECT * FROM STKDocDet WITH (NOLOCK)" + owner + "   AND [DocNo] = " +
+                                        QuotedDocNo(ctx) + type + " ORDER BY [LineNo]");
   if (!det.ok)
     return Fail(adj, "[SysSTKADJ : sadj_ReadDocument] SQL Error on Table: STKDOCDET:-" + std::string("\r") +
                          det.error);
   if (det.rows.Eof())
     return Fail(adj, "[SysSTKADJ : sadj_ReadDocument] Adjustment Details Not Found: " + QuotedDocNo(ctx));
-  adj.det = det.rows;
+  adj.det = std::move(det.rows);
   return true;
 }
 

@@ -443,7 +443,16 @@ bool sagrv_AuthGRV(SvrContext& ctx) {
     return failed();
   }
   qshell::sg_TriggerDone(ctx, "Transaction Successfull");
-  if (sagrv_UpdatePurOrderHdr(a, "C")) sagrv_SatusDetails(a);
+  {
+    // The order's status is one stage: "C", the line check and a "P" commit
+    // together, so the order never stays closed while a line is short, and
+    // the lines are read where the status they decide is written.
+    qshell::HqTransaction orderStatus(ctx);
+    if (sagrv_UpdatePurOrderHdr(a, "C")) {
+      sagrv_SatusDetails(a);
+      orderStatus.Commit();
+    }
+  }
   qshell::sg_Log(ctx, "[SysSTKAuthGRV - sagrv_AuthGRV] Authorising GRV " + which + "....DONE");
   if (WooStockQty::ShopStockPushOn(ctx)) {
     const std::string push = "[SysSTKAuthGRV - sagrv_AuthGRV] Updating WooCommerce Stock Quantities - " +

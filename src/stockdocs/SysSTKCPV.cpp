@@ -33,13 +33,13 @@ std::string TxanKey(const qshell::SvrContext& ctx) {
 }
 
 bool scpv_ReadStkTxan(qshell::SvrContext& ctx, Revaluation& rv) {
-  const auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKTxan WITH (NOLOCK)" + TxanKey(ctx));
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKTxan WITH (NOLOCK)" + TxanKey(ctx));
   if (!read.ok) return qshell::pk_TableError(ctx, "STKTxan", read.error, "SysSTKCPV", "scpv_ReadStkTxan", read.error);
   if (read.rows.IsEmpty()) {
     qshell::sg_Log(ctx, "[SysSTKCPV - Stock Txan Record NOT FOUND: " + DocTag(ctx));
     return qshell::sg_TriggerFailed(ctx, "NO Stock Transaction FOUND for DocNo: " + DocTag(ctx));
   }
-  rv.txan = read.rows;
+  rv.txan = std::move(read.rows);
   rv.txan.First();
   rv.amount = rv.txan["Amount"].AsFloat();
   rv.drCr = rv.txan["DrCr"].AsString();

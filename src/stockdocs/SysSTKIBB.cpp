@@ -36,10 +36,10 @@ Read stkibb_ReadDoc(SvrContext& ctx, const std::string& branch, const std::strin
   if (!hdr.ok) return failed("STKDocHdr", hdr.error);
   if (hdr.rows.Eof()) return Read::NoHeader;
   copy.HdrRecID = hdr.rows["RecID"].AsInteger();
-  const auto det = qshell::pk_ReadHQ(ctx, "SELECT RecID FROM STKDocDet WITH (NOLOCK)" + sel + " ORDER BY RecID");
+  auto det = qshell::pk_ReadHQ(ctx, "SELECT RecID FROM STKDocDet WITH (NOLOCK)" + sel + " ORDER BY RecID");
   if (!det.ok) return failed("STKDocDet", det.error);
   if (det.rows.Eof()) return Read::NoLines;
-  for (auto rs = det.rows; !rs.Eof(); rs.Next()) copy.LineRecIDs.push_back(rs["RecID"].AsInteger());
+  for (auto& rs = det.rows; !rs.Eof(); rs.Next()) copy.LineRecIDs.push_back(rs["RecID"].AsInteger());
   return Read::Found;
 }
 

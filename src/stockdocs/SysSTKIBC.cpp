@@ -42,17 +42,17 @@ bool ReadFailed(SvrContext& ctx, const std::string& step, const std::string& dbT
 }
 
 bool stkibc_ReadDoc(SvrContext& ctx, Claim& claim) {
-  const auto hdr = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKDocHdr WITH (NOLOCK)" + DocSelection(ctx) +
-                                                  " ORDER BY RecID");
+  auto hdr = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKDocHdr WITH (NOLOCK)" + DocSelection(ctx) +
+                                            " ORDER BY RecID");
   if (!hdr.ok) return ReadFailed(ctx, "[SysSTKIBC - stkibc_ReadDoc] Error Reading STKDocHdr", hdr.error);
   if (hdr.rows.Eof()) return qshell::sg_TriggerFailed(ctx, "NO StkDocHDR Record Found");
-  claim.hdr = hdr.rows;
+  claim.hdr = std::move(hdr.rows);
   claim.ToBranch = claim.hdr["ToBranch"].AsString();
-  const auto det = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKDocDet WITH (NOLOCK)" + DocSelection(ctx) +
-                                                  " ORDER BY RecID");
+  auto det = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKDocDet WITH (NOLOCK)" + DocSelection(ctx) +
+                                            " ORDER BY RecID");
   if (!det.ok) return ReadFailed(ctx, "[SysSTKIBC - stkibc_ReadDoc] Error Reading STKDocDet", det.error);
   if (det.rows.Eof()) return qshell::sg_TriggerFailed(ctx, "NO STKDocDet Record Found");
-  claim.det = det.rows;
+  claim.det = std::move(det.rows);
   return true;
 }
 

@@ -49,7 +49,7 @@ bool stkibi_ReadDoc(SvrContext& ctx, TransferIn& ti) {
   auto hdr = qshell::pk_ReadHQ(ctx, "SELECT * FROM STKDocHdr WITH (NOLOCK) " + sel + " ORDER BY [RecID]");
   if (!hdr.ok) return FailLogged(ctx, "[SysSTKIBI - stkibi_ReadDoc] Error Reading STKDocHdr\r" + hdr.error);
   if (hdr.rows.Eof()) return qshell::sg_TriggerFailed(ctx, "NO STKDocHdr Record Found");
-  ti.hdr = hdr.rows;
+  ti.hdr = std::move(hdr.rows);
   ti.HdrRecID = ti.hdr["RecID"].AsInteger();
   ti.FromBranch = ti.hdr["FromBranch"].AsString();
   ti.ToBranch = ti.hdr["ToBranch"].AsString();
@@ -59,7 +59,7 @@ bool stkibi_ReadDoc(SvrContext& ctx, TransferIn& ti) {
   ti.AuthDate = ti.hdr["AuthDate"].AsString();
   auto det = qshell::pk_ReadHQ(ctx, "SELECT * FROM STKDocDet WITH (NOLOCK) " + sel + " ORDER BY [LineNo]");
   if (!det.ok) return FailLogged(ctx, "[SysSTKIBI - stkibi_ReadDoc] Error Reading STKDocDet\r" + det.error);
-  ti.det = det.rows;
+  ti.det = std::move(det.rows);
   return true;
 }
 

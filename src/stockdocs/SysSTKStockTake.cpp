@@ -44,10 +44,10 @@ bool ReadContraAccount(qshell::SvrContext& ctx, StockTake& st) {
 }
 
 bool ReadTable(qshell::SvrContext& ctx, const std::string& table, const std::string& sql, qdb::ResultSet& rows) {
-  const auto read = qshell::pk_ReadBranch(ctx, sql);
+  auto read = qshell::pk_ReadBranch(ctx, sql);
   if (!read.ok)
     return qshell::pk_TableError(ctx, table, read.error, "SysSTKStockTake", "stake_Read_Batch", read.error);
-  rows = read.rows;
+  rows = std::move(read.rows);
   return true;
 }
 

@@ -87,9 +87,48 @@ bool BatchFailed(SvrContext& ctx) {
   return false;
 }
 
-// Batches already committed stay when a later one fails.
+// A transaction held on the HQ serial-PIN database: the batches run inside
+// it join it, and a scope left without a commit undoes all of them.
+class HQVpnTransaction {
+ public:
+  explicit HQVpnTransaction(SvrContext& ctx) : ctx_(ctx) { ctx_.vData.HQVPN.BeginTransaction(); }
+  ~HQVpnTransaction() {
+    if (!open_) return;
+    try {
+      ctx_.vData.HQVPN.Rollback();
+    } catch (...) {
+    }
+  }
+  HQVpnTransaction(const HQVpnTransaction&) = delete;
+  HQVpnTransaction& operator=(const HQVpnTransaction&) = delete;
+  // False, with the database's text in ctx.LastBatchError, when nothing committed.
+  bool Commit() {
+    open_ = false;
+    try {
+      ctx_.vData.HQVPN.Commit();
+      return true;
+    } catch (const qdb::DbConnectionError& e) {
+      ctx_.LastBatchError = std::string("Connection lost during commit, outcome unknown: ") + e.what();
+    } catch (const qdb::DbError& e) {
+      ctx_.LastBatchError = e.what();
+    }
+    try {
+      ctx_.vData.HQVPN.Rollback();
+    } catch (...) {
+    }
+    return false;
+  }
+
+ private:
+  SvrContext& ctx_;
+  bool open_ = true;
+};
+
+// Every batch of the document's pins commits together with the look-ups that
+// found them missing: a refused pin leaves HQ's pins as they were.
 bool stkvpn_WriteHQPins(SvrContext& ctx, PinCopy& pc) {
   qshell::sg_ClearSQL(ctx);
+  HQVpnTransaction pins(ctx);
   int count = 0;
   for (pc.pins.First(); !pc.pins.Eof(); pc.pins.Next()) {
     const HQPin found = stkvpn_FindHQPins(ctx, pc);
@@ -105,8 +144,8 @@ bool stkvpn_WriteHQPins(SvrContext& ctx, PinCopy& pc) {
       count = 0;
     }
   }
-  if (ctx.SQLBatch.Empty()) return true;
-  return qshell::sg_ExecHQVpnSQL(ctx) || BatchFailed(ctx);
+  if (!ctx.SQLBatch.Empty() && !qshell::sg_ExecHQVpnSQL(ctx)) return BatchFailed(ctx);
+  return pins.Commit() || BatchFailed(ctx);
 }
 
 // The "STKVPN" trigger for the target branch repeats the incoming trigger's

@@ -37,10 +37,10 @@ bool ReadFailed(SvrContext& ctx, const std::string& step, const std::string& dbT
 }
 
 bool stkwth_ReadLines(SvrContext& ctx, WarehouseTransfer& wt, const std::string& step) {
-  const auto lines = qshell::pk_ReadHQ(ctx, "SELECT * FROM STKDocDet WITH (NOLOCK)" + DocSelection(ctx) +
-                                                " ORDER BY [LineNo]");
+  auto lines = qshell::pk_ReadHQ(ctx, "SELECT * FROM STKDocDet WITH (NOLOCK)" + DocSelection(ctx) +
+                                          " ORDER BY [LineNo]");
   if (!lines.ok) return ReadFailed(ctx, step, lines.error);
-  wt.det = lines.rows;
+  wt.det = std::move(lines.rows);
   return true;
 }
 

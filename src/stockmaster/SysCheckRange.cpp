@@ -17,15 +17,15 @@ namespace {
 // check goes on with, whatever link code the caller asked for.
 bool gsmcr_ReadGSMMaster(SvrContext& ctx, CheckRangeInputRec& input) {
   qdb::ResultSet rs;
-  const auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID], [StockCode], [LinkCode]") +
-                                 " FROM GSMMaster WITH (NOLOCK) " + " WHERE [StockCode] = " + Q(input.StockCode) +
-                                 " ORDER BY [RecID]");
+  auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID], [StockCode], [LinkCode]") +
+                           " FROM GSMMaster WITH (NOLOCK) " + " WHERE [StockCode] = " + Q(input.StockCode) +
+                           " ORDER BY [RecID]");
   if (!read.ok) {
     qshell::sg_ShowError(ctx, "888001", std::string("SQL Error on Table: GSMMaster") + "\r" + read.error,
                          "SysCheckRange", "gsmcr_ReadGSMMaster");
     return false;
   }
-  rs = read.rows;
+  rs = std::move(read.rows);
   try {
     if (rs.Eof()) return false;
     const std::string stockCode = rs["StockCode"].AsString();

@@ -17,7 +17,7 @@ std::string ItemKey(const qshell::SvrContext& ctx) {
 }
 
 bool eodstk_ArchiveItems(qshell::SvrContext& ctx) {
-  const auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKMaster " + ItemKey(ctx));
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKMaster " + ItemKey(ctx));
   if (!read.ok) {
     const std::string what = "[SysSTKMaster - sud_ReadDoc] Error Reading STKMaster";
     qshell::sg_Log(ctx, what + "\r" + read.error);
@@ -26,7 +26,7 @@ bool eodstk_ArchiveItems(qshell::SvrContext& ctx) {
   if (read.rows.IsEmpty()) return qshell::sg_TriggerFailed(ctx, "[eodstk_ArchiveItems] NO STKMaster Record Found");
   qshell::pk_RequireEmptyBatch(ctx, "eodstk_ArchiveItems");
   qshell::sg_ClearSQL(ctx);
-  auto rows = read.rows;
+  auto& rows = read.rows;
   for (rows.First(); !rows.Eof(); rows.Next())
     qshell::sg_AddSQL(ctx, "UPDATE STKMaster SET  [Status] = " + Q(rows["Status"].AsString()) + ItemKey(ctx));
   if (!qshell::sg_ExecSQL(ctx))

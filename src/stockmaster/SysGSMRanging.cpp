@@ -196,14 +196,19 @@ bool gsmrg_Update_Ranged_Items(SvrContext& ctx, const Ranging& rg, const std::st
 }
 
 // Ranges one group row: refreshed when the branch has it, created otherwise.
+// The look-up that decides which runs in the row's transaction, so another
+// server ranging the same item cannot create it in between and have it
+// created twice.
 bool RangeRow(SvrContext& ctx, Ranging& rg, const qdb::ResultSet& row, const std::string& stockCode,
               const std::string& linkCode) {
+  qshell::HqTransaction ranged(ctx);
+  bool written = false;
   switch (gsmrg_FindStockItem(ctx, rg, rg.input.Branch, stockCode, linkCode)) {
-    case FindResult::Found: return gsmrg_Update_Ranged_Items(ctx, rg, stockCode, linkCode, row);
-    case FindResult::NotFound: return gsmrg_AddStockItem(ctx, rg, rg.input.Branch, row);
+    case FindResult::Found: written = gsmrg_Update_Ranged_Items(ctx, rg, stockCode, linkCode, row); break;
+    case FindResult::NotFound: written = gsmrg_AddStockItem(ctx, rg, rg.input.Branch, row); break;
     case FindResult::Failed: break;
   }
-  return false;
+  return written && ranged.Commit();
 }
 
 bool gsmrg_ParentChild(SvrContext& ctx, Ranging& rg) {

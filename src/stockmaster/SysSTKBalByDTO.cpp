@@ -1,6 +1,7 @@
 #include "stockmaster/SysSTKBalByDTO.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
@@ -30,26 +31,28 @@ std::string UpsertStatement(const qshell::SvrContext& ctx, const qdb::ResultSet&
 
 bool subald_ReadBranchBalance(qshell::SvrContext& ctx, qdb::ResultSet& rows) {
   qshell::sg_Log(ctx, "[SysSTKBalance - subald_ReadBranchBalance] Reading Remote : STKBalance Records");
-  const auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKBalance WITH (NOLOCK)  WHERE [CO] = " +
-                                                   Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch) +
-                                                   " AND [DTODate] = " + Q(ctx.BalByDTODate));
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKBalance WITH (NOLOCK)  WHERE [CO] = " +
+                                             Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch) +
+                                             " AND [DTODate] = " + Q(ctx.BalByDTODate));
   if (!read.ok) {
     const std::string what = "[SysSTKBalByDTO - subald_ReadBranchBalance] Error Reading STKBalance";
     qshell::sg_Log(ctx, what + "\r" + read.error);
     return qshell::sg_TriggerFailed(ctx, what, read.error);
   }
-  rows = read.rows;
+  rows = std::move(read.rows);
   return true;
 }
 
 bool subald_WriteBalances(qshell::SvrContext& ctx, qdb::ResultSet& rows) {
   qshell::sg_Log(ctx, "[SysSTKBalByDTO] Writing Records to Head Office...STARTED");
+  // The date's rows in one transaction: a refusal leaves HQ's balances all
+  // as they were.
   BranchRowBatches::BatchProgress progress;
-  const bool sent = BranchRowBatches::brb_SendRows(
-      ctx, rows, 200, [&](const qdb::ResultSet& row) { return UpsertStatement(ctx, row); },
+  const auto end = BranchRowBatches::brb_WriteStage(
+      ctx, "", rows, 200, [&](const qdb::ResultSet& row) { return UpsertStatement(ctx, row); },
       "[SysSTKBalByDTO] Processed : ", " Records ", progress);
   qshell::sg_Log(ctx, "[SysSTKBalByDTO] Writing Records to Head Office...COMPLETE");
-  if (!sent)
+  if (end != BranchRowBatches::StageEnd::Committed)
     return qshell::sg_TriggerFailed(ctx, "[SysSTKBalByDTO] Failed to write new records. (" +
                                              std::to_string(progress.sent) + "/" + std::to_string(progress.total) +
                                              ")",

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
@@ -28,7 +29,7 @@ std::string HistoryKey(const qshell::SvrContext& ctx, int64_t period) {
 
 bool subalhist_ReadBranchBalance(qshell::SvrContext& ctx, int64_t period, qdb::ResultSet& rows) {
   qshell::sg_Log(ctx, "[SysSTKBalHist - subalhist_ReadBranchBalance] Reading Remote : STKBalHist Records");
-  const auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKBalHist WITH (NOLOCK) " + HistoryKey(ctx, period));
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKBalHist WITH (NOLOCK) " + HistoryKey(ctx, period));
   if (!read.ok) {
     qshell::sg_Log(ctx, "[SysSTKBalance - subalhist_ReadBranchBalance] Error Reading STKBalHist\r" + read.error);
     return qshell::sg_TriggerFailed(ctx, "[SysSTKBalHist - subalhist_ReadBranchBalance] Error Reading STKBalHist",
@@ -38,25 +39,23 @@ bool subalhist_ReadBranchBalance(qshell::SvrContext& ctx, int64_t period, qdb::R
     qshell::sg_Log(ctx, "[SysSTKBalHist - subalhist_ReadBranchBalance] NO Records FOUND");
     return qshell::sg_TriggerFailed(ctx, "NO STKBalHist Records Found for Period : " + std::to_string(period));
   }
-  rows = read.rows;
+  rows = std::move(read.rows);
   return true;
 }
 
 bool subalhist_WriteBalances(qshell::SvrContext& ctx, int64_t period, qdb::ResultSet& rows) {
   qshell::sg_Log(ctx, "[SysSTKBalHist] Writing Records to Head Office...STARTED");
-  if (!BranchRowBatches::brb_ExecAlone(ctx, "DELETE FROM STKBalHist " + HistoryKey(ctx, period),
-                                       "subalhist_WriteBalances"))
-    return qshell::sg_TriggerFailed(ctx, "Error Deleting Existing STKBalHist Records", ctx.LastBatchError);
-
   // The history keeps the branch's own stamps; only the link code is not copied.
   const qrec::CopyOverrides overrides = {{"LinkCode", ""}};
   BranchRowBatches::BatchProgress progress;
-  const bool sent = BranchRowBatches::brb_SendRows(
-      ctx, rows, 200,
+  const auto end = BranchRowBatches::brb_WriteStage(
+      ctx, "DELETE FROM STKBalHist " + HistoryKey(ctx, period), rows, 200,
       [&](const qdb::ResultSet& row) { return qrec::CopyInsert("STKBalHist", qrec::STKBalHistColumns(), row, overrides); },
       "[SysSTKBalHist] Processed : ", " Records ", progress);
+  if (end == BranchRowBatches::StageEnd::DeleteFailed)
+    return qshell::sg_TriggerFailed(ctx, "Error Deleting Existing STKBalHist Records", ctx.LastBatchError);
   qshell::sg_Log(ctx, "[SysSTKBalHist] Writing Records to Head Office...COMPLETE");
-  if (!sent)
+  if (end == BranchRowBatches::StageEnd::RowsFailed)
     return qshell::sg_TriggerFailed(ctx, "[SysSTKBalHist] Failed to write new records. (" +
                                              std::to_string(progress.sent) + "/" + std::to_string(progress.total) +
                                              ")",

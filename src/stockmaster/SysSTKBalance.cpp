@@ -1,6 +1,7 @@
 #include "stockmaster/SysSTKBalance.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
@@ -23,7 +24,7 @@ std::string BalanceKey(const qshell::SvrContext& ctx, const std::string& lead) {
 
 bool subal_ReadBranchBalance(qshell::SvrContext& ctx, qdb::ResultSet& rows) {
   qshell::sg_Log(ctx, "[SysSTKBalance - subal_ReadBranchBalance] Reading Remote : STKBalance Records");
-  const auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKBalance WITH (NOLOCK) " + BalanceKey(ctx, " WHERE "));
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKBalance WITH (NOLOCK) " + BalanceKey(ctx, " WHERE "));
   if (!read.ok) {
     const std::string text = "[SysSTKBalance.subal_ReadBranchBalance] Error Reading STKBalance. Error: ";
     qshell::sg_Log(ctx, text + "\r" + read.error);
@@ -33,30 +34,29 @@ bool subal_ReadBranchBalance(qshell::SvrContext& ctx, qdb::ResultSet& rows) {
     qshell::sg_Log(ctx, "[SysSTKBalance - subal_ReadBranchBalance] NO Records FOUND");
     return qshell::sg_TriggerFailed(ctx, "[SysSTKBalance.subal_ReadBranchBalance] NO STKBalance Records Found");
   }
-  rows = read.rows;
+  rows = std::move(read.rows);
   return true;
 }
 
 bool subal_WriteBalances(qshell::SvrContext& ctx, qdb::ResultSet& rows) {
   qshell::sg_Log(ctx, "[SysSTKBalance] Writing Records to Head Office...STARTED");
-  if (!BranchRowBatches::brb_ExecAlone(ctx, "DELETE FROM STKBalance " + BalanceKey(ctx, " WHERE "),
-                                       "subal_WriteBalances"))
-    return qshell::sg_TriggerFailed(ctx, "[SysSTKBalance] Failed to delete existing records. " + ctx.LastBatchError);
-
   // HQ's balance key has no link code, and the rows carry HQ's own stamps.
   const qrec::CopyOverrides overrides = {{"LinkCode", ""},
                                          {"DTODate", qshell::sg_Date(ctx)},
                                          {"DTOTime", qshell::sg_Time()},
                                          {"DTOUser", ctx.SvrUser},
                                          {"DTOMacID", ctx.MacID}};
+  // The old rows go in the transaction of the new ones: a refusal keeps them.
   BranchRowBatches::BatchProgress progress;
-  const bool sent = BranchRowBatches::brb_SendRows(
-      ctx, rows, 200,
+  const auto end = BranchRowBatches::brb_WriteStage(
+      ctx, "DELETE FROM STKBalance " + BalanceKey(ctx, " WHERE "), rows, 200,
       [&](const qdb::ResultSet& row) {
         return qrec::CopyInsert("STKBalance", qrec::STKBalanceReplaceColumns(), row, overrides);
       },
       "[SysSTKBalance] Processed : ", " Records ", progress);
-  if (!sent)
+  if (end == BranchRowBatches::StageEnd::DeleteFailed)
+    return qshell::sg_TriggerFailed(ctx, "[SysSTKBalance] Failed to delete existing records. " + ctx.LastBatchError);
+  if (end == BranchRowBatches::StageEnd::RowsFailed)
     return qshell::sg_TriggerFailed(ctx, "[SysSTKBalance] Failed to write new records. (" +
                                              std::to_string(progress.sent) + "/" + std::to_string(progress.total) +
                                              "). " + ctx.LastBatchError);

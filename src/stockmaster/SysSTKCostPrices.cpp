@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
@@ -52,7 +53,7 @@ std::string PeriodText(const qshell::SvrContext& ctx, const CostRun& run) {
 
 bool scos_ReadCosts(qshell::SvrContext& ctx, CostRun& run) {
   qshell::sg_Log(ctx, "[SysSTKCostPrices - scos_ReadCosts] Reading Remote : STKMaster Records");
-  const auto read = qshell::pk_ReadBranch(
+  auto read = qshell::pk_ReadBranch(
       ctx, std::string("SELECT [CO], [Branch], [StockCode], [LinkCode], ") + CostSelectNames() + "  FROM STKMaster WITH (NOLOCK) " + BranchKey(ctx) + " AND [StockType] <> " + Q("C") +
                " AND [Status] <> " + Q("X"));
   if (!read.ok) {
@@ -64,16 +65,18 @@ bool scos_ReadCosts(qshell::SvrContext& ctx, CostRun& run) {
     qshell::sg_Log(ctx, "[SysSTKCostPrices - scos_ReadCosts] NO Records FOUND");
     return qshell::sg_TriggerFailed(ctx, "NO STKMaster Records Found");
   }
-  run.rows = read.rows;
+  run.rows = std::move(read.rows);
   return true;
 }
 
 bool scos_WriteCosts(qshell::SvrContext& ctx, CostRun& run) {
   qshell::sg_Log(ctx, "[SysSTKCostPrices] Updating Costs at Head Office...STARTED");
   const std::string stamps = qshell::sg_StampSet(ctx);
+  // Every item's costs in one transaction: a refusal leaves HQ's costs all
+  // as they were, never some items updated.
   BranchRowBatches::BatchProgress progress;
-  const bool sent = BranchRowBatches::brb_SendRows(
-      ctx, run.rows, 200,
+  const auto end = BranchRowBatches::brb_WriteStage(
+      ctx, "", run.rows, 200,
       [&](const qdb::ResultSet& row) {
         return "UPDATE STKMaster SET " + qrec::CopyAssignments(CostColumns(), row) + "," + stamps + BranchKey(ctx) +
                " AND [StockCode] = " + Q(row["StockCode"].AsString()) +
@@ -81,7 +84,7 @@ bool scos_WriteCosts(qshell::SvrContext& ctx, CostRun& run) {
       },
       "[SysSTKCostPrices] Processed : ", "", progress);
   qshell::sg_Log(ctx, "[SysSTKCostPrices] Updating Costs at Head Office...COMPLETE");
-  if (!sent)
+  if (end != BranchRowBatches::StageEnd::Committed)
     return qshell::sg_TriggerFailed(ctx, "[SysSTKCostPrices - scos_WriteCosts] Failed to update costs. (" +
                                              std::to_string(progress.sent) + "/" + std::to_string(progress.total) +
                                              ")",
@@ -91,8 +94,8 @@ bool scos_WriteCosts(qshell::SvrContext& ctx, CostRun& run) {
 
 bool scos_Read_STKDailyCosts(qshell::SvrContext& ctx, CostRun& run) {
   qshell::sg_Log(ctx, "[SysSTKCostPrices - scos_Read_STKDailyCosts] Reading Remote : STKDailyCosts Records");
-  const auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKDailyCosts WITH (NOLOCK)" + BranchKey(ctx) +
-                                                   " AND [Period] = " + Q(std::to_string(run.period)));
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKDailyCosts WITH (NOLOCK)" + BranchKey(ctx) +
+                                             " AND [Period] = " + Q(std::to_string(run.period)));
   if (!read.ok) {
     const std::string what = "[SysSTKCostPrices - scos_Read_STKDailyCosts] Error Reading STKDailyCosts";
     qshell::sg_Log(ctx, what + "\r" + read.error);
@@ -102,25 +105,24 @@ bool scos_Read_STKDailyCosts(qshell::SvrContext& ctx, CostRun& run) {
     qshell::sg_Log(ctx, "[SysSTKCostPrices - scos_Read_STKDailyCosts] NO Records FOUND");
     return qshell::sg_TriggerFailed(ctx, "NO STKDailyCosts Records Found: " + PeriodText(ctx, run));
   }
-  run.rows = read.rows;
+  run.rows = std::move(read.rows);
   return true;
 }
 
 bool scos_Write_STKDailyCosts(qshell::SvrContext& ctx, CostRun& run) {
   qshell::sg_Log(ctx, "[SysSTKCostPrices] Updating Daily Costs in Head Office...STARTED");
-  if (!BranchRowBatches::brb_ExecAlone(ctx,
-                                       "DELETE FROM STKDailyCosts " + BranchKey(ctx) +
-                                           " AND [Period] = " + Q(std::to_string(run.period)),
-                                       "scos_Write_STKDailyCosts"))
-    return qshell::sg_TriggerFailed(ctx, "Error Deleting Existing STKDailyCosts Records: " + PeriodText(ctx, run),
-                                    ctx.LastBatchError);
+  // The period's old rows go in the transaction of the new ones.
   BranchRowBatches::BatchProgress progress;
-  const bool sent = BranchRowBatches::brb_SendRows(
-      ctx, run.rows, 100,
+  const auto end = BranchRowBatches::brb_WriteStage(
+      ctx, "DELETE FROM STKDailyCosts " + BranchKey(ctx) + " AND [Period] = " + Q(std::to_string(run.period)),
+      run.rows, 100,
       [](const qdb::ResultSet& row) { return qrec::CopyInsert("STKDailyCosts", qrec::STKDailyCostsColumns(), row); },
       "[SysSTKCostPrices] STKDailyCosts Processed : ", " Records ", progress);
+  if (end == BranchRowBatches::StageEnd::DeleteFailed)
+    return qshell::sg_TriggerFailed(ctx, "Error Deleting Existing STKDailyCosts Records: " + PeriodText(ctx, run),
+                                    ctx.LastBatchError);
   qshell::sg_Log(ctx, "[SysSTKCostPrices] Updating Daily Costs in Head Office...COMPLETE");
-  if (!sent)
+  if (end == BranchRowBatches::StageEnd::RowsFailed)
     return qshell::sg_TriggerFailed(ctx, "[SysSTKCostPrices - scos_Write_STKDailyCosts] Failed to write daily costs. (" +
                                              std::to_string(progress.sent) + "/" + std::to_string(progress.total) +
                                              ")",

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/Formats.h"
 #include "records/RowCopy.h"
@@ -34,7 +35,7 @@ bool StatsPeriod(qshell::SvrContext& ctx, int64_t& period) {
 bool sdays_Read_DailyStats(qshell::SvrContext& ctx, int64_t period, qdb::ResultSet& rows) {
   const std::string opening = "[sdays_Read_DailyStats] Reading Remote : STKDailyStats for : " + std::to_string(period);
   qshell::sg_Log(ctx, opening);
-  const auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKDailyStats" + StatsKey(ctx, period));
+  auto read = qshell::pk_ReadBranch(ctx, "SELECT * FROM STKDailyStats" + StatsKey(ctx, period));
   if (!read.ok) {
     const std::string what = "[SysSTKDailyStats - sdays_Read_DailyStats] Error Reading STKDailyStats";
     qshell::sg_Log(ctx, what + "\r" + read.error);
@@ -45,29 +46,28 @@ bool sdays_Read_DailyStats(qshell::SvrContext& ctx, int64_t period, qdb::ResultS
     return qshell::sg_TriggerFailed(ctx, "NO STKDailyStats Records Found");
   }
   qshell::sg_Log(ctx, opening + "....DONE");
-  rows = read.rows;
+  rows = std::move(read.rows);
   return true;
 }
 
 bool sdays_Write_DailyStats(qshell::SvrContext& ctx, int64_t period, qdb::ResultSet& rows) {
   qshell::sg_Log(ctx, "[STKDailyStats] Clearing OLD Branch Stats");
-  // The new rows would land beside the old ones: a delete that fails stops here.
-  if (!BranchRowBatches::brb_ExecAlone(ctx, "DELETE FROM STKDailyStats " + StatsKey(ctx, period),
-                                       "sdays_Write_DailyStats"))
-    return qshell::sg_TriggerFailed(ctx, "[STKDailyStats] Error Clearing OLD Branch Stats", ctx.LastBatchError);
-
   qshell::sg_Log(ctx, "[STKDailyStats] Writing Records to Head Office...STARTED");
   // The rebate on receipts is HQ's own figure; the branch's is not taken.
   const qrec::CopyOverrides overrides = {{"GRVRebAmnt", "0"}};
+  // The new rows would land beside the old ones: a delete that fails stops
+  // the stage before any insert.
   BranchRowBatches::BatchProgress progress;
-  const bool sent = BranchRowBatches::brb_SendRows(
-      ctx, rows, 200,
+  const auto end = BranchRowBatches::brb_WriteStage(
+      ctx, "DELETE FROM STKDailyStats " + StatsKey(ctx, period), rows, 200,
       [&](const qdb::ResultSet& row) {
         return qrec::CopyInsert("STKDailyStats", qrec::STKDailyStatsCopyColumns(), row, overrides);
       },
       "[STKDailyStats] Processed : ", " Records ", progress);
+  if (end == BranchRowBatches::StageEnd::DeleteFailed)
+    return qshell::sg_TriggerFailed(ctx, "[STKDailyStats] Error Clearing OLD Branch Stats", ctx.LastBatchError);
   qshell::sg_Log(ctx, "[STKDailyStats] Writing Records to Head Office...COMPLETED");
-  if (!sent)
+  if (end == BranchRowBatches::StageEnd::RowsFailed)
     return qshell::sg_TriggerFailed(ctx, "[STKDailyStats] Failed to write new records. (" +
                                              std::to_string(progress.sent) + "/" + std::to_string(progress.total) +
                                              ")",

@@ -404,7 +404,9 @@ TEST(SerialPinCopy, AnSTKVPNTriggerCopiesTheTransferOutsPinsAndTellsTheBranch) {
   qtest::ExpectRedeliveryChangesNothing(f, again);
 }
 
-TEST(SerialPinCopy, PinsGoToHqInBatchesOf5000) {
+// A pin refused in the third batch leaves none of the document's pins at HQ;
+// delivered again once HQ takes it, every pin is there once.
+TEST(SerialPinCopy, PinsGoToHqInBatchesOf5000AllOrNone) {
   for (const bool planted : {false, true}) {
     SCOPED_TRACE(planted ? "third batch refused" : "all batches");
     VpnFixture f;
@@ -419,10 +421,16 @@ TEST(SerialPinCopy, PinsGoToHqInBatchesOf5000) {
     const auto id = f.AddTrigger("STKVPN", {{"DocNo", "77"}, {"Text1", "002"}});
     f.RunCycle();
     EXPECT_EQ(f.Status(id), planted ? "5" : "9");
-    EXPECT_EQ(qtest::Scalar(f.hqVpnPath, "SELECT COUNT(*) FROM PinMaster"), planted ? "10000" : "12000");
+    EXPECT_EQ(qtest::Scalar(f.hqVpnPath, "SELECT COUNT(*) FROM PinMaster"), planted ? "0" : "12000");
     if (planted) {
       EXPECT_EQ(f.Message(id).rfind("Error Saving VPN Pins - ", 0), 0u) << f.Message(id);
       EXPECT_EQ(f.HqCount("SvrTrig"), 0);
+      RawExec(f.hqVpnPath, "DROP TRIGGER planted");
+      f.Branch("UPDATE SvrTrig SET Status = '0' WHERE RecID = " + std::to_string(id));
+      f.RunCycle();
+      EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+      EXPECT_EQ(qtest::Scalar(f.hqVpnPath, "SELECT COUNT(DISTINCT Serialno) || '/' || COUNT(*) FROM PinMaster"),
+                "12000/12000");
     }
   }
 }

@@ -125,6 +125,25 @@ TEST(GrvAuthorisation, PostsAVoucherAgainstAnOrder) {
   }
 }
 
+// The order's status is written whole: when HQ refuses the "P" of a short
+// order, the order keeps the status it had rather than stay closed ("C").
+TEST(GrvAuthorisation, AnOrderStatusRefusedHalfWayKeepsTheOrderAsItWas) {
+  ServerFixture f;
+  SeedItem(f);
+  SeedOrder(f, "3");
+  qtest::ExecRaw(f.hqPath, "CREATE TRIGGER RefuseShort BEFORE UPDATE ON PUROrdHdr WHEN NEW.Status = 'P' "
+                           "BEGIN SELECT RAISE(ABORT, 'status refused'); END;");
+  Voucher v;
+  v.header = {{"OrderNo", "900"}, {"WH", "W1"}};
+  v.lines = {Line()};
+  v.snapshots = {Snapshot()};
+  const auto id = Send(f, v);
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(f.HqScalar("SELECT RecvQty || '' FROM PUROrdDet"), "2.0");
+  EXPECT_EQ(f.HqScalar("SELECT Status || ':' || GRVNo FROM PUROrdHdr"), "O:0");
+}
+
 TEST(GrvAuthorisation, UnitCostsPerPack) {
   struct Case {
     const char* name;

@@ -123,3 +123,39 @@ TEST(TransferRequestRace, ATransferFillsARequestRewrittenAfterItsLookUp) {
   EXPECT_EQ(f.HqRows(kSupplierCopy),
             (Rows{{"P", "ITEM", "Item, blue", "4", "61"}, {"P", "SPARE", "Spare, blue", "0", "0"}}));
 }
+
+// B's transfer out of 4 ITEM has committed and its server works out the
+// request's status from the lines (ITEM filled, SPARE short: "P"); another
+// transfer books the 2 SPARE before that status is written. The status must
+// be that of the lines as they stand when it is written: "C" with the
+// booking in, "P" only while it waits.
+TEST(TransferRequestRace, TheRequestStatusIsWrittenFromTheLinesAsTheyStandThen) {
+  ServerFixture f;
+  SeedRequestAtHq(f);
+  SecondBranch b(f, "002");
+  b.Exec(
+      "INSERT INTO STKDocHdr (CO, Branch, TxTp, DocNo, FromBranch, ToBranch, FromWH, ToWH, Status, IBTReqNo) "
+      "VALUES ('01','002','STKIBO',61,'002','001','W1','W2','3',5);"
+      "INSERT INTO STKDocDet (CO, Branch, TxTp, DocNo, LineNo, StockCode, LinkCode, Quantity, LinkQty, CaptureType) "
+      "VALUES ('01','002','STKIBO',61,1,'ITEM','',4,4,'R')");
+  f.Hq(
+      "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode) VALUES ('01','001','ITEM','');"
+      "INSERT INTO STKBalance (CO, Branch, StockCode, WH, Onhand) VALUES ('01','002','ITEM','W1',10)");
+  const std::string booking =
+      "UPDATE STKIBTReqDetl SET [IBTQty] = [IBTQty] + 2, [IBTNo] = 62 WHERE [CO] = '01' AND [Branch] = '002' "
+      "AND [TxTp] = 'STKIRI' AND [IBRReqNo] = 5 AND [StockCode] = 'SPARE'";
+  bool tried = false, booked = false;
+  f.ctx.BeforeHqBatch = [&](const std::string& batch) {
+    if (tried || batch.find("UPDATE STKIBTReqHdr SET [Status]") == std::string::npos) return;
+    tried = true;
+    booked = TryExec(f.hqPath, booking);
+  };
+  const auto out = b.AddTrigger("STKIBO", {{"DocNo", "61"}});
+  b.RunCycle();
+  f.ctx.BeforeHqBatch = nullptr;
+  ASSERT_TRUE(tried);
+  EXPECT_EQ(b.Status(out), "9") << b.Message(out);
+  const std::string status = booked ? "C" : "P";
+  EXPECT_EQ(f.HqRows(kSupplierCopy), (Rows{{status, "ITEM", "Item", "4", "61"},
+                                           {status, "SPARE", "Spare", booked ? "2" : "0", booked ? "62" : "0"}}));
+}

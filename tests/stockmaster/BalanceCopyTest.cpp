@@ -61,13 +61,15 @@ TEST(BranchBalances, ExactMultipleOfTheBatchEndsWithAnEmptyBatch) {
   EXPECT_TRUE(f.ui.Logged("[SysSTKBalance] Writing Records to Head Office...COMPLETE"));
 }
 
-TEST(BranchBalances, AFailedBatchKeepsTheBatchesSentAndSaysHowFar) {
+TEST(BranchBalances, AFailedBatchUndoesTheWholeReplacementAndSaysHowFar) {
   // The refusing row sits in the last (50-row) batch, then in the second full one:
-  // either way the count was raised to 400 before the failing batch ran.
-  for (const auto& [refused, kept] : {std::pair<std::string, int>{"I0420", 400}, {"I0300", 200}}) {
+  // either way the count was raised to 400 before the failing batch ran, and
+  // HQ keeps the one row it had, none of the batches sent before.
+  for (const std::string refused : {"I0420", "I0300"}) {
     SCOPED_TRACE(refused);
     qtest::ServerFixture f;
     f.Branch(BalanceRows(450, "STKBalance", "W1"));
+    f.HqInsert("STKBalance", {{"CO", "01"}, {"Branch", "001"}, {"StockCode", "OLD"}, {"WH", "W1"}});
     RawExec(f.hqPath, "CREATE TRIGGER RefuseBalance BEFORE INSERT ON STKBalance WHEN NEW.StockCode = '" + refused +
                           "' BEGIN SELECT RAISE(ABORT, 'balance refused'); END;");
     const auto id = f.AddTrigger("STKBAL");
@@ -75,7 +77,7 @@ TEST(BranchBalances, AFailedBatchKeepsTheBatchesSentAndSaysHowFar) {
     EXPECT_EQ(f.Status(id), "5");
     EXPECT_EQ(f.Message(id).rfind("[SysSTKBalance] Failed to write new records. (400/450). ", 0), 0u) << f.Message(id);
     EXPECT_NE(f.Message(id).find("balance refused"), std::string::npos);
-    EXPECT_EQ(f.HqCount("STKBalance"), kept);
+    EXPECT_EQ(f.HqRows("SELECT StockCode FROM STKBalance"), (qtest::Rows{{"OLD"}}));
   }
 }
 

@@ -2,11 +2,13 @@
 // schema: group stock master in, branch item master, price, triggers and audit
 // rows out.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
+#include "db/SqliteDriver.h"
 #include "platform/Clock.h"
 #include "records/StockMasterColumns.h"
 #include "shell/SysGen.h"
@@ -329,6 +331,36 @@ TEST_F(Ranging, ARowWhoseBatchFailsLeavesNothingOfIt) {
   EXPECT_EQ(Count("STKMaster"), 0);
   EXPECT_EQ(Count("STKPrice"), 0);
   EXPECT_EQ(Count("SvrTrig"), 0);
+}
+
+// Another server ranges the same item to the same branch between this one's
+// look-up and its insert. Whichever commits first creates the row; the other
+// finds it: the branch never holds the item twice.
+TEST_F(Ranging, AnItemRangedByAnotherServerMeanwhileIsNotCreatedTwice) {
+  AddGroupRow("MUG", "", "S", "Coffee mug");
+  AddGroupPrice("MUG", "");
+  bool tried = false, other = false;
+  h.ctx.BeforeHqBatch = [&](const std::string& batch) {
+    if (tried || batch.find("INSERT INTO STKMaster") == std::string::npos) return;
+    tried = true;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(h.hqPath.c_str(), &db), SQLITE_OK);
+    qdb::SqliteDriver::RegisterExtensions(db);
+    sqlite3_busy_timeout(db, 100);
+    const int rc = sqlite3_exec(db,
+                                "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode) VALUES "
+                                "('01','002','MUG','')",
+                                nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_TRUE(rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY) << rc;
+    other = rc == SQLITE_OK;
+  };
+  CheckRangeInputRec in{"01", "002", "MUG", ""};
+  const bool ranged = Check(in);
+  h.ctx.BeforeHqBatch = nullptr;
+  ASSERT_TRUE(tried);
+  EXPECT_TRUE(ranged);
+  EXPECT_EQ(Count("STKMaster", "Branch = '002' AND StockCode = 'MUG'"), 1) << (other ? "the other server's row" : "");
 }
 
 // SQL Server may hold NULLs in the group master; SQLite's schema does not, so
