@@ -255,6 +255,27 @@ class Record {
     return Refuse(code, message);
   }
   std::string Fail(const Checks& checks) { return Fail(checks.Code(), checks.Message()); }
+
+  // The first written column, in statement order, whose value HQ does not
+  // store (as written, after its cut), as "Field <column>: <why>"; empty when
+  // there is none.
+  std::string RefusedValue() const {
+    const R& self = Self();
+    for (const auto& c : Columns()) {
+      if (!c.Written() || c.written.mode == Override::kFixed) continue;
+      std::string why;
+      if (c.kind() == Kind::Text && IsDateColumn(c.name)) {
+        // The text as written: a column's cut is what HQ stores.
+        const std::string& text = self.*std::get<std::string R::*>(c.member);
+        why = DateRefusal(c.cut > 0 ? qplat::CutText(text, c.cut) : text);
+      } else if (c.kind() == Kind::Float) {
+        why = FiniteRefusal(self.*std::get<double R::*>(c.member));
+      }
+      if (!why.empty()) return FieldRefusal(c.name, why);
+    }
+    return {};
+  }
+
   // Only for a class whose failure empties its statement text.
   void ClearStatement() { zReturnSQL.clear(); }
 
@@ -338,25 +359,6 @@ class Record {
     return Result();
   }
 
-  // The first written column, in statement order, whose value HQ does not
-  // store (as written, after its cut), as "Field <column>: <why>"; empty when
-  // there is none.
-  std::string RefusedValue() const {
-    const R& self = Self();
-    for (const auto& c : Columns()) {
-      if (!c.Written() || c.written.mode == Override::kFixed) continue;
-      std::string why;
-      if (c.kind() == Kind::Text && IsDateColumn(c.name)) {
-        // The text as written: a column's cut is what HQ stores.
-        const std::string& text = self.*std::get<std::string R::*>(c.member);
-        why = DateRefusal(c.cut > 0 ? qplat::CutText(text, c.cut) : text);
-      }
-      else if (c.kind() == Kind::Float)
-        why = FiniteRefusal(self.*std::get<double R::*>(c.member));
-      if (!why.empty()) return FieldRefusal(c.name, why);
-    }
-    return {};
-  }
 
   std::string zErrorCode = "0";
   std::string zErrorMessage;
