@@ -16,7 +16,6 @@
 #include "records/ValueChecks.h"
 #include "records/vtDOCBins.h"
 #include "records/vtDebTxan.h"
-#include "records/vtStkTxan.h"
 #include "support/TestDb.h"
 
 using namespace qrec;
@@ -56,7 +55,9 @@ TEST(RefusedValues, ARecordNamesTheDateColumnAndItsValue) {
     TDebTxan d = Receipt();
     d.TranDate = c.tranDate;
     EXPECT_EQ(d.GenerateSQL(), c.result) << c.tranDate;
-    if (c.result != "0") EXPECT_THROW((void)d.ReturnSQL(), RecordError) << c.tranDate;
+    if (c.result != "0") {
+      EXPECT_THROW((void)d.ReturnSQL(), RecordError) << c.tranDate;
+    }
   }
 }
 
@@ -130,7 +131,7 @@ TEST_F(SourceRows, ACopiedNumberMustLieBelowTheAmountsHqHolds) {
     }
     // The plain copy of the same row answers alike.
     try {
-      (void)CopyInsert("DOCBins", ColumnsOf<TDOCBins>(), row);
+      (void)CopyInsert("DOCBins", ColumnsOf<TDOCBins>(), row, {{"SourceBranch", "001"}});
       EXPECT_EQ(c.refusal, "");
     } catch (const qdb::DbError& e) {
       EXPECT_EQ(std::string(e.what()), c.refusal);
@@ -175,24 +176,23 @@ TEST_F(SourceRows, APlainCopyNamesTheDateColumnAndItsValue) {
 }
 
 TEST(RefusedValues, ARecordInAStatementsOwnOrderIsRefusedAlike) {
-  TStkTxan t;
-  t.Prepare();
+  TDebTxan t = Receipt();
   t.TranDate = "2026/02/30";
-  const CopyColumns columns = {{"TranDate", CopyKind::Text}, {"Qty", CopyKind::Float}};
+  const CopyColumns columns = {{"TranDate", CopyKind::Text}, {"Amount", CopyKind::Float}};
   try {
-    (void)RecordInsert(t, "STKTxan", "[TranDate], [Qty]", columns);
+    (void)RecordInsert(t, "DEBTxan", "[TranDate], [Amount]", columns);
     ADD_FAILURE() << "written";
   } catch (const qdb::DbError& e) {
     EXPECT_EQ(std::string(e.what()), "Field TranDate: '2026/02/30' is not a valid date (yyyy/mm/dd)");
   }
-  EXPECT_NO_THROW((void)RecordInsert(t, "STKTxan", "[TranDate], [Qty]", columns, {{"TranDate", "2026/02/28"}}));
+  EXPECT_NO_THROW((void)RecordInsert(t, "DEBTxan", "[TranDate], [Amount]", columns, {{"TranDate", "2026/02/28"}}));
   t.TranDate = "2026/02/28";
-  t.Qty = std::numeric_limits<double>::infinity();
+  t.Amount = std::numeric_limits<double>::infinity();
   try {
-    (void)RecordInsert(t, "STKTxan", "[TranDate], [Qty]", columns);
+    (void)RecordInsert(t, "DEBTxan", "[TranDate], [Amount]", columns);
     ADD_FAILURE() << "written";
   } catch (const qdb::DbError& e) {
-    EXPECT_EQ(std::string(e.what()), "Field Qty: 'INF' is not a finite number");
+    EXPECT_EQ(std::string(e.what()), "Field Amount: 'INF' is not a finite number");
   }
 }
 

@@ -40,7 +40,8 @@ struct CashSale : qtest::ServerFixture {
            "INSERT INTO DOCPayments (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, PayCode, Amount, "
            "SourceBranch) VALUES ('01','001','POSCSH','T1'," + Q(docNo) + ",'CASH'," + Q(tranDate) + ",'CSH'," +
            total + ",'001')");
-    return AddTrigger("POSCSH", {{"DocNo", docNo}, {"Account", "CASH"}});
+    return AddTrigger("POSCSH",
+                      {{"DocNo", docNo}, {"Account", "CASH"}, {"CreateUser", "TILLUSER"}, {"CreateMacID", "TILLMAC"}});
   }
 
   void ExpectNothingAtHq() const {
