@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/CalendarDay.h"
 #include "platform/Formats.h"
 #include "shell/ProcessorKit.h"
 
@@ -61,10 +62,9 @@ chr::sys_days cpd_GetWeekdayBase(chr::sys_days doc, double monthEnd) {
 
 bool ParseDate(const std::string& text, chr::year_month_day& out) {
   int y = 0, m = 0, d = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%4d/%2d/%2d%c", &y, &m, &d, &tail) != 3) return false;
+  if (!qplat::ParseCalendarDay(text, y, m, d)) return false;
   out = chr::year(y) / chr::month(static_cast<unsigned>(m)) / chr::day(static_cast<unsigned>(d));
-  return y > 0 && out.ok();
+  return true;
 }
 
 std::string FormatDate(chr::year_month_day d) {

@@ -33,6 +33,13 @@
 //  4. Its tables in schema/quenlor.sql and one line in the class list of
 //     tests/records/RoundTripTest.cpp.
 //
+// Values HQ must not store are refused whatever the class: every statement
+// ends in Succeed, which refuses the row, with code kValueRefusedCode and
+// "Field <column>: <why>", when a written date column's text names no day or
+// a written number is not finite (records/ValueChecks.h); a class's own
+// failure gives way to that refusal too, so the row is always refused for its
+// value. CopyRow refuses a source number beyond the amounts HQ holds.
+//
 // Failure cannot pass unnoticed: GenerateSQL's result is [[nodiscard]], and
 // after a failed GenerateSQL the statement text of an earlier success is kept
 // inside the object but ReturnSQL() raises RecordError naming the failure, so a
@@ -51,6 +58,7 @@
 #include "db/ResultSet.h"
 #include "platform/Formats.h"
 #include "records/Upsert.h"
+#include "records/ValueChecks.h"
 
 namespace qrec {
 
@@ -62,6 +70,9 @@ class RecordError : public std::logic_error {
 };
 
 enum class Kind { Const, Text, Float, Integer };
+
+// The code of a row refused for a value HQ does not store.
+inline constexpr std::string_view kValueRefusedCode = "95";
 
 // What a statement writes in a column instead of its property's value.
 struct Override {
@@ -232,6 +243,7 @@ class Record {
     state_ = State::Unfinished;
   }
   std::string Succeed(std::string sql) {
+    if (std::string refused = RefusedValue(); !refused.empty()) return Refuse(kValueRefusedCode, refused);
     zReturnSQL = std::move(sql);
     zErrorCode = "0";
     zErrorMessage.clear();
@@ -239,12 +251,31 @@ class Record {
     return "0";
   }
   std::string Fail(std::string_view code, std::string_view message) {
-    zErrorCode = code;
-    zErrorMessage = message;
-    state_ = State::Failed;
-    return Result();
+    if (std::string refused = RefusedValue(); !refused.empty()) return Refuse(kValueRefusedCode, refused);
+    return Refuse(code, message);
   }
   std::string Fail(const Checks& checks) { return Fail(checks.Code(), checks.Message()); }
+
+  // The first written column, in statement order, whose value HQ does not
+  // store (as written, after its cut), as "Field <column>: <why>"; empty when
+  // there is none.
+  std::string RefusedValue() const {
+    const R& self = Self();
+    for (const auto& c : Columns()) {
+      if (!c.Written() || c.written.mode == Override::kFixed) continue;
+      std::string why;
+      if (c.kind() == Kind::Text && IsDateColumn(c.name)) {
+        // The text as written: a column's cut is what HQ stores.
+        const std::string& text = self.*std::get<std::string R::*>(c.member);
+        why = DateRefusal(c.cut > 0 ? qplat::CutText(text, c.cut) : text);
+      } else if (c.kind() == Kind::Float) {
+        why = FiniteRefusal(self.*std::get<double R::*>(c.member));
+      }
+      if (!why.empty()) return FieldRefusal(c.name, why);
+    }
+    return {};
+  }
+
   // Only for a class whose failure empties its statement text.
   void ClearStatement() { zReturnSQL.clear(); }
 
@@ -321,6 +352,14 @@ class Record {
 
   std::string Result() const { return zErrorCode + " - " + zErrorMessage; }
 
+  std::string Refuse(std::string_view code, std::string_view message) {
+    zErrorCode = code;
+    zErrorMessage = message;
+    state_ = State::Failed;
+    return Result();
+  }
+
+
   std::string zErrorCode = "0";
   std::string zErrorMessage;
   std::string zReturnSQL;
@@ -331,7 +370,8 @@ class Record {
 // Copies the current row of a source result into every property, each field
 // found by the property's name without regard to case and read in the
 // property's kind; NULL reads as "" or 0. A missing field raises
-// qdb::FieldNotFound, a text that is not a number qdb::DbError, both naming it.
+// qdb::FieldNotFound, a text that is not a number or a number beyond the
+// amounts HQ holds (ValueChecks.h) qdb::DbError, both naming it.
 // A DocTableOnly property is the server's to set and keeps its value: the
 // source (a branch's row) may well not have the column.
 template <class R>
@@ -345,7 +385,9 @@ void CopyRow(R& rec, const qdb::ResultSet& source) {
     }
     try {
       if (c.kind() == Kind::Float) {
-        rec.*std::get<double R::*>(c.member) = f.AsFloat();
+        const double v = f.AsFloat();
+        if (std::string why = AmountRefusal(v); !why.empty()) throw qdb::DbError(why);
+        rec.*std::get<double R::*>(c.member) = v;
       } else {
         const int64_t v = f.AsInteger();
         if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())

@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "platform/Formats.h"
+#include "records/ValueChecks.h"
 
 namespace qrec {
 
@@ -21,10 +22,18 @@ std::string CopyValue(const qdb::ResultSet& row, const CopyColumn& column, const
       case CopyKind::Text: {
         // Text is quoted where it stands in the row, without a copy first.
         const auto& raw = f.Raw().v;
-        if (const auto* s = std::get_if<std::string>(&raw)) return qplat::Q(*s);
-        return qplat::Q(f.AsString());
+        const auto* s = std::get_if<std::string>(&raw);
+        const std::string text = s ? std::string() : f.AsString();
+        const std::string& value = s ? *s : text;
+        if (IsDateColumn(column.name))
+          if (std::string why = DateRefusal(value); !why.empty()) throw qdb::DbError(why);
+        return qplat::Q(value);
       }
-      case CopyKind::Float: return qplat::QF(f.AsFloat());
+      case CopyKind::Float: {
+        const double v = f.AsFloat();
+        if (std::string why = AmountRefusal(v); !why.empty()) throw qdb::DbError(why);
+        return qplat::QF(v);
+      }
       case CopyKind::Integer: return qplat::QI(f.AsInteger());
     }
   } catch (const qdb::DbError& e) {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "db/ResultSet.h"
+#include "db/DbError.h"
 #include "records/RecordClass.h"
+#include "records/ValueChecks.h"
 
 namespace qrec {
 
@@ -28,7 +30,10 @@ using CopyOverrides = std::map<std::string_view, std::string>;
 const std::string* FindOverride(const CopyOverrides& overrides, std::string_view column);
 
 // The current row's column, quoted: text as read, a number in the general
-// format, an integer in decimal. NULL reads as '' or '0'.
+// format, an integer in decimal. NULL reads as '' or '0'. A date column whose
+// text names no day, or a number beyond the amounts HQ holds
+// (ValueChecks.h), raises qdb::DbError "Field <column>: <why>"; a value the
+// server sets (an override) is its own and is not checked.
 std::string CopyValue(const qdb::ResultSet& row, const CopyColumn& column, const CopyOverrides& overrides = {});
 
 // "INSERT INTO <table> ( [A], [B] ) VALUES ( 'a','b')" of the current row.
@@ -84,7 +89,9 @@ CopyColumns AllColumnsOf() {
 // "INSERT INTO <table> ( <names> ) VALUES ( <values>)", the values in the
 // order of `columns` (each found in the record without regard to case) and
 // written as the record writes them, or from `overrides` (text to be quoted)
-// where the statement writes another value than the property's.
+// where the statement writes another value than the property's. A property
+// that HQ does not store (Record::Succeed's test) raises qdb::DbError
+// "Field <column>: <why>", as the plain copy does.
 template <class R>
 std::string RecordInsert(const R& rec, std::string_view table, std::string_view names, const CopyColumns& columns,
                          const CopyOverrides& overrides = {}, Texts texts = Texts::Cut) {
@@ -92,9 +99,18 @@ std::string RecordInsert(const R& rec, std::string_view table, std::string_view 
   for (const auto& c : columns) {
     if (!values.empty()) values += ",";
     const auto& column = R::ColumnNamed(c.name);
-    if (const std::string* set = FindOverride(overrides, c.name))
+    if (const std::string* set = FindOverride(overrides, c.name)) {
       values += qplat::Q(*set);
-    else if (texts == Texts::AsTheyStand && column.kind() == Kind::Text && column.written.mode == Override::kAsIs)
+      continue;
+    }
+    std::string why;
+    if (column.kind() == Kind::Text && column.written.mode != Override::kFixed && IsDateColumn(column.name)) {
+      const std::string& text = rec.*std::get<std::string R::*>(column.member);
+      why = DateRefusal(texts == Texts::Cut && column.cut > 0 ? qplat::CutText(text, column.cut) : text);
+    } else if (column.kind() == Kind::Float)
+      why = FiniteRefusal(rec.*std::get<double R::*>(column.member));
+    if (!why.empty()) throw qdb::DbError(FieldRefusal(c.name, why));
+    if (texts == Texts::AsTheyStand && column.kind() == Kind::Text && column.written.mode == Override::kAsIs)
       values += qplat::Q(rec.*std::get<std::string R::*>(column.member));
     else
       values += rec.Value(column);

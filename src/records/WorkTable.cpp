@@ -1,5 +1,6 @@
 #include "records/WorkTable.h"
 
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -34,6 +35,12 @@ void TWorkTable::SetCell(int col, int row, const std::string& text) {
 }
 
 void TWorkTable::SetFloat(int col, int row, double value) {
+  (void)Cell(col, row);  // range check first: the title names the cell
+  // "inf" or "nan" in a cell would be refused when read back, long after the
+  // figure that overflowed: refuse it where it is written.
+  if (!std::isfinite(value))
+    throw std::range_error("Work table cell " + cells_[0][static_cast<size_t>(col)] + " of row " +
+                           std::to_string(row) + ": '" + qplat::FloatToStr(value) + "' is not a finite number");
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.2f", value);
   SetCell(col, row, buf);

@@ -23,6 +23,7 @@ class TWorkTable {
 
   const std::string& Cell(int col, int row) const;
   void SetCell(int col, int row, const std::string& text);
+  // A value that is not finite raises std::range_error naming the cell.
   void SetFloat(int col, int row, double value);
   void SetInt(int col, int row, int64_t value);
   // A blank cell or "-" reads as 0; other text that is not a number raises

@@ -105,6 +105,9 @@ void TGlgPosting::Prepare() {
 
 std::string TGlgPosting::GenerateSQL() {
   Begin();
+  // Before the trace number is taken: a posting refused for a value must not
+  // use up a number.
+  if (std::string refused = RefusedValue(); !refused.empty()) return Fail(kValueRefusedCode, refused);
   for (auto step : {&TGlgPosting::Validate, &TGlgPosting::ReadPeriod, &TGlgPosting::ReadLinks,
                     &TGlgPosting::BalanceCheck, &TGlgPosting::TakeTraceNumber}) {
     if (std::string failed = (this->*step)(); !failed.empty()) return failed;

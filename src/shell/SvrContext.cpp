@@ -1,6 +1,8 @@
 #include "shell/SvrContext.h"
 
+#include <cmath>
 #include <filesystem>
+#include <stdexcept>
 
 #include "platform/Formats.h"
 
@@ -59,6 +61,11 @@ double WorkGridTable::Float(int col, int row) const {
 
 // Full precision, so a value read back is the value written.
 void WorkGridTable::SetFloat(int col, int row, double v) {
+  // "inf" or "nan" in a cell would be refused when read back, long after the
+  // figure that overflowed: refuse it where it is written.
+  if (!std::isfinite(v))
+    throw std::range_error("Work grid cell " + headers_.at(static_cast<size_t>(col)) + " of row " +
+                           std::to_string(row) + ": '" + qplat::FloatToStr(v) + "' is not a finite number");
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.17g", v);
   SetCell(col, row, buf);

@@ -65,6 +65,7 @@ class WorkGridTable {
   int64_t Int(int col, int row) const;
   void SetInt(int col, int row, int64_t v);
   double Float(int col, int row) const;
+  // A value that is not finite raises std::range_error naming the cell.
   void SetFloat(int col, int row, double v);
   double ColumnSum(int col, int firstRow, int lastRow) const;
   int ColumnIndex(const std::string& header) const;

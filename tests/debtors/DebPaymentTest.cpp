@@ -399,3 +399,50 @@ TEST(DebPayment, ABalanceRowWrittenMeanwhileIsNotDoubled) {
   for (const char* b : {"DCurr", "D030", "D060"})
     EXPECT_DOUBLE_EQ(f.Hf(std::string("SELECT ") + b + " FROM DEBBalance WHERE Account = 'D100' AND AP = 100"), 0) << b;
 }
+
+// A receipt dated on a day that does not exist is refused by the document
+// upload, also with the ledger off, where no period look-up would notice it:
+// nothing is posted, allocated or queued and the balances stay as they were.
+TEST(DebPayment, AReceiptDatedOnADayThatDoesNotExistPostsNothing) {
+  for (const std::string date : {"2026/02/30", "abc"}) {
+    SCOPED_TRACE(date);
+    PaymentFixture f;
+    f.ctx.ParamTables.par_CO[20] = "N";
+    f.OpenInvoices("D100");
+    Doc d{"DEBPMT", "R7", "D100"};
+    d.tranDate = date;
+    const auto id = f.Receipt(d);
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "5");
+    const std::string refusal = "Field TranDate: '" + date + "' is not a valid date (yyyy/mm/dd)";
+    EXPECT_NE(f.Message(id).find(refusal), std::string::npos) << f.Message(id);
+    EXPECT_EQ(f.HqCount("DEBTxan", "TxTp = 'DEBPMT'"), 0);
+    for (const char* table : {"DebTxanDetail", "GLGAccTxans", "SvrTrig", "DOCHeader", "DOCDetails"})
+      EXPECT_EQ(f.HqCount(table), 0) << table;
+    EXPECT_EQ(f.HqCount("DEBBalance"), 1);
+    EXPECT_EQ(f.HqCount("DEBBalance", "Account = 'D100' AND AP = 100 AND DCurr = 200 AND D030 = 50"), 1);
+  }
+}
+
+// A receipt too large for the sums that age it (1E308 against 300 owed) is
+// refused before anything is written, not left posted under a failed trigger.
+TEST(DebPayment, AReceiptTooLargeForItsSumsPostsNothing) {
+  PaymentFixture f;
+  f.Hq("INSERT INTO DEBTxan (CO, Branch, DebtorType, Account, SourceBranch, TranDate, AP, DocType, DocNo, TxTp, "
+       "Amount, DrCr, Balance) VALUES ('01','001','D','D100','001','2024/03/01',100,'I','INV1','POSASL',300,'D',300);"
+       "INSERT INTO DEBBalance (CO, Branch, Account, AP, DebtorType, DCurr) VALUES ('01','001','D100',100,'D',300)");
+  const auto id = f.Receipt({"DEBPMT", "R8", "D100"});
+  f.Branch("UPDATE DOCHeader SET TotalIncl = 1e308, Balance = 1e308 WHERE DocNo = 'R8';"
+           "UPDATE DOCDetails SET LineTotalIncl = 1e308 WHERE DocNo = 'R8' AND LineNo = 1");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "5");
+  EXPECT_NE(f.Message(id).find("Field TotalIncl: '1E308' is out of range (magnitude must be below 1E15)"),
+            std::string::npos)
+      << f.Message(id);
+  EXPECT_EQ(f.HqCount("DEBTxan"), 1);
+  EXPECT_EQ(f.HqCount("DEBTxan", "TxTp = 'DEBPMT'"), 0);
+  for (const char* table : {"DebTxanDetail", "GLGAccTxans", "SvrTrig", "DOCHeader", "DOCDetails"})
+    EXPECT_EQ(f.HqCount(table), 0) << table;
+  EXPECT_EQ(f.HqCount("DEBBalance"), 1);
+  EXPECT_EQ(f.HqCount("DEBBalance", "Account = 'D100' AND AP = 100 AND DCurr = 300"), 1);
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "db/ResultSet.h"
 #include "platform/Formats.h"
 #include "records/RecordClass.h"
+#include "records/ValueChecks.h"
 
 namespace rectest {
 
@@ -23,6 +25,15 @@ inline std::string DistinctText(size_t index, int cut) {
   text += "\xC3\xA9'" + std::to_string(index) + "-";
   const size_t want = static_cast<size_t>(cut > 0 ? cut + 4 : 24);
   while (text.size() < want) text += static_cast<char>('a' + text.size() % 26);
+  return text;
+}
+// A day that exists, distinct for each index, for a column that holds dates
+// (qrec::IsDateColumn); blanks past a cut, which a date may carry.
+inline std::string DistinctDate(size_t index, int cut) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04zu/%02zu/%02zu", 2000 + index % 100, 1 + index % 12, 1 + index % 28);
+  std::string text = buf;
+  if (cut > 0) text.append(static_cast<size_t>(cut) + 4 - text.size(), ' ');
   return text;
 }
 // Exact in binary, so the 15-digit format and REAL storage give them back.
@@ -41,7 +52,10 @@ void FillDistinct(R& rec) {
   for (size_t i = 0; i < cols.size(); ++i) {
     const auto& c = cols[i];
     switch (c.kind()) {
-      case qrec::Kind::Text: rec.*std::get<std::string R::*>(c.member) = DistinctText(i, c.cut); break;
+      case qrec::Kind::Text:
+        rec.*std::get<std::string R::*>(c.member) =
+            qrec::IsDateColumn(c.name) ? DistinctDate(i, c.cut) : DistinctText(i, c.cut);
+        break;
       case qrec::Kind::Float: rec.*std::get<double R::*>(c.member) = DistinctFloat(i); break;
       case qrec::Kind::Integer: rec.*std::get<int32_t R::*>(c.member) = DistinctInteger(i); break;
       case qrec::Kind::Const: break;

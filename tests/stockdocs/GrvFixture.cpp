@@ -6,6 +6,7 @@
 #include "records/vtGlgAccTxans.h"
 #include "records/vtStkTxan.h"
 #include "records/RowCopy.h"
+#include "records/ValueChecks.h"
 #include "stockdocs/GrvTables.h"
 #include "support/TestDb.h"
 
@@ -51,7 +52,11 @@ std::string BranchRowSql(const std::string& table, const std::map<std::string, s
       v = c.kind == qrec::CopyKind::Text ? "''" : "0";
     } else {
       switch (c.kind) {
-        case qrec::CopyKind::Text: v = Q(name + "'" + std::to_string(variant)); break;
+        case qrec::CopyKind::Text:
+          // a date must name a day
+          v = qrec::IsDateColumn(name) ? Q("2024/03/" + std::to_string(10 + (i + variant) % 18))
+                                       : Q(name + "'" + std::to_string(variant));
+          break;
         case qrec::CopyKind::Integer: v = std::to_string(7 + i + variant); break;
         case qrec::CopyKind::Float: v = (i % 2 ? "12.5" : "3.0"); break;
       }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "records/ValueChecks.h"
 #include "shell/SvrContext.h"
 #include "support/ServerFixture.h"
 #include "support/TestDb.h"
@@ -51,7 +52,8 @@ std::vector<Column> TableColumns(const std::string& path, const std::string& tab
 }
 
 // A row with a value in every column: numbers with a fraction in REAL
-// columns, the column's name in text ones, unless given.
+// columns, a day in date ones, the column's name in other text ones, unless
+// given.
 void AddRow(const std::string& path, const std::string& table, const std::map<std::string, std::string>& given,
             int seed = 1) {
   std::string names, values;
@@ -65,6 +67,8 @@ void AddRow(const std::string& path, const std::string& table, const std::map<st
       v = std::to_string(n * 10 + seed) + ".5";
     else if (c.type == "INTEGER")
       v = std::to_string(n * 10 + seed);
+    else if (qrec::IsDateColumn(c.name))  // a date must name a day
+      v = "'2024/0" + std::to_string(seed % 9 + 1) + "/" + std::to_string(n % 18 + 10) + "'";
     else
       v = "'" + c.name + std::to_string(seed) + "'";
     names += (names.empty() ? "" : ",") + c.name;

@@ -11,6 +11,7 @@
 #include "db/SqliteDriver.h"
 #include "platform/Clock.h"
 #include "records/StockMasterColumns.h"
+#include "records/ValueChecks.h"
 #include "shell/SysGen.h"
 #include "stockmaster/SysCheckRange.h"
 #include "stockmaster/SysGSMRanging.h"
@@ -77,6 +78,8 @@ struct RangingHq {
         v = std::to_string(n) + ".25";
       else if (c.type == "INTEGER")
         v = std::to_string(n);
+      else if (qrec::IsDateColumn(c.name))  // a date must name a day
+        v = "'2024/01/" + std::string(n % 28 < 9 ? "0" : "") + std::to_string(n % 28 + 1) + "'";
       else
         v = "'" + c.name + "-" + linkCode + "'";
       names += (names.empty() ? "" : ",") + c.name;
@@ -141,8 +144,10 @@ TEST_F(Ranging, AnItemTheBranchLacksIsRangedWithItsPriceTriggersAndAudit) {
 
   // Every column the group row's, the stamps included; company and branch the branch's.
   EXPECT_EQ(DifferingColumns("002", "MUG", ""), std::vector<std::string>{});
+  const auto groupStamp = HqRows("SELECT DTODATE FROM GSMMaster WHERE StockCode = 'MUG' AND LinkCode = ''");
+  ASSERT_EQ(groupStamp.size(), 1u);
   EXPECT_EQ(HqRows("SELECT CO, Branch, DTODATE, CreateUser FROM STKMaster WHERE Branch = '002'"),
-            std::vector<std::string>{"01|002|DTODATE-|CreateUser-"});
+            std::vector<std::string>{"01|002|" + groupStamp[0] + "|CreateUser-"});
   EXPECT_EQ(HqRows("SELECT CO, Branch, StockCode, LinkCode, PriceCode, Description, FromDate, Excl, Incl, MUP, "
                    "PriceRule, DTODate, DTOUser, Version, CCYRate FROM STKPrice"),
             std::vector<std::string>{"01|002|MUG||01|Retail|2024/01/01|10.5|12.075|33.3333333333333|R|2024/02/02|"
