@@ -152,14 +152,14 @@ void DbConnection::ExecuteBatch(const std::string& text) {
       }
       throw;
     }
-    try {
-      driver_->Commit();
-    } catch (const DbConnectionError& e) {
+    // A commit the database refused has applied nothing: it goes up as the
+    // passing fault it is, and the batch runs again at the next tick.
+    if (const auto lost = CommitOutcomeUnknown([&] { driver_->Commit(); })) {
       try {
         Reconnect();
       } catch (...) {
       }
-      throw DbError(std::string("Connection lost during commit, outcome unknown: ") + e.what());
+      throw DbError(std::string("Connection lost during commit, outcome unknown: ") + *lost);
     }
     return;
   }
