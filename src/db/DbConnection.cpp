@@ -1,6 +1,7 @@
 #include "db/DbConnection.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "db/ConnectString.h"
 #include "db/DbError.h"
@@ -154,7 +155,19 @@ void DbConnection::ExecuteBatch(const std::string& text) {
     }
     // A commit the database refused has applied nothing: it goes up as the
     // passing fault it is, and the batch runs again at the next tick.
-    if (const auto lost = CommitOutcomeUnknown([&] { driver_->Commit(); })) {
+    std::optional<std::string> lost;
+    try {
+      lost = CommitOutcomeUnknown([&] { driver_->Commit(); });
+    } catch (const DbError&) {
+      // Refused by a server that keeps the transaction open (ODBC): undone
+      // here, so the next batch does not find it still active.
+      try {
+        if (driver_->InTransaction()) driver_->Rollback();
+      } catch (...) {
+      }
+      throw;
+    }
+    if (lost) {
       try {
         Reconnect();
       } catch (...) {

@@ -206,6 +206,11 @@ TEST_P(BalancesOfALaterPeriod, FollowAPostingDatedBeforeThem) {
   const AheadCase& c = GetParam();
   Postings f;
   f.NextPeriod();
+  // The history's balances as the transactions give them, before the postings.
+  f.RunCycle();
+  f.ctx.CurAP = 100;
+  qtest::RecalculateBalances(f, "DEBBalance");
+  qtest::RecalculateBalances(f, "CRDBalances");
   const auto ahead = c.ahead(f);
   f.RunCycle();
   ASSERT_EQ(f.Status(ahead) + " " + f.Message(ahead), "9 Transaction Successfull");
