@@ -235,10 +235,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // D100: 300 owed since last month, 250 paid this month; a journal of
         // 115 next month, then the payment reversed today (250 owed again).
-        AheadCase{"DebtorJournalThenPaymentReversal", [](Postings& f) { return f.Journal("DEBJDR", "2024/04/05", 101); },
+        // Next month ages 115 of its own, 250 a month old and the 50 of the
+        // 300 that the 250 paid left; its open amounts are 115, 250 and 300.
+        AheadCase{"DebtorJournalThenPaymentReversal",
+                  [](Postings& f) { return f.Journal("DEBJDR", "2024/04/05", 101); },
                   [](Postings& f) { return f.PaymentReversal("DEBPMR"); }, "DEBBalance", "D100",
                   {115, 250, 50, 115, 250, 300}},
         // SUP1: 80 owed this month; 30 paid next month, then 200 paid today.
+        // Next month 230 paid against 80 owed leaves 150 paid ahead; its open
+        // amounts are the 30 of its own and 80 - 200 of this month.
         AheadCase{"CreditorPaymentsAheadAndToday",
                   [](Postings& f) { return f.SupplierPayment("SP2", "2024/04/06", 30, 0); },
                   [](Postings& f) { return f.SupplierPayment("SP3", "2024/03/06", 200, 0); }, "CRDBalances", "SUP1",

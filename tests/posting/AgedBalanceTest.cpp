@@ -270,7 +270,8 @@ TEST(AgedBalance, RowsOfPeriodsAfterTheCurrentOneFollowTheirAccount) {
     Ageing t;
     const bool debtors = l.table[0] == 'D';
     const auto recalc = [&](int ap) {
-      return debtors ? deb_Calc_OI_Aged_Balance(t.ctx, "A1", ap) : Calc_OI_Aged_Balance(t.ctx, CrdBalInputRec{"A1", ap});
+      return debtors ? deb_Calc_OI_Aged_Balance(t.ctx, "A1", ap)
+                     : Calc_OI_Aged_Balance(t.ctx, CrdBalInputRec{"A1", ap});
     };
     // 100 owed in period 3, 30 settled in 12 (dated ahead: the current period is 10).
     t.Txans(l.txans, l.branch, {{3, l.owed, 100, 100}, {12, l.settled, 30, 30}});

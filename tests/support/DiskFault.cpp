@@ -110,7 +110,8 @@ void Install() {
   if (g_real) return;
   sqlite3_initialize();
   g_real = sqlite3_vfs_find(nullptr);
-  if (!g_real || g_real->iVersion < 3) throw std::runtime_error("DiskFault: no default SQLite file system of version 3");
+  if (!g_real || g_real->iVersion < 3)
+    throw std::runtime_error("DiskFault: no default SQLite file system of version 3");
   g_shim = *g_real;
   g_shim.szOsFile = static_cast<int>(sizeof(ShimFile)) + g_real->szOsFile;
   g_shim.pNext = nullptr;
