@@ -1,6 +1,7 @@
 #include "db/DbConnection.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "db/ConnectString.h"
 #include "db/DbError.h"
@@ -152,14 +153,26 @@ void DbConnection::ExecuteBatch(const std::string& text) {
       }
       throw;
     }
+    // A commit the database refused has applied nothing: it goes up as the
+    // passing fault it is, and the batch runs again at the next tick.
+    std::optional<std::string> lost;
     try {
-      driver_->Commit();
-    } catch (const DbConnectionError& e) {
+      lost = CommitOutcomeUnknown([&] { driver_->Commit(); });
+    } catch (const DbError&) {
+      // Refused by a server that keeps the transaction open (ODBC): undone
+      // here, so the next batch does not find it still active.
+      try {
+        if (driver_->InTransaction()) driver_->Rollback();
+      } catch (...) {
+      }
+      throw;
+    }
+    if (lost) {
       try {
         Reconnect();
       } catch (...) {
       }
-      throw DbError(std::string("Connection lost during commit, outcome unknown: ") + e.what());
+      throw DbError(std::string("Connection lost during commit, outcome unknown: ") + *lost);
     }
     return;
   }

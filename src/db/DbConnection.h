@@ -44,7 +44,8 @@ class DbConnection {
   // Runs the whole text once inside one transaction; rolls back and raises
   // DbError on failure. A loss while executing reconnects and runs the whole
   // batch once more in a new transaction; a loss during the commit is reported
-  // as a failure (outcome unknown). Never half applied.
+  // as a failure (outcome unknown). A commit the database refused (a full
+  // disk) raises DbCommitRefused: nothing applied. Never half applied.
   // Inside a transaction the caller holds (BeginTransaction), the text joins
   // it instead: it commits with the caller's Commit, a failure raises and
   // leaves the transaction fit only to be rolled back (Commit then refuses),
@@ -56,7 +57,8 @@ class DbConnection {
 
   void BeginTransaction();
   // A commit after a batch inside the transaction failed rolls back and
-  // raises DbError.
+  // raises DbError. A commit the database refused raises DbCommitRefused
+  // (nothing applied); a connection lost during it, DbConnectionError.
   void Commit();
   void Rollback();
   bool InTransaction() const;

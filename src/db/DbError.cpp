@@ -20,4 +20,15 @@ void NoteConnectionLost(const std::function<void()>& step, const std::function<v
   }
 }
 
+std::optional<std::string> CommitOutcomeUnknown(const std::function<void()>& commit) {
+  try {
+    commit();
+  } catch (const DbCommitRefused&) {
+    throw;
+  } catch (const DbConnectionError& e) {
+    return std::string(e.what());
+  }
+  return std::nullopt;
+}
+
 }  // namespace qdb

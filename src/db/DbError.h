@@ -31,6 +31,15 @@ class DbConnectionError : public DbFailure {
   using DbFailure::DbFailure;
 };
 
+// The database refused a commit (a full disk, an I/O error, a lock it could
+// not get) and the transaction was rolled back: nothing of it was applied.
+// Unlike a connection lost during a commit, the outcome is known, so it is a
+// passing fault like a locked database and goes up as one.
+class DbCommitRefused : public DbConnectionError {
+ public:
+  using DbConnectionError::DbConnectionError;
+};
+
 // For the few places above this layer that must take note of a lost
 // connection: the batch runner and the ledger posting's work-row delete, which
 // keep the failed statements, the server lock, and the driving loop, which
@@ -43,6 +52,11 @@ std::optional<std::string> ConnectionLost(const std::function<void()>& step);
 // Runs step; when the connection fails, runs noted with the error's text and
 // lets the error go on up.
 void NoteConnectionLost(const std::function<void()>& step, const std::function<void(const std::string&)>& noted);
+// Runs commit and gives back the text of a connection lost during it (the
+// outcome unknown), or nothing when it committed. A commit the database
+// refused (DbCommitRefused: nothing applied) goes on up, as does every other
+// error.
+std::optional<std::string> CommitOutcomeUnknown(const std::function<void()>& commit);
 
 // A field asked for by name that the result set does not have.
 class FieldNotFound : public DbError {

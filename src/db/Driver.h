@@ -19,6 +19,9 @@ class Driver {
   // A text of one or more statements; returns nothing. DbError on the first failure.
   virtual void Execute(const std::string& sql) = 0;
   virtual void BeginTransaction() = 0;
+  // A commit the database refused and rolled back (nothing applied) raises
+  // DbCommitRefused; a connection lost during it (outcome unknown) raises
+  // DbConnectionError.
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
   virtual bool InTransaction() const = 0;

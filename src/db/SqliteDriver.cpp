@@ -390,15 +390,12 @@ struct SqliteDriver::Runner {
         sqlite3_bind_int64(ins.get(), 5, number);
         ins.Step();
       }
-      if (ownTx) {
-        const int rc = sqlite3_exec(d.db_, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) Fail(d.db_, rc, "COMMIT");
-      }
+      if (ownTx) d.CommitOrUndo();
       std::vector<std::vector<Value>> rows(1);
       rows[0].push_back(Value{number});
       return ResultSet({"NUMBER"}, std::move(rows));
     } catch (...) {
-      if (ownTx) sqlite3_exec(d.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      if (ownTx && d.db_ && !sqlite3_get_autocommit(d.db_)) sqlite3_exec(d.db_, "ROLLBACK", nullptr, nullptr, nullptr);
       throw;
     }
   }
@@ -556,15 +553,25 @@ void SqliteDriver::BeginTransaction() {
 }
 
 void SqliteDriver::Commit() {
-  const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    // SQLite keeps the transaction open after a failed COMMIT (busy): undo it,
-    // so the outcome is known to be "not applied".
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    inTx_ = false;
-    Fail(db_, rc, "COMMIT");
-  }
+  if (!db_) throw DbConnectionError("Connection is closed");
   inTx_ = false;
+  CommitOrUndo();
+}
+
+// After a full disk or an I/O error SQLite has rolled the transaction back
+// itself; after a lock it could not get it keeps the transaction open, and it
+// is undone here. Either way nothing is applied, so the outcome is known. The
+// database's message is taken first: the ROLLBACK would put its own in place.
+void SqliteDriver::CommitOrUndo() {
+  const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) return;
+  const std::string msg = std::string(sqlite3_errmsg(db_)) + " [statement: COMMIT]";
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  // A transaction still open would be committed by whatever ran next: the
+  // connection goes instead, and the database discards the transaction.
+  if (!sqlite3_get_autocommit(db_)) Close();
+  if (IsConnectionCode(rc)) throw DbCommitRefused(msg);
+  throw DbError(msg);
 }
 
 void SqliteDriver::Rollback() {

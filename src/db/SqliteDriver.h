@@ -61,6 +61,10 @@ class SqliteDriver : public Driver {
 
  private:
   struct Runner;
+  // COMMIT; when the database refuses it, nothing stays applied and it raises
+  // DbCommitRefused (DbError for a refusal of the data itself) with the
+  // database's own message.
+  void CommitOrUndo();
   std::string path_;
   std::string memoryDdl_;
   sqlite3* db_ = nullptr;

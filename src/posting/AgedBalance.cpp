@@ -1,5 +1,6 @@
 #include "posting/AgedBalance.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "db/DbConnection.h"
@@ -209,6 +210,18 @@ bool RecalcAccount(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const Aged
     return false;
   }
 
+  // A posting dated in a later period than the current one writes that
+  // period's row; from then on every recalculation of the account runs up to
+  // the latest period holding a row, so no row keeps older figures.
+  int64_t lastRowAP = 0;
+  try {
+    const qdb::ResultSet rs = ctx.vData.Quenlor.Query(d.lastRowSql);
+    lastRowAP = rs.Eof() ? 0 : rs.FieldByName("MaxAP").AsInteger();
+  } catch (const qdb::DbError& e) {
+    ShowAgedSqlError(ctx, d.unit, "999999", d.keptTable, e, d.routine);
+    return false;
+  }
+
   run.FirstAP = AP;
   run.PendingDelete = d.deleteSql;
   // A period before the account's first transaction has nothing to write:
@@ -218,7 +231,8 @@ bool RecalcAccount(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const Aged
     if (!qshell::sg_ExecSQL(ctx)) run.WriteFailed = true;
   }
   run.PendingDelete.clear();
-  if (AP == ctx.CurAP) return !run.WriteFailed;
+  const int64_t lastAP = std::max(ctx.CurAP, lastRowAP);
+  if (AP >= lastAP) return !run.WriteFailed;
 
   const int64_t N = qshell::sld_GetNextAP(ctx, AP);
   std::vector<int64_t> later;
@@ -227,7 +241,7 @@ bool RecalcAccount(qshell::SvrContext& ctx, AgedRun& run, int64_t AP, const Aged
     // have cursors of their own.
     for (qdb::ResultSet rs = ctx.vData.Quenlor.Query(std::string("SELECT [AP] FROM SysAP") +
                                                      "\r\n WHERE [CO] = " + Q(ctx.CO) + "\r\n AND [AP] >= " + QI(N) +
-                                                     "\r\n AND [AP] <= " + QI(ctx.CurAP) + "\r\n ORDER BY [AP] ");
+                                                     "\r\n AND [AP] <= " + QI(lastAP) + "\r\n ORDER BY [AP] ");
          !rs.Eof(); rs.Next())
       later.push_back(rs.FieldByName("AP").AsInteger());
   } catch (const qdb::DbError& e) {

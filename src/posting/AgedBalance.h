@@ -80,7 +80,8 @@ struct AgedDriver {
   std::string unit, routine;         // the messages' program and routine
   std::string accountKey;            // the table and the account's key: what one recalculation holds to itself
   std::string minApSql, minApTable;  // the account's first period, as "MinAP"
-  std::string keptSql, keptTable;    // what the first period's row keeps
+  std::string keptSql, keptTable;    // what the first period's row keeps; keptTable names the rows' table
+  std::string lastRowSql;            // the latest period holding a row of the account, as "MaxAP"
   std::function<void(const qdb::ResultSet&)> keep;  // given that row when there is one
   std::string deleteSql;             // the first period's row
   std::string periodsTable;          // SysAP as the messages spell it
@@ -99,11 +100,13 @@ struct AgedDriver {
   std::function<std::string(int64_t P, const AgedFigures& f, const AgedStamp& stamp, bool first)> upsertSql;
 };
 
-// Period AP and every later one up to ctx.CurAP, each written through
-// WriteAgedPeriod, all of it (reads included) in one HQ write transaction of
-// its own, or in the one the caller holds: another process's recalculation of
-// the same account waits for it. False when the first period, what its row
-// keeps or the list of later periods cannot be read (reported as "999999"), or
+// Period AP and every later one up to ctx.CurAP, or up to the latest period
+// holding a row of the account when that is later (a posting dated ahead),
+// each written through WriteAgedPeriod, all of it (reads included) in one HQ
+// write transaction of its own, or in the one the caller holds: another
+// process's recalculation of the same account waits for it. False when the
+// first period, what its row keeps, the account's latest row or the list of
+// later periods cannot be read (reported as "999999"), or
 // when some period's write failed or the whole did not commit; then none of
 // the account's rows change. A period before the account's first transaction
 // loses its row; one that cannot be read keeps it. Not getting the account

@@ -75,6 +75,8 @@ bool Calc_OI_Aged_Balance(SvrContext& ctx, const CrdBalInputRec& CrdBalInput) {
   d.minApTable = "CRDTxans";
   d.keptSql = "SELECT [PDC], [DeliveryBalance] FROM CRDBalances " + BracketedKey(s, StartAP);
   d.keptTable = "CRDBalances";
+  d.lastRowSql = std::string("SELECT MAX([AP]) AS MaxAP ") + "\r\n FROM CRDBalances " + "\r\n WHERE [CO] = " +
+                 Q(ctx.CO) + "\r\n AND [Branch] = " + Q(ctx.SHCRD) + "\r\n AND [Account] = " + Q(Account);
   d.keep = [&s](const qdb::ResultSet& rs) {
     s.KeptPDC = rs.FieldByName("PDC").AsFloat();
     s.KeptDeliveryBalance = rs.FieldByName("DeliveryBalance").AsFloat();

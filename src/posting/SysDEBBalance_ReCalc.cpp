@@ -66,6 +66,8 @@ bool deb_Calc_OI_Aged_Balance(SvrContext& ctx, const std::string& Account, int64
   d.minApTable = "DebTxan";
   d.keptSql = "SELECT [DebtorType], [PDC] FROM DEBBalance " + Key(s, AP);
   d.keptTable = "DEBBalance";
+  d.lastRowSql = std::string("SELECT MAX([AP]) AS MaxAP ") + "\r\n FROM DEBBalance" + "\r\n WHERE [CO] = " +
+                 Q(ctx.CO) + "\r\n AND [Branch] = " + Q(ctx.SHDEB) + "\r\n AND [Account] = " + Q(Account);
   d.keep = [&s](const qdb::ResultSet& rs) {
     s.KeptDebtorType = rs.FieldByName("DebtorType").AsString();
     s.KeptPDC = rs.FieldByName("PDC").AsFloat();

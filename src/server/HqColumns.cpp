@@ -34,8 +34,6 @@ bool sc_AddHqColumns(SvrContext& ctx) {
     const std::string sql = HqAddColumnSQL(c, embedded);
     try {
       db.ExecuteBatch(sql);
-    } catch (const qdb::DbConnectionError&) {
-      throw;
     } catch (const qdb::DbError& e) {
       // Another server starting at the same moment may have added it first.
       if (db.HasColumn(c.table, c.column)) continue;

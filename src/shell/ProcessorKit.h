@@ -148,6 +148,8 @@ bool pk_AddRecordRow(SvrContext& ctx, R& rec, Refused&& refused) {
 
 // Runs SQLBatch in one transaction. When it does not commit the trigger ends
 // "5" with "<step> - <causePrefix><the database's text>" (ctx.LastBatchError).
+// A lost connection, and a commit the database refused (nothing applied),
+// raise instead: the trigger stays pending for the next tick.
 bool pk_ExecBatch(SvrContext& ctx, const std::string& step, const std::string& causePrefix = "");
 // The same for SQLBatch2, the batch of a second transaction.
 bool pk_ExecBatch2(SvrContext& ctx, const std::string& step, const std::string& causePrefix = "");

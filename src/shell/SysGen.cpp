@@ -147,7 +147,9 @@ bool HqTransaction::Commit() {
   open_ = false;
   ctx_.LastBatchError.clear();
   try {
-    const auto lost = qdb::ConnectionLost([&] { ctx_.vData.Quenlor.Commit(); });
+    // A commit the database refused applied nothing: it goes up to the
+    // driving loop, which leaves the trigger pending.
+    const auto lost = qdb::CommitOutcomeUnknown([&] { ctx_.vData.Quenlor.Commit(); });
     if (!lost) return true;
     ctx_.LastBatchError = std::string("Connection lost during commit, outcome unknown: ") + *lost;
   } catch (const qdb::DbError& e) {

@@ -24,7 +24,8 @@ bool sg_AddSQL2(SvrContext& ctx, const std::string& sql, const std::string& mode
 // Each takes and empties its batch, runs it whole in one transaction and reports
 // whether it committed; a failed batch is rolled back and its text saved to the
 // executor's error file. An error of the connection itself (refused, lost twice,
-// still locked) is raised after the file is written: nothing was applied.
+// still locked, a commit the database refused) is raised after the file is
+// written: nothing was applied.
 bool sg_ExecSQL(SvrContext& ctx);
 bool sg_ExecSQL2(SvrContext& ctx);
 bool sg_ExecBranchSQL(SvrContext& ctx);
@@ -51,7 +52,9 @@ class HqTransaction {
   HqTransaction& operator=(const HqTransaction&) = delete;
   // False, with the database's text in ctx.LastBatchError, when it did not
   // commit (nothing of it applied). A connection lost at the commit leaves the
-  // outcome unknown and is reported as a failure.
+  // outcome unknown and is reported as a failure. A commit the database
+  // refused (a full disk) raises qdb::DbCommitRefused, as a locked database
+  // does: the trigger stays pending.
   bool Commit();
 
  private:

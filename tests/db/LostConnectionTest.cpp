@@ -9,6 +9,7 @@ namespace {
 struct Script {
   int failExecutes = 0;   // how many Execute calls lose the connection
   bool failCommit = false;
+  bool refuseCommit = false;  // the server refuses the commit and keeps the transaction open
   bool failQuery = false;
   int opens = 0, begins = 0, commits = 0, rollbacks = 0, executes = 0;
   std::vector<std::string> applied;  // committed batch texts
@@ -45,6 +46,10 @@ class FlakyDriver : public qdb::Driver {
     tx_ = true;
   }
   void Commit() override {
+    if (s_.refuseCommit) {
+      s_.refuseCommit = false;
+      throw qdb::DbError("The transaction ended in the trigger");
+    }
     if (s_.failCommit) {
       s_.failCommit = false;
       open_ = false;
@@ -108,6 +113,24 @@ TEST(LostConnection, LossDuringCommitIsAFailureWithUnknownOutcome) {
     EXPECT_NE(std::string(e.what()).find("outcome unknown"), std::string::npos);
   }
   EXPECT_EQ(s.executes, 1);  // never run twice
+}
+
+// A commit the server refuses as a statement leaves the transaction open
+// there: the batch undoes it, so nothing of it stays and the next batch
+// starts a transaction of its own.
+TEST(LostConnection, ACommitRefusedAsAStatementIsUndone) {
+  Script s;
+  s.refuseCommit = true;
+  qdb::DbConnection c("t");
+  c.SetDriver(std::make_unique<FlakyDriver>(s));
+  c.Connect();
+  EXPECT_THROW(c.ExecuteBatch("A ;"), qdb::DbError);
+  EXPECT_EQ(s.rollbacks, 1);
+  EXPECT_FALSE(c.InTransaction());
+  EXPECT_TRUE(s.applied.empty());
+  c.ExecuteBatch("B ;");
+  ASSERT_EQ(s.applied.size(), 1u);
+  EXPECT_EQ(s.applied[0], "B ;");
 }
 
 TEST(LostConnection, QueryReconnectsAndStillRaises) {

@@ -5,6 +5,7 @@
 // the commit and the recalculation).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -82,12 +83,20 @@ struct Postings : laybyetest::LaybyeFixture {
 
   // A cash-office payment of 200 to SUP1 against GRV 7001, whose invoice
   // stands under the main account.
-  int64_t SupplierPayment() {
+  int64_t SupplierPayment() { return SupplierPayment("SP1", "2024/03/06", 200, 7001); }
+  int64_t SupplierPayment(const std::string& docNo, const std::string& payDate, double amount, int grvNo) {
     Branch("INSERT INTO POSCOFPayOuts (CO, Branch, COFTillNo, DocNo, TxTp, PayoutCode, PayDate, PayTime, Payee, "
            "Details, Reference, Amount, GLAcNo, SAPGLAcNo, GRVNo, CCYCode, DTODate, DTOTime, DTOUser, DTOMacID) "
-           "VALUES ('01','001','C1','SP1','POSCOP','PURCH','2024/03/06','15:00:00','Supplier','Paid supplier',"
-           "'REF1',200,'SUPPAY','SUP1',7001,'ZAR','2024/03/06','15:00:00','CASHIER','COFMAC')");
-    return AddTrigger("POSCSP", {{"Description1", "2024/03/06"}, {"DocNo", "SP1"}, {"Account", "SUP1"}});
+           "VALUES ('01','001','C1'," + Q(docNo) + ",'POSCOP','PURCH'," + Q(payDate) + ",'15:00:00','Supplier',"
+           "'Paid supplier','REF1'," + std::to_string(amount) + ",'SUPPAY','SUP1'," + std::to_string(grvNo) +
+           ",'ZAR'," + Q(payDate) + ",'15:00:00','CASHIER','COFMAC')");
+    return AddTrigger("POSCSP", {{"Description1", payDate}, {"DocNo", docNo}, {"Account", "SUP1"}});
+  }
+
+  // The next month, open for postings dated ahead.
+  void NextPeriod() {
+    Hq("INSERT INTO SysAP (CO, AP, FromDate, ToDate, APActive, APOpen) VALUES "
+       "('01',101,'2024/04/01','2024/04/30','Y','Y')");
   }
 };
 
@@ -176,3 +185,67 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A posting dated next month writes the account's row of next month; a
+// posting dated today then changes what every later period holds, and that
+// row follows it as well as this month's.
+struct AheadCase {
+  const char* name;
+  std::function<int64_t(Postings&)> ahead, today;
+  const char* table;
+  const char* account;
+  // The row of next month as the account's own transactions give it:
+  // DCurr, D030, D060, then BCurr, B030, B060.
+  std::array<double, 6> nextMonth;
+};
+void PrintTo(const AheadCase& c, std::ostream* os) { *os << c.name; }
+
+class BalancesOfALaterPeriod : public ::testing::TestWithParam<AheadCase> {};
+
+TEST_P(BalancesOfALaterPeriod, FollowAPostingDatedBeforeThem) {
+  const AheadCase& c = GetParam();
+  Postings f;
+  f.NextPeriod();
+  // The history's balances as the transactions give them, before the postings.
+  f.RunCycle();
+  f.ctx.CurAP = 100;
+  qtest::RecalculateBalances(f, "DEBBalance");
+  qtest::RecalculateBalances(f, "CRDBalances");
+  const auto ahead = c.ahead(f);
+  f.RunCycle();
+  ASSERT_EQ(f.Status(ahead) + " " + f.Message(ahead), "9 Transaction Successfull");
+  const std::string nextRow = std::string("SELECT DCurr, D030, D060, BCurr, B030, B060 FROM ") + c.table +
+                              " WHERE AP = 101 AND Account = " + Q(c.account);
+  ASSERT_EQ(qtest::QueryRows(f.hqPath, nextRow).size(), 1u) << "no row of next month";
+
+  const auto today = c.today(f);
+  f.RunCycle();
+  ASSERT_EQ(f.Status(today) + " " + f.Message(today), "9 Transaction Successfull");
+  const auto rows = qtest::QueryRows(f.hqPath, nextRow);
+  ASSERT_EQ(rows.size(), 1u);
+  std::array<double, 6> got{};
+  for (size_t i = 0; i < got.size(); ++i) got[i] = qplat::StrToFloat(rows[0][i]);
+  EXPECT_EQ(got, c.nextMonth);
+  f.ctx.CurAP = 100;
+  qtest::ExpectBalancesAsRecalculated(f, c.table);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Postings, BalancesOfALaterPeriod,
+    ::testing::Values(
+        // D100: 300 owed since last month, 250 paid this month; a journal of
+        // 115 next month, then the payment reversed today (250 owed again).
+        // Next month ages 115 of its own, 250 a month old and the 50 of the
+        // 300 that the 250 paid left; its open amounts are 115, 250 and 300.
+        AheadCase{"DebtorJournalThenPaymentReversal",
+                  [](Postings& f) { return f.Journal("DEBJDR", "2024/04/05", 101); },
+                  [](Postings& f) { return f.PaymentReversal("DEBPMR"); }, "DEBBalance", "D100",
+                  {115, 250, 50, 115, 250, 300}},
+        // SUP1: 80 owed this month; 30 paid next month, then 200 paid today.
+        // Next month 230 paid against 80 owed leaves 150 paid ahead; its open
+        // amounts are the 30 of its own and 80 - 200 of this month.
+        AheadCase{"CreditorPaymentsAheadAndToday",
+                  [](Postings& f) { return f.SupplierPayment("SP2", "2024/04/06", 30, 0); },
+                  [](Postings& f) { return f.SupplierPayment("SP3", "2024/03/06", 200, 0); }, "CRDBalances", "SUP1",
+                  {-150, 0, 0, -30, -120, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -254,6 +254,58 @@ TEST(AgedBalance, DebtorEdgePeriods) {
   }
 }
 
+// A posting dated ahead leaves a row of a period after the current one; any
+// later recalculation of the account, from an earlier period, rewrites it
+// too, keeping the row's own figures, and fills the periods between.
+TEST(AgedBalance, RowsOfPeriodsAfterTheCurrentOneFollowTheirAccount) {
+  const struct {
+    const char* table;
+    const char* txans;
+    const char* branch;
+    const char* owed;
+    const char* settled;
+  } ledgers[] = {{"DEBBalance", "DEBTxan", "001", "D", "C"}, {"CRDBalances", "CRDTXANS", "003", "C", "D"}};
+  for (const auto& l : ledgers) {
+    SCOPED_TRACE(l.table);
+    Ageing t;
+    const bool debtors = l.table[0] == 'D';
+    const auto recalc = [&](int ap) {
+      return debtors ? deb_Calc_OI_Aged_Balance(t.ctx, "A1", ap)
+                     : Calc_OI_Aged_Balance(t.ctx, CrdBalInputRec{"A1", ap});
+    };
+    // 100 owed in period 3, 30 settled in 12 (dated ahead: the current period is 10).
+    t.Txans(l.txans, l.branch, {{3, l.owed, 100, 100}, {12, l.settled, 30, 30}});
+    ASSERT_TRUE(recalc(12));
+    EXPECT_EQ(t.Rows(l.table), 1);  // the posting's own period, no other
+    EXPECT_EQ(t.Read(l.table, l.branch, 12).aged, (Amounts{0, 0, 0, 0, 0, 0, 0, 70}));
+    qtest::Exec(t.hqPath, std::string("UPDATE ") + l.table + " SET PDC = 4 WHERE AP = 12");
+
+    // 40 more owed in period 9, posted today.
+    qtest::Exec(t.hqPath, std::string("INSERT INTO ") + l.txans +
+                              " (CO, Branch, Account, AP, DrCr, Amount, Balance) VALUES ('01','" + l.branch +
+                              "','A1',9,'" + l.owed + "',40,40)");
+    ASSERT_TRUE(recalc(9));
+    EXPECT_EQ(t.Rows(l.table), 4);  // 9 to 12
+    const struct {
+      int ap;
+      Amounts aged, balances;
+      double pdc;
+    } expected[] = {{10, {0, 40, 0, 0, 0, 0, 0, 100}, {0, 40, 0, 0, 0, 0, 0, 100}, 0},
+                    {11, {0, 0, 40, 0, 0, 0, 0, 100}, {0, 0, 40, 0, 0, 0, 0, 100}, 0},
+                    // the 30 settled goes to the oldest debt first
+                    {12, {0, 0, 0, 40, 0, 0, 0, 70}, {-30, 0, 0, 40, 0, 0, 0, 100}, 4}};
+    for (const auto& e : expected) {
+      SCOPED_TRACE(e.ap);
+      const BalanceRow r = t.Read(l.table, l.branch, e.ap);
+      ASSERT_TRUE(r.found);
+      EXPECT_EQ(r.aged, e.aged);
+      EXPECT_EQ(r.balances, e.balances);
+      EXPECT_EQ(r.pdc, e.pdc);
+    }
+    EXPECT_TRUE(t.ui.errors.empty());
+  }
+}
+
 TEST(AgedBalance, ARowWhosePeriodCannotBeReadStaysAsItWas) {
   Ageing t;
   t.Txans("DEBTxan", "001", {{3, "D", 100, 100}});

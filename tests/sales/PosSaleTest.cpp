@@ -9,6 +9,7 @@
 
 #include "db/SqliteDriver.h"
 #include "platform/Formats.h"
+#include "support/DiskFault.h"
 #include "support/MockShop.h"
 #include "support/ServerFixture.h"
 #include "support/TestDb.h"
@@ -657,4 +658,42 @@ TEST(PosSale, NoCopyIsWrittenBetweenTheReadThatDecidesTheReplacementAndTheRewrit
   EXPECT_EQ(f.Status(id), "9") << f.Message(id);
   EXPECT_EQ(f.HqCount("DOCHeader"), 1);
   EXPECT_EQ(f.HqCount("DOCDetails"), 1);
+}
+
+// HQ's disk full for a while: the database refuses the sale's commit and has
+// applied none of it. A passing fault, as a locked database is: the trigger
+// stays pending, and the next tick, the disk free again, posts it once.
+TEST(PosSale, ACommitRefusedForAFullDiskLeavesTheSalePendingUntilTheDiskIsFree) {
+  PosFixture f;
+  const auto id = f.Sale("POSASL", "3401", "D100", {{"A1", "", "S", 1, 115}, {"B2", "", "S", 2, 230}});
+  {
+    qtest::DiskFault full(f.hqPath, qtest::DiskFault::Kind::Full);
+    f.RunCycle();
+    EXPECT_GT(full.Refused(), 0);
+  }
+  EXPECT_EQ(f.Status(id), "0");
+  EXPECT_EQ(f.Message(id), "");
+  EXPECT_TRUE(f.ui.Logged("Connection Error on [branch001.db] : database or disk is full [statement: COMMIT]"));
+  EXPECT_TRUE(f.ui.sqlErrors.empty());
+  for (const char* table : {"DOCHeader", "DOCDetails", "DOCPayments", "STKBalance", "STKDailyStats", "STKTxan",
+                            "DEBTxan", "DEBBalance", "GLGAccTxans", "SvrTrig"})
+    EXPECT_EQ(f.HqCount(table), 0) << table;
+  EXPECT_EQ(f.HqScalar("SELECT Number FROM SysNumbers WHERE ModCode = 'GLG'"), "41");
+  EXPECT_FALSE(f.ctx.vData.Quenlor.InTransaction());
+
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(f.Message(id), "Transactions Successfull");
+  EXPECT_EQ(f.HqCount("DOCHeader", "DocNo = '3401'"), 1);
+  EXPECT_EQ(f.HqCount("DOCDetails", "DocNo = '3401'"), 2);
+  EXPECT_EQ(f.HqCount("DOCPayments", "DocNo = '3401'"), 1);
+  EXPECT_EQ(f.HqCount("STKTxan", "DocNo = '3401'"), 2);
+  EXPECT_EQ(f.HqCount("DEBTxan", "DocNo = '3401' AND TxTp = 'POSASL' AND Amount = 575"), 1);
+  EXPECT_EQ(f.HqCount("DEBTxan"), 1);
+  EXPECT_EQ(f.HqScalar("SELECT Number FROM SysNumbers WHERE ModCode = 'GLG'"), "42");
+  EXPECT_EQ(f.HqCount("GLGAccTxans", "GLTrace = 42"), 3);
+  EXPECT_EQ(f.HqCount("GLGAccTxans"), 3);
+  EXPECT_EQ(f.UnbalancedTraces(), 0);
+  EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'POSASL' AND DocNo = '3401'"), 2);
+  qtest::ExpectBalancesAsRecalculated(f, "DEBBalance");
 }

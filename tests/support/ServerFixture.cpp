@@ -161,12 +161,21 @@ void RecalculateBalances(ServerFixture& f, const std::string& balanceTable) {
   const Rows accounts = f.HqRows("SELECT Account, MIN(AP) AS AP FROM [" + txans + "] WHERE CO = " + Q(f.ctx.CO) +
                                  " AND Branch = " + Q(sharing) + " GROUP BY Account");
   ASSERT_FALSE(accounts.empty()) << "no " << txans << " rows to recalculate from";
-  for (const auto& row : accounts) {
-    const std::string& account = row.at(0);
-    const int64_t ap = qplat::StrToInt(row.at(1));
+  const auto recalc = [&](const std::string& account, int64_t ap) {
     const bool ok = debtors ? SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(f.ctx, account, ap)
                             : SysCRDBalance_ReCalc::Calc_OI_Aged_Balance(f.ctx, {account, ap});
-    EXPECT_TRUE(ok) << "recalculation of " << account << " failed";
+    EXPECT_TRUE(ok) << "recalculation of " << account << " from period " << ap << " failed";
+  };
+  for (const auto& row : accounts) {
+    const std::string& account = row.at(0);
+    recalc(account, qplat::StrToInt(row.at(1)));
+    // A row of a period after the current one (a posting dated ahead) is
+    // recalculated from its own period too, so it is checked whatever a
+    // recalculation from the first period reaches.
+    for (const auto& later : f.HqRows("SELECT DISTINCT AP FROM [" + balanceTable + "] WHERE CO = " + Q(f.ctx.CO) +
+                                      " AND Branch = " + Q(sharing) + " AND Account = " + Q(account) +
+                                      " AND AP > " + std::to_string(f.ctx.CurAP) + " ORDER BY AP"))
+      recalc(account, qplat::StrToInt(later.at(0)));
   }
 }
 

@@ -101,11 +101,12 @@ void ExpectRerunRebuildsBalances(ServerFixture& f, int64_t trigger, const std::s
 // transactions writes: snapshots every row of balanceTable ("DEBBalance" or
 // "CRDBalances") at HQ, recalculates every account that has transactions
 // ("DEBTxan" / "CRDTxans" under the served company and its debtor- or
-// creditor-sharing branch) from its first period, and expects the rows as
-// they were, RecID aside. Call it after a cycle, with no statement pending.
+// creditor-sharing branch) from its first period, and each row of a period
+// after f.ctx.CurAP from its own period too, and expects the rows as they
+// were, RecID aside. Call it after a cycle, with no statement pending.
 void ExpectBalancesAsRecalculated(ServerFixture& f, const std::string& balanceTable);
 // That fresh recalculation on its own: every account with transactions, from
-// its first period.
+// its first period and from each period after f.ctx.CurAP holding a row.
 void RecalculateBalances(ServerFixture& f, const std::string& balanceTable);
 // The same for a trigger of branchDb whose pass over that branch runCycle makes
 // (a second served branch runs its own cycle).
