@@ -316,13 +316,13 @@ void SeedHistory(const std::string& hqPath, int64_t rows) {
   sqlite3* db = OpenRaw(hqPath);
   const std::string sql =
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) +
-      ") INSERT INTO SvrTrig (Status, CO, Branch, TxTp, DocNo, Account, StockCode, AllBranches, CreateDate, "
+      ") INSERT INTO SvrTrig (Status, CO, Branch, TxTp, DocNo, Account, StockCode, CreateDate, "
       "CreateTime, CreateUser, CreateMacID, ProcessDate, ProcessTime, ProcessUser, ProcessMacID, ReturnMSG) "
       "SELECT CASE WHEN i % 100 = 0 THEN '0' ELSE '9' END, '01', printf('%03d', 1 + i % 8), "
       "CASE i % 4 WHEN 0 THEN 'POSASL' WHEN 1 THEN 'DEBMSD' WHEN 2 THEN 'POSART' ELSE 'STKBAL' END, "
       "CASE WHEN i % 4 IN (0, 2) THEN CAST(900000 + i AS TEXT) ELSE '' END, "
       "CASE WHEN i % 4 = 3 THEN '' ELSE 'D' || (1 + i % 50) END, "
-      "CASE WHEN i % 4 = 3 THEN printf('ITM%04d', 1 + i % 400) ELSE '' END, 'N', '2023/06/01', '09:00:00', "
+      "CASE WHEN i % 4 = 3 THEN printf('ITM%04d', 1 + i % 400) ELSE '' END, '2023/06/01', '09:00:00', "
       "'HQSVR', 'MAC', CASE WHEN i % 100 = 0 THEN '' ELSE '2023/06/01' END, "
       "CASE WHEN i % 100 = 0 THEN '' ELSE '09:05:00' END, CASE WHEN i % 100 = 0 THEN '' ELSE 'BRSVR' END, "
       "CASE WHEN i % 100 = 0 THEN '' ELSE 'MAC' END, "
@@ -641,6 +641,9 @@ void BuildStockBalances(const std::string& dir, int64_t rows, bool trigger) {
   w.items = 0;
   w.debtors = 1;
   qbench::BuildWorkload(dir, w);
+  // The program runs on the real clock: the period takes in today.
+  qbench::OpenSqlite(dir + "/hq.db")->ExecuteBatch("UPDATE SysAP SET ToDate = '2099/12/31' WHERE AP = " +
+                                                   std::to_string(qbench::kSaleAP) + ";");
   sqlite3* db = OpenRaw(dir + "/" + qbench::BranchFile(1));
   std::string sql =
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) +
@@ -675,7 +678,7 @@ long ProgramPeakKiB(const std::string& bin, const std::string& dir, bool trigger
     return qbench::OpenSqlite(branchDb)->Query("SELECT Status FROM SvrTrig WHERE TxTp = 'STKBAL'")["Status"].AsString();
   };
   if (trigger) {
-    while (status() == "0" && Clock::now() - start < std::chrono::seconds(300) && waitpid(pid, nullptr, WNOHANG) == 0)
+    while (status() == "0" && Clock::now() - start < std::chrono::seconds(120) && waitpid(pid, nullptr, WNOHANG) == 0)
       usleep(100000);
     if (status() != "9") failure = "the STKBAL trigger ended \"" + status() + "\" (see " + dir + "/server001.log)";
   } else {
