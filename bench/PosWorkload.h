@@ -29,6 +29,7 @@ struct WorkloadSize {
   int lines = 4;
   int items = 400;
   int debtors = 50;
+  bool accountOnly = false;  // every sale an account sale on a debtor
 };
 
 // Fixed dates: the benchmark's clock is set to the sales day.
@@ -66,10 +67,11 @@ inline const char* SaleType(int doc) {
   static const char* const types[] = {"POSCSH", "POSASL", "POSCSH", "POSCSR", "POSART"};
   return types[doc % 5];
 }
+inline const char* SaleType(int doc, const WorkloadSize& w) { return w.accountOnly ? "POSASL" : SaleType(doc); }
 inline bool IsAccountType(const std::string& txTp) { return txTp == "POSASL" || txTp == "POSART"; }
 inline std::string SaleAccount(int doc, const WorkloadSize& w) {
   // Account types always on a debtor; cash types on the cash account or a debtor.
-  if (!IsAccountType(SaleType(doc)) && doc % 3 == 0) return "CASH";
+  if (!IsAccountType(SaleType(doc, w)) && doc % 3 == 0) return "CASH";
   return "D" + std::to_string(1 + doc % w.debtors);
 }
 inline std::string DocNo(int branch, int doc) { return std::to_string(branch * 100000 + doc); }
@@ -169,7 +171,7 @@ inline void SeedBranch(const std::string& path, int b, const WorkloadSize& w) {
   c->ExecuteBatch(sql);
   for (int d = 1; d <= w.sales; ++d) {
     sql.clear();
-    const std::string txTp = SaleType(d);
+    const std::string txTp = SaleType(d, w);
     const std::string docNo = DocNo(b, d);
     const std::string account = SaleAccount(d, w);
     const bool credit = txTp == "POSCSR" || txTp == "POSART";
@@ -213,7 +215,7 @@ inline void SeedBranch(const std::string& path, int b, const WorkloadSize& w) {
   sql.clear();
   for (const auto& t : Queue(w))
     sql += "INSERT INTO SvrTrig (Status, CO, Branch, TxTp, DocNo, Account, CreateDate, CreateTime, CreateUser, "
-           "CreateMacID) VALUES ('0','01'," + Q(br) + "," + Q(SaleType(t.doc)) + "," + Q(DocNo(b, t.doc)) + "," +
+           "CreateMacID) VALUES ('0','01'," + Q(br) + "," + Q(SaleType(t.doc, w)) + "," + Q(DocNo(b, t.doc)) + "," +
            Q(SaleAccount(t.doc, w)) + "," + Q(kSaleDate) + ",'09:00:00','TILL','MAC');";
   c->ExecuteBatch(sql);
 }

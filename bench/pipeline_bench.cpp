@@ -2,6 +2,8 @@
 //
 //   pipeline_bench [branches=2] [sales=150] [lines=4] [--dir DIR] [--items N] [--no-shm]
 //                  [--server BIN]... [--no-server] [--rounds N]
+//   pipeline_bench [branches] [sales] [lines] --history ROWS [--server BIN]... [--rounds N]
+//   pipeline_bench --stkbal ROWS[,ROWS...] [--server BIN]... [--rounds N]
 //   pipeline_bench --rows FILE
 //
 // Runs the workload on DIR (default: the temporary folder) and again on the
@@ -21,6 +23,17 @@
 // it), the share a server running for days does not pay per sale. --rounds N runs the
 // processors and every program N times in turn (a busy machine inflates CPU
 // time unevenly) and adds the least and the median figure of each.
+//
+// --history ROWS runs only the account-sale workload (every sale on a debtor,
+// each queuing a follow-up trigger after looking for a pending twin) with ROWS
+// rows of outbound history in HQ's SvrTrig and with none, and prints the CPU
+// time per account sale of each and their ratio: the processors of this build,
+// then each program on an HQ without the look-up's index as an older build
+// left it (a build that adds it at start-up does so in the start-up measured
+// apart). --stkbal ROWS,... prints each program's peak memory (ru_maxrss) for
+// one STKBAL trigger over a branch's ROWS stock balances, above the same
+// program idle, per 1,000 rows. Both run on /dev/shm when there is one;
+// bench/build_revision.sh builds an older revision's program to set beside.
 //
 // --rows FILE runs the small workload of the rows test under a fixed clock and
 // writes its row listing to FILE.
@@ -225,7 +238,7 @@ double PreparedFloor(const std::string& dir, const qbench::WorkloadSize& w, int6
   for (size_t k = 0; k < triggers.size(); ++k) {
     const auto& [b, t] = triggers[k];
     const auto& r = reads[static_cast<size_t>(b - 1)];
-    const std::string br = qbench::BranchCode(b), txTp = qbench::SaleType(t.doc), docNo = qbench::DocNo(b, t.doc);
+    const std::string br = qbench::BranchCode(b), txTp = qbench::SaleType(t.doc, w), docNo = qbench::DocNo(b, t.doc);
     for (sqlite3_stmt* st : {r.header, r.lines, r.payments, r.sizes, r.serials, r.bins, r.lineDisp, r.signatures,
                              hqDoc, hqPosted}) {
       BindText(st, 1, "01");
@@ -293,8 +306,39 @@ double PreparedFloor(const std::string& dir, const qbench::WorkloadSize& w, int6
   return secs;
 }
 
-RunFigures RunWorkload(const std::string& dir, const qbench::WorkloadSize& w, bool floor = true) {
+// HQ's outbound queue as years of queuing leave it: follow-up triggers of the
+// company for eight branches, of the account sale, debtor master and stock
+// balance types, one in a hundred still pending (a branch off line), none
+// identical to one the workload queues (their document numbers are above any
+// the workload uses).
+void SeedHistory(const std::string& hqPath, int64_t rows) {
+  if (rows <= 0) return;
+  sqlite3* db = OpenRaw(hqPath);
+  const std::string sql =
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) +
+      ") INSERT INTO SvrTrig (Status, CO, Branch, TxTp, DocNo, Account, StockCode, CreateDate, "
+      "CreateTime, CreateUser, CreateMacID, ProcessDate, ProcessTime, ProcessUser, ProcessMacID, ReturnMSG) "
+      "SELECT CASE WHEN i % 100 = 0 THEN '0' ELSE '9' END, '01', printf('%03d', 1 + i % 8), "
+      "CASE i % 4 WHEN 0 THEN 'POSASL' WHEN 1 THEN 'DEBMSD' WHEN 2 THEN 'POSART' ELSE 'STKBAL' END, "
+      "CASE WHEN i % 4 IN (0, 2) THEN CAST(900000 + i AS TEXT) ELSE '' END, "
+      "CASE WHEN i % 4 = 3 THEN '' ELSE 'D' || (1 + i % 50) END, "
+      "CASE WHEN i % 4 = 3 THEN printf('ITM%04d', 1 + i % 400) ELSE '' END, '2023/06/01', '09:00:00', "
+      "'HQSVR', 'MAC', CASE WHEN i % 100 = 0 THEN '' ELSE '2023/06/01' END, "
+      "CASE WHEN i % 100 = 0 THEN '' ELSE '09:05:00' END, CASE WHEN i % 100 = 0 THEN '' ELSE 'BRSVR' END, "
+      "CASE WHEN i % 100 = 0 THEN '' ELSE 'MAC' END, "
+      "CASE WHEN i % 100 = 0 THEN '' ELSE 'Transaction Successfull' END FROM n";
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    std::cerr << "history: " << (err ? err : "?") << "\n";
+    sqlite3_free(err);
+  }
+  sqlite3_close(db);
+}
+
+RunFigures RunWorkload(const std::string& dir, const qbench::WorkloadSize& w, bool floor = true,
+                       int64_t history = 0) {
   qbench::BuildWorkload(dir, w);
+  SeedHistory(dir + "/hq.db", history);
   std::vector<std::unique_ptr<qbench::ServerProcess>> procs;
   for (int b = 1; b <= w.branches; ++b) procs.push_back(std::make_unique<qbench::ServerProcess>(dir, b));
   RunFigures f;
@@ -413,9 +457,17 @@ pid_t StartServer(const std::string& bin, const std::string& dir, int branch, bo
   _exit(127);
 }
 
-ServerFigures RunServer(const std::string& dir, const qbench::WorkloadSize& w, const std::string& bin) {
+// history >= 0: HQ as an older build left it, without the look-up's index
+// (a build that adds it does so in its start-up, measured apart), holding that
+// many rows of outbound history.
+ServerFigures RunServer(const std::string& dir, const qbench::WorkloadSize& w, const std::string& bin,
+                        int64_t history = -1) {
   ServerFigures f;
   qbench::BuildWorkload(dir, w);
+  if (history >= 0) {
+    qbench::OpenSqlite(dir + "/hq.db")->ExecuteBatch("DROP INDEX IF EXISTS SvrTrig_Twins");
+    SeedHistory(dir + "/hq.db", history);
+  }
   // The program runs on the real clock: the sales' period is stretched to take
   // in today, so the processors find the period they found on the sales day.
   qbench::OpenSqlite(dir + "/hq.db")->ExecuteBatch("UPDATE SysAP SET ToDate = '2099/12/31' WHERE AP = " +
@@ -512,6 +564,181 @@ std::string DefaultServer() {
   return std::filesystem::exists(bin, ec) ? bin.string() : "";
 }
 
+// --- the pending-twin look-up against HQ's outbound history -------------------
+
+std::string LeastMedian(const Rounds& r) {
+  char b[64];
+  if (r.perSale.size() > 1) std::snprintf(b, sizeof b, "%.3f (%.3f)", r.Min(), Median(r.perSale));
+  else std::snprintf(b, sizeof b, "%.3f", r.Min());
+  return b;
+}
+
+// CPU time per account sale with `history` rows of SvrTrig at HQ and with
+// none: the processors of this build, then each program (an older build
+// beside this one) on an HQ that lacks the look-up's index until a build that
+// adds it starts.
+int RunHistory(const std::string& base, qbench::WorkloadSize w, int64_t history,
+               const std::vector<std::string>& servers, int rounds) {
+  w.accountOnly = true;
+  std::printf("pending-twin look-up: %d branches x %d account sales (every tenth sent twice), %d lines; "
+              "HQ SvrTrig history %lld rows against none; on %s\n",
+              w.branches, w.sales, w.lines, static_cast<long long>(history), FileSystemOf(base).c_str());
+  struct Line {
+    std::string name;
+    Rounds none, with;
+    double startupNone = 0, startupWith = 0;  // ms per sale, the start-ups alone (last round)
+  };
+  std::vector<Line> lines{{"processors of this build (index from the schema)", {}, {}}};
+  for (const auto& s : servers) lines.push_back({s, {}, {}});
+  int status = 0;
+  std::error_code ec;
+  for (int r = 0; r < rounds; ++r) {
+    for (const int64_t h : {int64_t{0}, history}) {
+      std::string dir = base + "/quenlor-twins-XXXXXX";
+      if (!mkdtemp(dir.data())) return 1;
+      const auto f = RunWorkload(dir, w, false, h);
+      if (f.other != 0 || f.refused != qbench::ExpectedRefusals(w)) status = 2;
+      (h == 0 ? lines[0].none : lines[0].with).perSale.push_back(1e3 * f.cpu / static_cast<double>(f.triggers));
+      std::filesystem::remove_all(dir, ec);
+      for (size_t i = 0; i < servers.size(); ++i) {
+        std::string run = base + "/quenlor-twins-server-XXXXXX";
+        if (!mkdtemp(run.data())) return 1;
+        const auto sf = RunServer(run, w, servers[i], h);
+        auto& line = lines[i + 1];
+        (h == 0 ? line.none : line.with).perSale.push_back(1e3 * sf.cpu / static_cast<double>(sf.triggers));
+        (h == 0 ? line.startupNone : line.startupWith) = 1e3 * sf.startup / static_cast<double>(sf.triggers);
+        if (!sf.failure.empty()) {
+          std::printf("  %s, history %lld: FAILED: %s\n", servers[i].c_str(), static_cast<long long>(h),
+                      sf.failure.c_str());
+          status = 2;
+        } else {
+          std::filesystem::remove_all(run, ec);
+        }
+      }
+    }
+  }
+  std::printf("  cpu ms per account sale%s: none | %lld rows | ratio\n",
+              rounds > 1 ? ", least (median) of the rounds" : "", static_cast<long long>(history));
+  for (const auto& l : lines) {
+    std::printf("  %s\n    %s | %s | %.2fx", l.name.c_str(), LeastMedian(l.none).c_str(), LeastMedian(l.with).c_str(),
+                l.with.Min() / l.none.Min());
+    if (rounds > 1) std::printf(" (%.2fx)", Median(l.with.perSale) / Median(l.none.perSale));
+    if (&l != &lines.front())
+      std::printf("   [start-up alone, ms per sale: %.3f | %.3f]", l.startupNone, l.startupWith);
+    std::printf("\n");
+  }
+  return status;
+}
+
+// --- a stock-balance mirror's memory ------------------------------------------
+
+// One branch whose STKBalance holds `rows` rows (one item a row, the columns a
+// branch fills), and when `trigger` one STKBAL trigger for the whole branch.
+void BuildStockBalances(const std::string& dir, int64_t rows, bool trigger) {
+  qbench::WorkloadSize w;
+  w.branches = 1;
+  w.sales = 0;
+  w.items = 0;
+  w.debtors = 1;
+  qbench::BuildWorkload(dir, w);
+  // The program runs on the real clock: the period takes in today.
+  qbench::OpenSqlite(dir + "/hq.db")->ExecuteBatch("UPDATE SysAP SET ToDate = '2099/12/31' WHERE AP = " +
+                                                   std::to_string(qbench::kSaleAP) + ";");
+  sqlite3* db = OpenRaw(dir + "/" + qbench::BranchFile(1));
+  std::string sql =
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) +
+      ") INSERT INTO STKBalance (CO, Branch, StockCode, LinkCode, AP, WH, Onhand, SalesOrder, PurOrder, Laybye, "
+      "LastSupplier, LastQuantity, LastCostExcl, LastInvoiceNo, LastGRVNo, BinLoc1, BinLoc2, DTODate, DTOTime, "
+      "DTOUser, DTOMacID, Onhand01, Onhand02, Onhand03, Onhand04, Onhand05, Onhand06, Onhand07, Cases, Weight) "
+      "SELECT '01', '001', printf('STK%06d', i), '', 100, '01', i % 97, i % 5, i % 11, i % 3, "
+      "printf('SUP%03d', i % 300), 12, 10.5 + i % 50, printf('INV%07d', i), i, printf('A%02d-%02d', i % 40, i % 12), "
+      "'', '2024/03/06', '18:30:00', 'TILL', 'MAC', i % 97, i % 89, i % 83, i % 79, i % 73, i % 71, i % 67, 1, 0.5 "
+      "FROM n;";
+  if (trigger)
+    sql += "INSERT INTO SvrTrig (Status, CO, Branch, TxTp, CreateDate, CreateTime, CreateUser, CreateMacID) VALUES "
+           "('0','01','001','STKBAL','2024/03/07','09:00:00','TILL','MAC');";
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    std::cerr << "stock balances: " << (err ? err : "?") << "\n";
+    sqlite3_free(err);
+  }
+  sqlite3_close(db);
+  WriteProgramFiles(dir, w);
+}
+
+// The program's peak resident memory in KiB (ru_maxrss of the ended process):
+// with the trigger, until it has left "0"; without, after a few idle ticks
+// (each connects HQ and polls the branch). Sets `failure` when the trigger
+// did not end "9".
+long ProgramPeakKiB(const std::string& bin, const std::string& dir, bool trigger, std::string& failure) {
+  const pid_t pid = StartServer(bin, dir, 1);
+  const auto start = Clock::now();
+  const std::string branchDb = dir + "/" + qbench::BranchFile(1);
+  auto status = [&] {
+    return qbench::OpenSqlite(branchDb)->Query("SELECT Status FROM SvrTrig WHERE TxTp = 'STKBAL'")["Status"].AsString();
+  };
+  if (trigger) {
+    while (status() == "0" && Clock::now() - start < std::chrono::seconds(120) && waitpid(pid, nullptr, WNOHANG) == 0)
+      usleep(100000);
+    if (status() != "9") failure = "the STKBAL trigger ended \"" + status() + "\" (see " + dir + "/server001.log)";
+  } else {
+    usleep(3500000);  // the start-up and about three ticks a second apart
+  }
+  kill(pid, SIGTERM);
+  int st = 0;
+  rusage ru{};
+  if (wait4(pid, &st, 0, &ru) != pid) return 0;
+  if ((!WIFEXITED(st) || WEXITSTATUS(st) != 0) && failure.empty())
+    failure = "the program ended with status " + std::to_string(st);
+  return ru.ru_maxrss;
+}
+
+// Peak memory of one STKBAL cycle above the idle program, per 1,000 rows of
+// the branch's STKBalance, for each program and each size.
+int RunStockBalanceMemory(const std::string& base, const std::vector<int64_t>& sizes,
+                          const std::vector<std::string>& servers, int rounds) {
+  std::printf("stock-balance mirror (STKBAL) peak memory: one branch, one trigger for all its rows; on %s\n",
+              FileSystemOf(base).c_str());
+  int status = 0;
+  std::error_code ec;
+  for (const auto& bin : servers) {
+    std::printf("  %s\n", bin.c_str());
+    auto run = [&](int64_t rows, bool trigger) {
+      std::vector<double> kib;
+      for (int r = 0; r < rounds; ++r) {
+        std::string dir = base + "/quenlor-stkbal-XXXXXX";
+        if (!mkdtemp(dir.data())) return 0.0;
+        BuildStockBalances(dir, rows, trigger);
+        std::string failure;
+        kib.push_back(static_cast<double>(ProgramPeakKiB(bin, dir, trigger, failure)));
+        if (!failure.empty()) {
+          std::printf("    %lld rows: FAILED: %s\n", static_cast<long long>(rows), failure.c_str());
+          status = 2;
+        } else {
+          std::filesystem::remove_all(dir, ec);
+        }
+      }
+      return Median(kib);
+    };
+    const double idle = run(0, false);
+    std::printf("    idle (start-up and ticks, nothing pending): peak %.1f MiB\n", idle / 1024.0);
+    std::vector<double> peaks;
+    for (const int64_t rows : sizes) {
+      const double peak = run(rows, true);
+      peaks.push_back(peak);
+      std::printf("    %6lld rows: peak %.1f MiB, %.1f MiB above idle, %.2f MiB per 1,000 rows\n",
+                  static_cast<long long>(rows), peak / 1024.0, (peak - idle) / 1024.0,
+                  (peak - idle) / 1024.0 / (static_cast<double>(rows) / 1000.0));
+    }
+    if (sizes.size() > 1)
+      std::printf("    between %lld and %lld rows: %.2f MiB per 1,000 rows\n", static_cast<long long>(sizes.front()),
+                  static_cast<long long>(sizes.back()),
+                  (peaks.back() - peaks.front()) / 1024.0 /
+                      (static_cast<double>(sizes.back() - sizes.front()) / 1000.0));
+  }
+  return status;
+}
+
 int WriteRows(const std::string& file) {
   qplat::Clock::Instance().SetFixed(qbench::kSaleDate, "10:00:00");
   const auto w = qbench::ListingSize();
@@ -535,6 +762,8 @@ int main(int argc, char** argv) {
   int rounds = 1;
   std::vector<std::string> servers;
   std::vector<int> positional;
+  int64_t history = -1;
+  std::vector<int64_t> stkbal;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--rows" && i + 1 < argc) return WriteRows(argv[++i]);
@@ -545,6 +774,15 @@ int main(int argc, char** argv) {
     else if (a == "--server" && i + 1 < argc) servers.push_back(std::filesystem::absolute(argv[++i]).string());
     else if (a == "--no-server") server = false;
     else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--history" && i + 1 < argc) history = std::atoll(argv[++i]);
+    else if (a == "--stkbal" && i + 1 < argc) {
+      std::string list = argv[++i];
+      for (size_t p = 0; p <= list.size();) {
+        const size_t comma = std::min(list.find(',', p), list.size());
+        if (comma > p) stkbal.push_back(std::atoll(list.substr(p, comma - p).c_str()));
+        p = comma + 1;
+      }
+    }
     else positional.push_back(std::atoi(a.c_str()));
   }
   if (positional.size() > 0) w.branches = positional[0];
@@ -558,6 +796,22 @@ int main(int argc, char** argv) {
   const std::string baseFs = FileSystemOf(base);
   if (shm && std::filesystem::is_directory("/dev/shm") && FileSystemOf("/dev/shm") != baseFs)
     bases.push_back("/dev/shm");
+
+  // The two scale figures run alone, on the memory file system when there is
+  // one (what is measured is CPU and memory, not the disk).
+  if (history >= 0 || !stkbal.empty()) {
+    const std::string on = bases.back();
+    int rc = 0;
+    if (history >= 0) rc = std::max(rc, RunHistory(on, w, history, servers, rounds));
+    if (!stkbal.empty()) {
+      if (servers.empty()) {
+        std::cerr << "--stkbal measures a program: build quenlor-hq beside the benchmark or give --server\n";
+        return 1;
+      }
+      rc = std::max(rc, RunStockBalanceMemory(on, stkbal, servers, rounds));
+    }
+    return rc;
+  }
 
   std::printf("workload: %d branches x %d sales (every tenth sent twice), %d lines, %d items, %d debtors\n",
               w.branches, w.sales, w.lines, w.items, w.debtors);

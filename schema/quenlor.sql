@@ -149,6 +149,10 @@ CREATE TABLE IF NOT EXISTS SvrTrig (
 ) STRICT;
 -- The poll reads pending rows of one company and branch in RecID order.
 CREATE INDEX IF NOT EXISTS SvrTrig_Queue ON SvrTrig (CO, Branch, Status);
+-- Before queuing a follow-up trigger the server looks for an identical one
+-- still pending for any branch; the outbound queue only grows, and without
+-- this the look-up reads every row the company ever queued.
+CREATE INDEX IF NOT EXISTS SvrTrig_Twins ON SvrTrig (Status, CO, TxTp, DocNo, Account, StockCode);
 
 
 -- Master-data look-ups ------------------------------------------------------

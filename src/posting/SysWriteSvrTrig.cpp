@@ -17,13 +17,7 @@ namespace {
 // pending at HQ for a branch serves: that branch reads HQ's current rows when
 // it processes it. False (the trigger ended "5") when HQ cannot be read.
 bool SkipPendingTwins(SvrContext& ctx, qrec::TSvrTrig& t, const std::string& origin) {
-  auto read = qshell::pk_ReadHQ(
-      ctx, std::string("SELECT [Branch] FROM SvrTrig WITH (NOLOCK) WHERE [Status] = ") + Q("0") + " AND [CO] = " +
-               Q(t.CO) + " AND [TxTp] = " + Q(t.TxTp) + " AND [DocNo] = " + Q(t.DocNo) + " AND [Account] = " +
-               Q(t.Account) + " AND [SubAccount] = " + Q(t.SubAccount) + " AND [StockCode] = " + Q(t.StockCode) +
-               " AND [LinkCode] = " + Q(t.LinkCode) + " AND [Description1] = " + Q(t.Description1) +
-               " AND [PriceCode] = " + Q(t.PriceCode) + " AND [Text1] = " + Q(t.Text1) + " AND [Text2] = " +
-               Q(t.Text2) + " AND [Text3] = " + Q(t.Text3));
+  auto read = qshell::pk_ReadHQ(ctx, swst_PendingTwinsSQL(t));
   if (!read.ok) {
     qshell::sg_Log(ctx, origin + " Error Reading SvrTrig\r" + read.error);
     return qshell::sg_TriggerFailed(ctx, origin + " Error Reading SvrTrig", read.error);
@@ -33,6 +27,15 @@ bool SkipPendingTwins(SvrContext& ctx, qrec::TSvrTrig& t, const std::string& ori
 }
 
 }  // namespace
+
+std::string swst_PendingTwinsSQL(const qrec::TSvrTrig& t) {
+  return std::string("SELECT [Branch] FROM SvrTrig WITH (NOLOCK) WHERE [Status] = ") + Q("0") + " AND [CO] = " +
+         Q(t.CO) + " AND [TxTp] = " + Q(t.TxTp) + " AND [DocNo] = " + Q(t.DocNo) + " AND [Account] = " +
+         Q(t.Account) + " AND [SubAccount] = " + Q(t.SubAccount) + " AND [StockCode] = " + Q(t.StockCode) +
+         " AND [LinkCode] = " + Q(t.LinkCode) + " AND [Description1] = " + Q(t.Description1) +
+         " AND [PriceCode] = " + Q(t.PriceCode) + " AND [Text1] = " + Q(t.Text1) + " AND [Text2] = " + Q(t.Text2) +
+         " AND [Text3] = " + Q(t.Text3);
+}
 
 bool swst_WriteTrigger(SvrContext& ctx, const std::string& txTp, const std::string& allBranches,
                        const std::string& excludeBranch) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "records/vtSvrTrig.h"
 #include "shell/SvrContext.h"
 
 namespace qpost {
@@ -27,5 +28,10 @@ struct FollowUpTrigger {
 // Adds the trigger to SQLBatch. A refused record is logged and ends the
 // trigger "5" with "<origin> Error Writing Trigger <type> - <record's text>".
 bool swst_QueueTrigger(qshell::SvrContext& ctx, const FollowUpTrigger& f, const std::string& origin);
+
+// The read of triggers still pending at HQ that are identical to t but for
+// their branch (HQ's index SvrTrig_Twins serves it): their branches get no
+// copy of t.
+std::string swst_PendingTwinsSQL(const qrec::TSvrTrig& t);
 
 }  // namespace qpost

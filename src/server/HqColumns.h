@@ -30,4 +30,26 @@ std::string HqAddColumnSQL(const HqColumn& c, bool embedded);
 // is returned: the server must not run on a database it cannot write.
 bool sc_AddHqColumns(SvrContext& ctx);
 
+// Indexes a later build's statements lean on that an HQ database made by an
+// older build lacks (the look-up of a pending follow-up trigger identical to
+// the one about to be queued, which otherwise reads the whole outbound queue).
+struct HqIndex {
+  const char* table;
+  const char* name;
+  const char* columns;  // as the index lists them, e.g. "[Status], [CO]"
+};
+
+const std::vector<HqIndex>& HqAddedIndexes();
+
+// The read that answers with a row when the index is there.
+std::string HqIndexProbeSQL(const HqIndex& i, bool embedded);
+// The statement that adds one index; it adds nothing when the index is there.
+std::string HqAddIndexSQL(const HqIndex& i, bool embedded);
+
+// Adds every missing index to the connected HQ database, logging each one it
+// added, as sc_AddHqColumns does for columns: one another server added
+// meanwhile is no error, a refusal shows "QHO000-022" naming the statement and
+// returns false.
+bool sc_AddHqIndexes(SvrContext& ctx);
+
 }  // namespace qserver

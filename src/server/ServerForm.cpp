@@ -128,6 +128,7 @@ ServerForm::Step ServerForm::StartupSteps(const std::vector<std::string>& args, 
   }
   if (!HoldHQAppLock("FormShow")) return Step::Closed;
   if (!sc_AddHqColumns(ctx_)) return Step::Closed;
+  if (!sc_AddHqIndexes(ctx_)) return Step::Closed;
 
   GetBranchNames();
   par_LoadParameters(ctx_, ctx_.con_DefCO, ctx_.con_DefBranch);

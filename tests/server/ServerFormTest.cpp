@@ -452,6 +452,61 @@ TEST_F(Program, AnHqDatabaseThatRefusesANewColumnStopsTheStartUpNamingTheStateme
   EXPECT_NE(m.find("view"), std::string::npos) << m;
 }
 
+// The index an older HQ database lacks is added at start-up as the schema
+// defines it, logged once; a second start finds it and adds nothing.
+TEST_F(Program, AnOlderHqDatabaseGainsTheIndexesThisBuildReadsBy) {
+  auto columnsOf = [&](const std::string& index) {
+    return f.HqScalar("SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_index_info('" + index +
+                      "') ORDER BY seqno)");
+  };
+  Strings schemaColumns, names;
+  for (const auto& i : HqAddedIndexes()) {
+    schemaColumns.push_back(columnsOf(i.name));
+    names.push_back(std::string(i.table) + "." + i.name);
+    f.Hq(std::string("DROP INDEX ") + i.name);
+  }
+  auto added = [&] {
+    Strings v;
+    for (const auto& l : LogTexts())
+      if (l.rfind("HQ Database Index Added : ", 0) == 0) v.push_back(l.substr(26));
+    return v;
+  };
+  ASSERT_EQ(Show({"01", "001"}), StartupResult::Ready);
+  EXPECT_TRUE(ui.errors.empty());
+  EXPECT_EQ(added(), names);
+  for (size_t k = 0; k < HqAddedIndexes().size(); ++k) {
+    EXPECT_FALSE(schemaColumns[k].empty());
+    EXPECT_EQ(columnsOf(HqAddedIndexes()[k].name), schemaColumns[k]);
+  }
+
+  ASSERT_EQ(Show({"01", "001"}), StartupResult::Ready);
+  EXPECT_TRUE(ui.errors.empty());
+  EXPECT_EQ(added(), names);
+}
+
+TEST_F(Program, AnHqDatabaseThatRefusesANewIndexStopsTheStartUpNamingTheStatement) {
+  f.Hq("DROP TABLE SvrTrig; CREATE VIEW SvrTrig AS SELECT 1 AS RecID");
+  EXPECT_EQ(Show({"01", "001", "AUTO"}), StartupResult::Closed);
+  EXPECT_TRUE(view.closed);
+  EXPECT_FALSE(timer.enabled);
+  ASSERT_EQ(ErrorNumbers(), Strings{"QHO000-022"});
+  const std::string& m = ui.errors[0].message;
+  EXPECT_EQ(m.rfind("HQ Database Index NOT ADDED: SvrTrig.SvrTrig_Twins\r"
+                    "CREATE INDEX IF NOT EXISTS SvrTrig_Twins ON SvrTrig "
+                    "([Status], [CO], [TxTp], [DocNo], [Account], [StockCode])\r",
+                    0),
+            0u)
+      << m;
+  EXPECT_NE(m.find("view"), std::string::npos) << m;
+}
+
+TEST(HqColumns, SqlServerAddsTheIndexOnlyWhenItsCatalogueLacksIt) {
+  EXPECT_EQ(HqAddIndexSQL(HqAddedIndexes().at(0), false),
+            "IF NOT EXISTS (SELECT [name] FROM sys.indexes WHERE [name] = 'SvrTrig_Twins' AND [object_id] = "
+            "OBJECT_ID('SvrTrig')) CREATE INDEX SvrTrig_Twins ON SvrTrig ([Status], [CO], [TxTp], [DocNo], [Account], "
+            "[StockCode])");
+}
+
 TEST(HqColumns, SqlServerGetsATextColumnOfItsWidthBlankInEveryRow) {
   EXPECT_EQ(HqAddColumnSQL({"DOCBins", "SourceBranch", 10}, false),
             "ALTER TABLE DOCBins ADD [SourceBranch] VARCHAR(10) NOT NULL DEFAULT ''");
