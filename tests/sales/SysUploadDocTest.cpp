@@ -8,6 +8,7 @@
 #include "support/ServerFixture.h"
 
 using qtest::ServerFixture;
+using qtest::TryExec;
 
 namespace {
 
@@ -342,27 +343,6 @@ TEST(DocumentUpload, ALongNumberIsReplacedByItsCutOrRefusedWhenItMeetsAnother) {
     EXPECT_EQ(HqDocument(f), kWholeDocument);
   }
 }
-
-namespace {
-
-// Another server's statements in a transaction of their own, on a connection
-// of their own that waits briefly for HQ; false when HQ stayed locked.
-bool TryExec(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  qdb::SqliteDriver::RegisterExtensions(db);
-  sqlite3_busy_timeout(db, 100);
-  char* err = nullptr;
-  const int rc = sqlite3_exec(db, ("BEGIN IMMEDIATE;" + sql + ";COMMIT").c_str(), nullptr, nullptr, &err);
-  const std::string text = err ? err : "";
-  sqlite3_free(err);
-  if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  EXPECT_TRUE(rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY) << text;
-  return rc == SQLITE_OK;
-}
-
-}  // namespace
 
 // Another server writes the receipt's HQ copy after this upload read that HQ
 // holds none: it has to wait for the upload's commit, or the upload would

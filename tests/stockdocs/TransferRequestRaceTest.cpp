@@ -16,6 +16,7 @@
 using qtest::Rows;
 using qtest::SecondBranch;
 using qtest::ServerFixture;
+using qtest::TryExec;
 
 namespace {
 
@@ -36,22 +37,6 @@ const char* kSupplierCopy =
     "ON d.CO = h.CO AND d.Branch = h.Branch AND d.TxTp = h.TxTp AND d.IBRReqNo = h.IBRReqNo "
     "WHERE h.TxTp = 'STKIRI' ORDER BY d.StockCode";
 
-// Runs sql on its own connection unless another holds the database past a
-// short wait; false then, nothing applied.
-bool TryExec(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  qdb::SqliteDriver::RegisterExtensions(db);
-  sqlite3_busy_timeout(db, 100);
-  char* err = nullptr;
-  const int rc = sqlite3_exec(db, ("BEGIN IMMEDIATE;" + sql + ";COMMIT").c_str(), nullptr, nullptr, &err);
-  const std::string text = err ? err : "";
-  sqlite3_free(err);
-  if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  EXPECT_TRUE(rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY) << text;
-  return rc == SQLITE_OK;
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include "db/ConnectString.h"
@@ -112,6 +113,21 @@ HqContext::HqContext() {
   hqPath = MakeDb(dir, "hq.db");
   UseTempHq(ctx, dir, ui);
   qshell::QuenlorConnect(ctx);
+}
+
+bool TryExec(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  qdb::SqliteDriver::RegisterExtensions(db);
+  sqlite3_busy_timeout(db, 100);
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db, ("BEGIN IMMEDIATE;" + sql + ";COMMIT").c_str(), nullptr, nullptr, &err);
+  const std::string text = err ? err : "";
+  sqlite3_free(err);
+  if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  EXPECT_TRUE(rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY) << text;
+  return rc == SQLITE_OK;
 }
 
 }  // namespace qtest

@@ -36,6 +36,11 @@ Rows QueryRows(const std::string& path, const std::string& sql);
 // Inserts one row by column name (values quoted as text; the column's type
 // converts them) and returns its RecID.
 int64_t InsertRow(const std::string& path, const std::string& table, const std::map<std::string, std::string>& values);
+// Another server's statements: sql in a transaction of its own, on a
+// connection of its own that waits briefly for the database. False, nothing
+// applied, when another connection held the database past that wait; any
+// other refusal fails the test.
+bool TryExec(const std::string& path, const std::string& sql);
 
 // Points ctx at an HQ database "hq.db" in dir, through SQLite, with ui recording
 // what it shows: its folders (error files), server user "HQSVR" and machine
