@@ -133,12 +133,16 @@ bool sg_ExecHQVpnSQL(SvrContext& ctx) {
   return RunBatch(ctx, ctx.SQLBatch, ctx.vData.HQVPN, false, ctx.CurrentDir + "HQVpnSQLError.TXT", false);
 }
 
-HqTransaction::HqTransaction(SvrContext& ctx) : ctx_(ctx) { ctx_.vData.Quenlor.BeginTransaction(); }
+HqTransaction::HqTransaction(SvrContext& ctx) : HqTransaction(ctx, ctx.vData.Quenlor) {}
+
+HqTransaction::HqTransaction(SvrContext& ctx, qdb::DbConnection& conn) : ctx_(ctx), conn_(conn) {
+  conn_.BeginTransaction();
+}
 
 HqTransaction::~HqTransaction() {
   if (!open_) return;
   try {
-    ctx_.vData.Quenlor.Rollback();
+    conn_.Rollback();
   } catch (...) {
   }
 }
@@ -149,14 +153,14 @@ bool HqTransaction::Commit() {
   try {
     // A commit the database refused applied nothing: it goes up to the
     // driving loop, which leaves the trigger pending.
-    const auto lost = qdb::CommitOutcomeUnknown([&] { ctx_.vData.Quenlor.Commit(); });
+    const auto lost = qdb::CommitOutcomeUnknown([&] { conn_.Commit(); });
     if (!lost) return true;
     ctx_.LastBatchError = std::string("Connection lost during commit, outcome unknown: ") + *lost;
   } catch (const qdb::DbError& e) {
     ctx_.LastBatchError = e.what();
   }
   try {
-    ctx_.vData.Quenlor.Rollback();
+    conn_.Rollback();
   } catch (...) {
   }
   return false;

@@ -44,9 +44,11 @@ void sg_SaveProgramFile(SvrContext& ctx, const std::string& fileName, const std:
 // connection see what they wrote; Commit makes all of it visible at once. A
 // scope left without a commit (a failed step, an exception) undoes all of it.
 // Opening it raises as a batch's start does (connection refused or locked).
+// The same on another HQ database (the serial-PIN one) for batches run on it.
 class HqTransaction {
  public:
   explicit HqTransaction(SvrContext& ctx);
+  HqTransaction(SvrContext& ctx, qdb::DbConnection& conn);
   ~HqTransaction();
   HqTransaction(const HqTransaction&) = delete;
   HqTransaction& operator=(const HqTransaction&) = delete;
@@ -59,6 +61,7 @@ class HqTransaction {
 
  private:
   SvrContext& ctx_;
+  qdb::DbConnection& conn_;
   bool open_ = true;
 };
 

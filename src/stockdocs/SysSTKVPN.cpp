@@ -87,48 +87,11 @@ bool BatchFailed(SvrContext& ctx) {
   return false;
 }
 
-// A transaction held on the HQ serial-PIN database: the batches run inside
-// it join it, and a scope left without a commit undoes all of them.
-class HQVpnTransaction {
- public:
-  explicit HQVpnTransaction(SvrContext& ctx) : ctx_(ctx) { ctx_.vData.HQVPN.BeginTransaction(); }
-  ~HQVpnTransaction() {
-    if (!open_) return;
-    try {
-      ctx_.vData.HQVPN.Rollback();
-    } catch (...) {
-    }
-  }
-  HQVpnTransaction(const HQVpnTransaction&) = delete;
-  HQVpnTransaction& operator=(const HQVpnTransaction&) = delete;
-  // False, with the database's text in ctx.LastBatchError, when nothing committed.
-  bool Commit() {
-    open_ = false;
-    try {
-      ctx_.vData.HQVPN.Commit();
-      return true;
-    } catch (const qdb::DbConnectionError& e) {
-      ctx_.LastBatchError = std::string("Connection lost during commit, outcome unknown: ") + e.what();
-    } catch (const qdb::DbError& e) {
-      ctx_.LastBatchError = e.what();
-    }
-    try {
-      ctx_.vData.HQVPN.Rollback();
-    } catch (...) {
-    }
-    return false;
-  }
-
- private:
-  SvrContext& ctx_;
-  bool open_ = true;
-};
-
 // Every batch of the document's pins commits together with the look-ups that
 // found them missing: a refused pin leaves HQ's pins as they were.
 bool stkvpn_WriteHQPins(SvrContext& ctx, PinCopy& pc) {
   qshell::sg_ClearSQL(ctx);
-  HQVpnTransaction pins(ctx);
+  qshell::HqTransaction pins(ctx, ctx.vData.HQVPN);
   int count = 0;
   for (pc.pins.First(); !pc.pins.Eof(); pc.pins.Next()) {
     const HQPin found = stkvpn_FindHQPins(ctx, pc);
