@@ -152,7 +152,8 @@ std::string GLogKey(const SvrContext& ctx, const std::string& txTp) {
 }
 
 // The HQ log row made from the branch header when the branch keeps no log
-// row. Inserted only while HQ holds no row of its key, so a trigger that comes
+// row. Its date goes through the row copy's check, as every copied date does:
+// the log commits before the voucher is looked at. Inserted only while HQ holds no row of its key, so a trigger that comes
 // again never adds a second one.
 void sud_CreateSTKGLog(SvrContext& ctx, GrvUpload& up) {
   const auto& h = up.Table("STKGRVHead").rows;
@@ -168,7 +169,7 @@ void sud_CreateSTKGLog(SvrContext& ctx, GrvUpload& up) {
   const std::string sql =
       "INSERT INTO STKGLog ( " + columns + "[TxTp] ) SELECT " + Q(h["CO"].AsString()) + "," +
       Q(h["Branch"].AsString()) + "," + Q(h["Account"].AsString()) + "," + Q(h["SubAccount"].AsString()) + "," +
-      QI(h["GRVNo"].AsInteger()) + "," + Q(h["GRVDate"].AsString()) + "," + Q(h["DocType"].AsString()) + "," + created +
+      QI(h["GRVNo"].AsInteger()) + "," + qrec::CopyValue(h, {"GRVDate", qrec::CopyKind::Text}) + "," + Q(h["DocType"].AsString()) + "," + created +
       "," + created + "," + created + "," + created + "," + "'','','',''," + Q(grv ? "G" : "R") + "," + Q(txTp) +
       " WHERE NOT EXISTS ( SELECT [RecID] FROM STKGLog WITH (NOLOCK)" + GLogKey(ctx, txTp) + " )";
   qshell::sg_AddSQL(ctx, sql, "NEW");

@@ -271,6 +271,26 @@ TEST(GrvUpload, LogFromTheHeaderTakesItsCreationStamps) {
             "");
 }
 
+// The log made from the header commits before the voucher is looked at, so
+// a date that names no day is refused before it: nothing of the voucher, and
+// no log row, reaches HQ.
+TEST(GrvUpload, AHeaderDatedOnNoDayLeavesNoLogAtHq) {
+  ServerFixture f;
+  StandIn auth;
+  auth.Install(f);
+  const VoucherKey k;
+  qtest::SeedVoucher(f, k);
+  f.Branch("UPDATE STKGRVHead SET GRVDate = '2026/02/30'");
+  const auto id = f.AddTrigger("STKGRV", Trig(k));
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "5");
+  EXPECT_NE(f.Message(id).find("Field GRVDate: '2026/02/30' is not a valid date (yyyy/mm/dd)"), std::string::npos)
+      << f.Message(id);
+  EXPECT_EQ(auth.calls, 0);
+  EXPECT_EQ(f.HqCount("STKGLog"), 0);
+  EXPECT_EQ(VoucherRowsAtHq(f), 0);
+}
+
 TEST(GrvUpload, DefaultSupplierRowOnlyForAReturnWithoutOne) {
   struct Case {
     const char* txTp;
