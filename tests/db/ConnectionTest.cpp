@@ -101,6 +101,10 @@ class HeldDatabase {
   HeldDatabase(const qtest::TempDir& dir, const std::string& name, const char* hold)
       : path(qtest::MakeDb(dir, name)) {
     EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+    // Its COMMIT needs the opener's read lock gone: it waits for that, as a
+    // server's own commit would, instead of failing on a busy machine and
+    // holding the database past the opener's timeout.
+    sqlite3_busy_timeout(db_, 5000);
     Run("PRAGMA journal_mode=DELETE");
     Run(hold);
   }
