@@ -450,7 +450,8 @@ bool sagrv_AuthGRV(SvrContext& ctx) {
     qshell::HqTransaction orderStatus(ctx);
     if (sagrv_UpdatePurOrderHdr(a, "C")) {
       sagrv_SatusDetails(a);
-      orderStatus.Commit();
+      if (!orderStatus.Commit())
+        qshell::sg_Log(ctx, "[SysSTKAuthGRV - sagrv_AuthGRV] Order status NOT written: " + ctx.LastBatchError);
     }
   }
   qshell::sg_Log(ctx, "[SysSTKAuthGRV - sagrv_AuthGRV] Authorising GRV " + which + "....DONE");

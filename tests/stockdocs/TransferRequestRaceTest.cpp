@@ -37,6 +37,17 @@ const char* kSupplierCopy =
     "ON d.CO = h.CO AND d.Branch = h.Branch AND d.TxTp = h.TxTp AND d.IBRReqNo = h.IBRReqNo "
     "WHERE h.TxTp = 'STKIRI' ORDER BY d.StockCode";
 
+// B's transfer out 61 of 4 ITEM against request 5, and the stock it moves.
+void SeedTransferOut(ServerFixture& f, SecondBranch& b) {
+  b.Exec(
+      "INSERT INTO STKDocHdr (CO, Branch, TxTp, DocNo, FromBranch, ToBranch, FromWH, ToWH, Status, IBTReqNo) "
+      "VALUES ('01','002','STKIBO',61,'002','001','W1','W2','3',5);"
+      "INSERT INTO STKDocDet (CO, Branch, TxTp, DocNo, LineNo, StockCode, LinkCode, Quantity, LinkQty, CaptureType) "
+      "VALUES ('01','002','STKIBO',61,1,'ITEM','',4,4,'R')");
+  f.Hq(
+      "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode) VALUES ('01','001','ITEM','');"
+      "INSERT INTO STKBalance (CO, Branch, StockCode, WH, Onhand) VALUES ('01','002','ITEM','W1',10)");
+}
 
 }  // namespace
 
@@ -82,14 +93,7 @@ TEST(TransferRequestRace, ATransferFillsARequestRewrittenAfterItsLookUp) {
   ServerFixture f;
   SeedRequestAtHq(f);
   SecondBranch b(f, "002");
-  b.Exec(
-      "INSERT INTO STKDocHdr (CO, Branch, TxTp, DocNo, FromBranch, ToBranch, FromWH, ToWH, Status, IBTReqNo) "
-      "VALUES ('01','002','STKIBO',61,'002','001','W1','W2','3',5);"
-      "INSERT INTO STKDocDet (CO, Branch, TxTp, DocNo, LineNo, StockCode, LinkCode, Quantity, LinkQty, CaptureType) "
-      "VALUES ('01','002','STKIBO',61,1,'ITEM','',4,4,'R')");
-  f.Hq(
-      "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode) VALUES ('01','001','ITEM','');"
-      "INSERT INTO STKBalance (CO, Branch, StockCode, WH, Onhand) VALUES ('01','002','ITEM','W1',10)");
+  SeedTransferOut(f, b);
   const std::string rewrite =
       "DELETE FROM STKIBTReqDetl WHERE [Branch] = '002' AND [TxTp] = 'STKIRI';"
       "INSERT INTO STKIBTReqDetl (CO, Branch, TxTp, IBRReqNo, StockCode, LinkCode, Description1, Quantity) VALUES "
@@ -118,14 +122,7 @@ TEST(TransferRequestRace, TheRequestStatusIsWrittenFromTheLinesAsTheyStandThen) 
   ServerFixture f;
   SeedRequestAtHq(f);
   SecondBranch b(f, "002");
-  b.Exec(
-      "INSERT INTO STKDocHdr (CO, Branch, TxTp, DocNo, FromBranch, ToBranch, FromWH, ToWH, Status, IBTReqNo) "
-      "VALUES ('01','002','STKIBO',61,'002','001','W1','W2','3',5);"
-      "INSERT INTO STKDocDet (CO, Branch, TxTp, DocNo, LineNo, StockCode, LinkCode, Quantity, LinkQty, CaptureType) "
-      "VALUES ('01','002','STKIBO',61,1,'ITEM','',4,4,'R')");
-  f.Hq(
-      "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode) VALUES ('01','001','ITEM','');"
-      "INSERT INTO STKBalance (CO, Branch, StockCode, WH, Onhand) VALUES ('01','002','ITEM','W1',10)");
+  SeedTransferOut(f, b);
   const std::string booking =
       "UPDATE STKIBTReqDetl SET [IBTQty] = [IBTQty] + 2, [IBTNo] = 62 WHERE [CO] = '01' AND [Branch] = '002' "
       "AND [TxTp] = 'STKIRI' AND [IBRReqNo] = 5 AND [StockCode] = 'SPARE'";
