@@ -157,29 +157,39 @@ bool AddRefundLedgerRows(SvrContext& ctx, const RefundLedger& ledger, const std:
              ledger.OpenBalance);
 }
 
-bool PostRefund(SvrContext& ctx, int processed, const RefundPosting& posting) {
-  if (processed < 0) return false;
+bool PostRefund(SvrContext& ctx, const std::function<int()>& processedAtHq, const RefundPosting& posting) {
+  int processed = -1;
+  {
+    // The look-up that tells whether HQ holds the refund runs in the
+    // transaction that writes it.
+    qshell::HqTransaction refund(ctx);
+    processed = processedAtHq();
+    if (processed < 0) return false;
+    if (processed == 0) {
+      qshell::sg_ClearSQL(ctx);
+      const bool written =
+          (!posting.before || posting.before()) &&
+          AddRefundLedgerRows(ctx, posting.ledger, posting.prgName, posting.routine) &&
+          AddRefundDocument(ctx, *posting.doc, posting.docNo, posting.prgName) &&
+          AddRefundDebtorRows(ctx, *posting.doc, posting.rows, posting.docNo, posting.prgName) &&
+          (!posting.after || posting.after()) &&
+          qshell::pk_ExecBatch(ctx, "Error Writing Laybye Refund : " + posting.docNo);
+      if (!written) {
+        qshell::sg_ClearSQL(ctx);
+        return false;
+      }
+      if (!refund.Commit())
+        return qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Refund : " + posting.docNo, ctx.LastBatchError);
+    }
+  }
+  // A run that stopped between the commit and the recalculation ends here
+  // too when delivered again: the balances still follow the debtor rows.
+  RecalcDebtorBalance(ctx, *posting.doc, posting.prgName);
   if (processed == 1) {
-    // A run that stopped between the commit and the recalculation ends here
-    // too: the balances still follow the debtor rows.
-    RecalcDebtorBalance(ctx, *posting.doc, posting.prgName);
     qshell::sg_TriggerDone(ctx, "Laybye Refund Already Processed");
     qshell::sg_Log(ctx, ctx.CurTrig.ReturnMsg);
     return true;
   }
-  qshell::sg_ClearSQL(ctx);
-  const bool written =
-      (!posting.before || posting.before()) &&
-      AddRefundLedgerRows(ctx, posting.ledger, posting.prgName, posting.routine) &&
-      AddRefundDocument(ctx, *posting.doc, posting.docNo, posting.prgName) &&
-      AddRefundDebtorRows(ctx, *posting.doc, posting.rows, posting.docNo, posting.prgName) &&
-      (!posting.after || posting.after()) &&
-      qshell::pk_ExecBatch(ctx, "Error Writing Laybye Refund : " + posting.docNo);
-  if (!written) {
-    qshell::sg_ClearSQL(ctx);
-    return false;
-  }
-  RecalcDebtorBalance(ctx, *posting.doc, posting.prgName);
   qshell::sg_TriggerDone(ctx, "Transaction Successfull");
   return true;
 }

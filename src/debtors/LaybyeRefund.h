@@ -83,13 +83,14 @@ struct RefundPosting {
   std::function<bool()> before, after;
 };
 
-// The refund's end once its source is read and `processed` tells whether HQ
-// holds it (1), does not (0) or could not tell (-1, the trigger failed). Held:
-// the balances are recalculated and the trigger ends "9" "Laybye Refund
-// Already Processed", logged. Not held: the ledger rows, the document and the
-// debtor rows in one batch ("Error Writing Laybye Refund : <docNo>" when it
+// The refund's end once its source is read. In one HQ transaction
+// `processedAtHq` tells whether HQ holds the refund (1), does not (0) or could
+// not tell (-1, the trigger failed), from HQ's own work only. Held: the
+// balances are recalculated and the trigger ends "9" "Laybye Refund Already
+// Processed", logged. Not held: the ledger rows, the document and the debtor
+// rows in that transaction ("Error Writing Laybye Refund : <docNo>" when it
 // does not commit), then the balances and "9" "Transaction Successfull". False
 // when the refund failed (nothing of it written).
-bool PostRefund(qshell::SvrContext& ctx, int processed, const RefundPosting& posting);
+bool PostRefund(qshell::SvrContext& ctx, const std::function<int()>& processedAtHq, const RefundPosting& posting);
 
 }  // namespace LaybyeRefund

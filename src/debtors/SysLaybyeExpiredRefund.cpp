@@ -35,8 +35,11 @@ bool slber_GetLBHead(SvrContext& ctx, ExpiredRefund& r) {
   return true;
 }
 
-// 1 when the refund was written before (HQ's header "X", or the refund
-// document at HQ), 0 when not, -1 when that cannot be told.
+// 1 when HQ holds the refund (its copy of the refund document, committed
+// with the debtor rows), 0 when not, -1 when that cannot be told. The
+// header's Status is no evidence: every copy of the header from the branch
+// carries the branch's "X" in. HQ's header, whatever its Status, is the one
+// the refund closes.
 int IsProcessed(SvrContext& ctx, ExpiredRefund& r) {
   std::string error, status;
   const int found = LaybyeRecords::FindHqHeader(ctx, r.LBCustNo, r.LBNo, r.HqHeader, status, error, kUnit);
@@ -45,14 +48,12 @@ int IsProcessed(SvrContext& ctx, ExpiredRefund& r) {
     return -1;
   }
   if (found == 0) r.HqHeader = 0;
-  if (found == 1 && status == "X") return 1;
   return LaybyeRefund::DocumentAtHq(ctx, kUnit);
 }
 
 bool Run(SvrContext& ctx, ExpiredRefund& r) {
   if (!LaybyeRecords::RequireLaybyeAccount(ctx, "100249", "DEBMaster", kUnit)) return false;
   if (!slber_GetLBHead(ctx, r)) return false;
-  const int processed = IsProcessed(ctx, r);
   LaybyeRefund::RefundPosting posting;
   posting.prgName = kUnit;
   posting.routine = "slber_Process";
@@ -80,7 +81,7 @@ bool Run(SvrContext& ctx, ExpiredRefund& r) {
                                  Q(qplat::IntToStr(r.HqHeader)));
     return true;
   };
-  return LaybyeRefund::PostRefund(ctx, processed, posting);
+  return LaybyeRefund::PostRefund(ctx, [&ctx, &r] { return IsProcessed(ctx, r); }, posting);
 }
 
 }  // namespace

@@ -54,10 +54,11 @@ bool CheckBranchHeader(SvrContext& ctx, Expiry& x) {
   return true;
 }
 
-// 1 when this laybye has expired at HQ before, 0 when not, -1 when that
-// cannot be told. HQ's own expiry row in the ledger tells it too: for a
-// laybye whose header HQ does not hold, or whose header a later copy from the
-// branch has set back.
+// 1 when HQ has expired this laybye before, 0 when not, -1 when that cannot
+// be told. Only HQ's own expiry row in the ledger tells it: the header's
+// Status is the branch's, carried in by every copy of the header (a sale sent
+// again, an added item), so an "E" or "X" there says what the branch did, not
+// that HQ released the goods.
 int IsExpired(SvrContext& ctx, Expiry& x) {
   std::string error, status;
   const int found = LaybyeRecords::FindHqHeader(ctx, x.LBCustNo, x.LBNo, x.HqHeader, status, error, kUnit);
@@ -65,8 +66,9 @@ int IsExpired(SvrContext& ctx, Expiry& x) {
     qshell::sg_TriggerFailed(ctx, "SQL Error Reading HQ POSLBHEAD", error);
     return -1;
   }
-  if (found == 1 && (status == "E" || status == "X")) return 1;
-  if (found == 0) x.HqHeader = 0;
+  // A header already refunded ("X") stays so: the expiry comes before the
+  // refund in a laybye's life and does not set it back.
+  if (found == 0 || status == "X") x.HqHeader = 0;
   qdb::ResultSet rs;
   if (!qshell::pk_ReadHQOrShow(ctx, rs, "POSLBTXAN",
                                "SELECT [RecID] FROM POSLBTXAN WITH (NOLOCK)  WHERE [CO] = " + Q(ctx.CO) +
@@ -113,6 +115,9 @@ bool WriteExpiry(SvrContext& ctx, Expiry& x) {
 
 bool Run(SvrContext& ctx, Expiry& x) {
   if (!CheckAccount(ctx) || !CheckBranchHeader(ctx, x)) return false;
+  // The look-up that tells whether HQ expired the laybye before runs in the
+  // transaction that expires it.
+  qshell::HqTransaction expiry(ctx);
   const int expired = IsExpired(ctx, x);
   if (expired < 0) return false;
   if (expired == 1) {
@@ -124,6 +129,8 @@ bool Run(SvrContext& ctx, Expiry& x) {
     qshell::sg_ClearSQL(ctx);
     return false;
   }
+  if (!expiry.Commit())
+    return qshell::sg_TriggerFailed(ctx, "Error Writing Laybye Expiry : " + x.LBNo, ctx.LastBatchError);
   qshell::sg_TriggerDone(ctx, "Transaction Successfull");
   return true;
 }

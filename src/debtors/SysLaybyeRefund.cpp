@@ -58,7 +58,6 @@ bool ReadSource(SvrContext& ctx, Refund& r) {
 bool Run(SvrContext& ctx, Refund& r) {
   if (!LaybyeRecords::RequireLaybyeAccount(ctx, "LBR-002", "DEBMASTER", kUnit)) return false;
   if (!ReadSource(ctx, r)) return false;
-  const int processed = LaybyeRefund::DocumentAtHq(ctx, kUnit);
   LaybyeRefund::RefundPosting posting;
   posting.prgName = kUnit;
   posting.routine = "slbr_Process";
@@ -82,7 +81,7 @@ bool Run(SvrContext& ctx, Refund& r) {
     qshell::sg_TriggerFailed(ctx, "Error Releasing Laybye Stock : " + r.LBNo, error);
     return false;
   };
-  return LaybyeRefund::PostRefund(ctx, processed, posting);
+  return LaybyeRefund::PostRefund(ctx, [&ctx] { return LaybyeRefund::DocumentAtHq(ctx, kUnit); }, posting);
 }
 
 }  // namespace

@@ -87,14 +87,24 @@ TEST(LaybyeExpiry, WithoutAnHqHeaderTheLedgerRowAndReleaseAreStillWrittenOnce) {
   EXPECT_EQ(f.HqScalar("SELECT Laybye FROM STKBalance WHERE StockCode = 'C1'"), "-9");
 }
 
-TEST(LaybyeExpiry, AnExpiredAndRefundedLaybyeIsNotExpiredAgain) {
+// "X" at HQ may be the branch's own, copied in with its header: without an
+// expiry of HQ's own the goods are still released, and the header stays
+// refunded.
+TEST(LaybyeExpiry, AHeaderMarkedRefundedIsExpiredOnceAndStaysRefunded) {
   ExpiryFixture f;
   f.Hq("UPDATE POSLBHead SET Status = 'X'");
-  const auto id = f.Trigger();
+  auto id = f.Trigger();
   f.RunCycle();
   EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.Message(id), "Transaction Successfull");
+  EXPECT_EQ(f.HqCount("POSLBTXAN"), 1);
+  EXPECT_EQ(f.HqScalar("SELECT Laybye FROM STKBalance WHERE StockCode = 'C1'"), "-9");
+  EXPECT_EQ(f.HqScalar("SELECT Status || '|' || DTOUser FROM POSLBHead"), "X|TILL1");
+  id = f.Trigger();
+  f.RunCycle();
   EXPECT_EQ(f.Message(id), "Laybye Already Expired");
-  EXPECT_EQ(f.HqCount("POSLBTXAN"), 0);
+  EXPECT_EQ(f.HqCount("POSLBTXAN"), 1);
+  EXPECT_EQ(f.HqScalar("SELECT Laybye FROM STKBalance WHERE StockCode = 'C1'"), "-9");
 }
 
 TEST(LaybyeExpiry, FailuresWriteNothing) {
