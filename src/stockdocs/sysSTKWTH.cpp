@@ -61,22 +61,12 @@ bool stkwth_ReadDoc(SvrContext& ctx, WarehouseTransfer& wt) {
   return stkwth_ReadLines(ctx, wt, "[SysSTKWTH - stkwth_ReadDoc] Error Reading STKDocDet");
 }
 
-enum class Found { Yes, No, Failed };
-
-// The branch's own stock transactions of the document, dated the day the
-// trigger was made, reached HQ with the upload: the branch moved the stock.
-Found stkwth_isProcessed(SvrContext& ctx) {
-  const auto& t = ctx.CurTrig;
-  const auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecID] FROM STKTxan WITH (NOLOCK)  WHERE [CO] = " + Q(t.CO) +
-                                               "   AND [Branch] = " + Q(t.Branch) + "   AND [TranDate] = " +
-                                               Q(t.CreateDate) + "   AND [TxTp] = " + Q(t.TxTp) +
-                                               "   AND [DocNo] = " + Q(t.DocNo));
-  if (!read.ok) {
-    ReadFailed(ctx, "[SysSTKWTH - stkwth_isProcessed] Error Reading STKTXAN", read.error);
-    return Found::Failed;
-  }
-  return read.rows.Eof() ? Found::No : Found::Yes;
-}
+// Only HQ's own mark tells that the transfer was posted: the "9" this
+// processor sets on HQ's copy in the transaction that moves the balances (the
+// upload writes every copy "7" and keeps a copy marked "9"). The branch's own
+// stock transactions of the document, which the upload copies to HQ, are the
+// branch's rows and say nothing of HQ's balances.
+bool stkwth_isProcessed(const WarehouseTransfer& wt) { return wt.HdrStatus == "9"; }
 
 // A refused read counts as "not found": the ranging check that follows finds
 // the row itself, and the posting refuses a line it still cannot find.
@@ -177,14 +167,8 @@ enum class Outcome { Posted, AlreadyPosted, Failed };
 
 Outcome Transfer(SvrContext& ctx, WarehouseTransfer& wt) {
   if (!stkwth_ReadDoc(ctx, wt)) return Outcome::Failed;
-  if (wt.HdrStatus == "9") {
+  if (stkwth_isProcessed(wt)) {
     qshell::sg_TriggerDone(ctx, "Document Already Processed");
-    return Outcome::AlreadyPosted;
-  }
-  const Found processed = stkwth_isProcessed(ctx);
-  if (processed == Found::Failed) return Outcome::Failed;
-  if (processed == Found::Yes) {
-    qshell::sg_TriggerDone(ctx, "StkTxan Already Exists - Document Already Processed Successfully");
     return Outcome::AlreadyPosted;
   }
   stkwth_RangeMissingItems(ctx, wt);

@@ -97,14 +97,12 @@ TEST(WarehouseTransfer, RangesAnItemTheBranchLacksAndRecodesItsLine) {
 
 TEST(WarehouseTransfer, RefusedTransfersMoveNothing) {
   struct Case {
-    std::string name, stockCode, fromWH, branchTxanDate;
+    std::string name, stockCode, fromWH;
     std::string status, message, hdrStatus;
   };
   const Case cases[] = {
-      {"item the group master lacks", "GHOST", "01", "", "5", "Stock Code NOT FOUND at HQ : GHOST - X", "7"},
-      {"balance row refused", "ITEM", "", "", "5", "4 - Warehouse Code is Blank", "7"},
-      {"branch booked it the day the trigger was made", "ITEM", "01", "2024/03/06", "9",
-       "StkTxan Already Exists - Document Already Processed Successfully", "7"},
+      {"item the group master lacks", "GHOST", "01", "5", "Stock Code NOT FOUND at HQ : GHOST - X", "7"},
+      {"balance row refused", "ITEM", "", "5", "4 - Warehouse Code is Blank", "7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,15 +111,39 @@ TEST(WarehouseTransfer, RefusedTransfersMoveNothing) {
     t.Line(1, "ITEM", "", 3);
     t.Line(2, c.stockCode, c.stockCode == "GHOST" ? "X" : "", 4);
     f.Branch("UPDATE STKDocHdr SET FromWH = '" + c.fromWH + "'");
-    if (!c.branchTxanDate.empty())
-      f.Branch("INSERT INTO STKTxan (CO, Branch, StockCode, TxTp, TranDate, DocNo, Qty, WH) VALUES "
-               "('01','001','ITEM','STKWHT','" + c.branchTxanDate + "','12',3,'02')");
     const auto id = t.Send();
     f.RunCycle();
     EXPECT_EQ(f.Status(id), c.status);
     EXPECT_EQ(f.Message(id), c.message);
     EXPECT_EQ(f.HqRows("SELECT StockCode, WH, Onhand FROM STKBalance"), (Rows{{"ITEM", "01", "20"}}));
     EXPECT_EQ(f.HqScalar("SELECT Status FROM STKDocHdr"), c.hdrStatus);
+  }
+}
+
+// The branch's own stock transactions of the transfer, dated the day the
+// trigger was made, come to HQ with the upload: they are the branch's rows,
+// not a sign that HQ moved its balances. The transfer posts once; only HQ's
+// own "9" on its copy stops a second delivery.
+TEST(WarehouseTransfer, TheBranchsOwnStockTransactionsDoNotCountAsHqsPosting) {
+  for (const std::string txanDate : {"2024/03/06", "2024/03/05"}) {
+    SCOPED_TRACE("branch transaction dated " + txanDate);
+    ServerFixture f;
+    Transfer t(f);
+    t.Line(1, "ITEM", "", 3);
+    f.Branch("INSERT INTO STKTxan (CO, Branch, StockCode, TxTp, TranDate, DocNo, Qty, WH) VALUES "
+             "('01','001','ITEM','STKWHT','" + txanDate + "','12',3,'02')");
+    const auto id = t.Send();
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "9");
+    EXPECT_EQ(f.Message(id), kDone);
+    EXPECT_EQ(f.HqRows("SELECT StockCode, WH, Onhand FROM STKBalance ORDER BY WH"),
+              (Rows{{"ITEM", "01", "17"}, {"ITEM", "02", "3"}}));
+    EXPECT_EQ(f.HqRows("SELECT TxTp, TranDate, DocNo, Qty FROM STKTxan"), (Rows{{"STKWHT", txanDate, "12", "3"}}));
+    EXPECT_EQ(f.HqScalar("SELECT Status FROM STKDocHdr"), "9");
+
+    qtest::ExpectRedeliveryChangesNothing(f, id);
+    EXPECT_EQ(f.Status(id), "9");
+    EXPECT_EQ(f.Message(id), "Document Already Processed");
   }
 }
 
