@@ -368,6 +368,10 @@ bool poscof_WriteTillPickups(SvrContext& ctx, CashOfficeDay& day) {
 }
 
 // The journal types of the day HQ has posted already; they are left alone.
+// A journal row's posted mark, date and trace are copied in from the branch
+// with the row, so the mark alone proves nothing: a row counts as posted when
+// HQ's ledger holds lines of its trace for its type, day and branch, which
+// only HQ's own posting of that row writes (the trace numbers are HQ's).
 bool poscof_CheckSalesJournal(SvrContext& ctx, CashOfficeDay& day) {
   const auto& trig = ctx.CurTrig;
   const auto failed = [&](const std::string& dbText) {
@@ -380,7 +384,11 @@ bool poscof_CheckSalesJournal(SvrContext& ctx, CashOfficeDay& day) {
   auto read = qshell::pk_ReadHQ(ctx,
         "SELECT [RecID], [TxTp] FROM GLGSalesPosting WITH (NOLOCK)  WHERE [CO] = " + Q(trig.CO) +
         " AND [SourceBranch] = " + Q(trig.Branch) + " AND [TranDate] = " + Q(day.COFDate) + " AND [Posted] = " +
-        Q("Y"));
+        Q("Y") +
+        " AND EXISTS (SELECT [RecID] FROM GLGAccTxans WITH (NOLOCK) WHERE GLGAccTxans.[CO] = GLGSalesPosting.[CO]"
+        " AND GLGAccTxans.[GLTrace] = GLGSalesPosting.[GLTrace] AND GLGAccTxans.[TxTp] = GLGSalesPosting.[TxTp]"
+        " AND GLGAccTxans.[DocTxTp] = GLGSalesPosting.[TxTp] AND GLGAccTxans.[TranDate] = GLGSalesPosting.[TranDate]"
+        " AND GLGAccTxans.[SourceBranch] = GLGSalesPosting.[SourceBranch])");
   if (!read.ok) return failed(read.error);
   try {
     qdb::ResultSet& rs = read.rows;
@@ -435,9 +443,19 @@ bool poscof_Process(SvrContext& ctx) {
   // Runs on the day's own trigger, whose fields name no pay-out in practice.
   SysPOSCOPDebRefund::poscdr_RunForDay(ctx);
   qshell::sg_Log(ctx, "Cash Office Process - Check Existing Sales Journal");
-  if (poscof_CheckSalesJournal(ctx, day)) {
-    qshell::sg_Log(ctx, "Cash Office Process - Writing Sales Journal");
-    poscof_WriteSalesJournal(ctx, day);
+  bool checked = false;
+  {
+    // The check and the replacement it decides commit as one.
+    qshell::HqTransaction journals(ctx);
+    checked = poscof_CheckSalesJournal(ctx, day);
+    if (checked) {
+      qshell::sg_Log(ctx, "Cash Office Process - Writing Sales Journal");
+      if (poscof_WriteSalesJournal(ctx, day) && !journals.Commit())
+        StepFailed(day, "[SysPOSCOF - poscof_WriteSalesJournal] Error Writing GLGSalesPosting - " +
+                            ctx.LastBatchError);
+    }
+  }
+  if (checked) {
     qshell::sg_Log(ctx, "Cash Office Process - Posting Sales Journals to GL");
     if (!SysGLGPostSalesJournals::glsjp_Read_Journals(ctx, day.COFDate, day.postedTypes))
       StepFailed(day, ctx.CurTrig.ReturnMsg);

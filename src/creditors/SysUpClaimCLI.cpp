@@ -81,10 +81,23 @@ struct PostedClaim {
   bool headerAtHq = false;
 };
 
+// A voucher's invoice or credit note and a pay-out's payment are never a
+// claim's, whatever their number: HQ writes its own when it posts the voucher
+// or the pay-out, and tells them posted by those rows. Branches number
+// vouchers, pay-outs and claims in series of their own, so the branch may
+// hold such a row under the claim's number: copied in with the claim, it
+// would stand for HQ's posting that was never made, and HQ's own would stand
+// for the claim's copy.
+const std::string& NotTheClaims() {
+  static const std::string condition = "   AND [TxTp] NOT IN (" + Q("CRDINV") + "," + Q("CRDDBN") + "," +
+                                       Q("CRDPMC") + ")";
+  return condition;
+}
+
 std::array<ClaimSet, 4> ClaimSets(const SvrContext& ctx) {
   const auto& t = ctx.CurTrig;
   const std::string txans = " WHERE [CO] = " + Q(t.CO) + "   AND [Branch] = " + Q(ctx.SHCRD) +
-                            "   AND [Account] = " + Q(t.Account) + "   AND [DocNo] = " + Q(t.DocNo);
+                            "   AND [Account] = " + Q(t.Account) + "   AND [DocNo] = " + Q(t.DocNo) + NotTheClaims();
   // The stock movements are kept under the branch's own code already, and
   // carry no source branch. A cost revaluation is the branch's "STKCPV"
   // movement of one item under a number of its own, which may be the

@@ -47,8 +47,9 @@ RefundPosted DebRefundPosted(qdb::DbConnection& hq, const DebRefundKey& key, std
 RefundPosted CashOfficePayoutPosted(qdb::DbConnection& hq, const DebRefundKey& key, std::string& error) {
   return Found(hq,
                std::string("SELECT [RecID] FROM DEBTxan WITH (NOLOCK) ") + DebtorWhere(key) + " AND (" +
-                   RefundOfPayout(key, "COF") + " OR ([BaseDocType] = " + Q("COP") + " AND [BaseDocNo] = " +
-                   Q(key.DocNo) + " AND [BaseDocDate] = " + Q(key.PayDate) + "))",
+                   RefundOfPayout(key, "COF") + " OR ([BaseDocType] = " + Q("COP") + " AND [TxTp] IN (" +
+                   Q("POSCDR") + "," + Q("POSCOF") + ") AND [BaseDocNo] = " + Q(key.DocNo) +
+                   " AND [BaseDocDate] = " + Q(key.PayDate) + "))",
                error);
 }
 

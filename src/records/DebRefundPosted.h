@@ -42,8 +42,12 @@ RefundPosted DebRefundPosted(qdb::DbConnection& hq, const DebRefundKey& key, std
 // A cash-office pay-out to a debtor is posted once, by whichever trigger comes
 // first: the refund (its debtor transaction of type key.TxTp with the pay-out's
 // DocNo, BaseDocType "COF", dated the pay date, whatever till it names) or the
-// cash-office refund posting (its debtor transaction marked BaseDocType "COP"
-// with the pay-out's DocNo in BaseDocNo and its date in BaseDocDate).
+// cash-office refund posting (its debtor transaction of the type of the
+// trigger that posted it, "POSCDR" or the cash-office day's "POSCOF", marked
+// BaseDocType "COP" with the pay-out's DocNo in BaseDocNo and its date in
+// BaseDocDate). The type is asked for: a debtor journal the branch raised
+// against the pay-out is copied to HQ with the base document the branch gave
+// it, and is not the refund's posting.
 RefundPosted CashOfficePayoutPosted(qdb::DbConnection& hq, const DebRefundKey& key, std::string& error);
 
 }  // namespace qrec

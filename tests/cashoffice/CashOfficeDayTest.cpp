@@ -163,6 +163,59 @@ TEST_F(CashOfficeDay, AJournalRowThatFailsIsPostedWhenTheDayComesAgain) {
   EXPECT_EQ(f.HqCount("GLGAccTxans", "GLTrace = 42"), 2);
 }
 
+// The branch's journal rows carry a posted mark of the branch's own (its
+// Posted, PostDate and GLTrace travel with the copy). A journal that HQ failed
+// to post is still posted when the day comes again, whatever trace the mark
+// names: none, one HQ never wrote, HQ's trace of another journal type of the
+// day, or HQ's trace of the same type and day of another branch.
+struct BranchMark {
+  const char* name;
+  const char* postDate;
+  int glTrace;
+};
+
+void PrintTo(const BranchMark& m, std::ostream* os) { *os << m.name; }
+
+class CashOfficeDayMarks : public CashOfficeDay, public ::testing::WithParamInterface<BranchMark> {};
+
+TEST_P(CashOfficeDayMarks, AJournalMarkedPostedAtTheBranchIsPostedByHq) {
+  const BranchMark& m = GetParam();
+  f.Branch("UPDATE GLGSalesPosting SET Posted = 'Y', PostDate = '" + std::string(m.postDate) +
+           "', GLTrace = " + std::to_string(m.glTrace));
+  // Another branch's sales journal of the day, posted under trace 90.
+  f.Hq("INSERT INTO GLGAccTxans (CO, GLAccNo, TranDate, TxTp, DocTxTp, SourceBranch, GLTrace, Debit, Amount, DrCr) "
+       "VALUES ('01',8000,'2024/03/06','POSCSH','POSCSH','002',90,50,50,'D')");
+  RawExec(f.hqPath, "CREATE TRIGGER RefuseSale BEFORE INSERT ON GLGAccTxans WHEN NEW.TxTp = 'POSCSH' "
+                    "AND NEW.SourceBranch = '001' BEGIN SELECT RAISE(ABORT, 'sale refused'); END;");
+  const auto id = Day();
+  f.RunCycle();
+  ASSERT_EQ(f.Status(id), "5");
+  EXPECT_EQ(f.HqCount("GLGAccTxans", "SourceBranch = '001' AND TxTp = 'POSCSH'"), 0);
+
+  RawExec(f.hqPath, "DROP TRIGGER RefuseSale");
+  const auto again = Day();
+  f.RunCycle();
+  EXPECT_EQ(f.Status(again), "9");
+  EXPECT_EQ(f.Message(again), "Transaction Successfull");
+  EXPECT_EQ(Journals(), "POSCOG:Y:42,POSCSH:Y:44");
+  EXPECT_EQ(f.HqCount("GLGAccTxans", "GLTrace = 44 AND TxTp = 'POSCSH'"), 5);
+  EXPECT_EQ(f.HqCount("GLGAccTxans", "GLTrace = 42"), 2);
+  // Posted now: the day sent again posts nothing twice.
+  qtest::ExpectRedeliveryChangesNothing(f, again, {"RecID"});
+  const auto third = Day();
+  f.RunCycle();
+  EXPECT_EQ(f.Status(third), "9");
+  EXPECT_EQ(Journals(), "POSCOG:Y:42,POSCSH:Y:44");
+  EXPECT_EQ(f.HqCount("GLGAccTxans"), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, CashOfficeDayMarks,
+                         ::testing::Values(BranchMark{"NoTrace", "", 0},
+                                           BranchMark{"TraceHqNeverWrote", "2024/03/06", 7},
+                                           BranchMark{"HqTraceOfAnotherType", "2024/03/06", 42},
+                                           BranchMark{"HqTraceOfAnotherBranch", "2024/03/06", 90}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 std::vector<std::string> FileLines(const std::string& path) {
   std::ifstream in(path);
   std::vector<std::string> out;

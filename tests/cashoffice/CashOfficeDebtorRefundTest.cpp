@@ -132,6 +132,35 @@ TEST(CashOfficeDebtorRefund, APayoutTheRefundPostedIsNotPostedAgain) {
   qtest::ExpectBalancesAsRecalculated(f, "DEBBalance");
 }
 
+// A journal the branch raised against the pay-out names it as its base
+// document; the journal's copy at HQ carries the branch's values and is not
+// the refund's posting.
+TEST(CashOfficeDebtorRefund, AJournalCopiedInThatNamesThePayoutIsNotItsPosting) {
+  RefundDay f;
+  f.Payout("7001");
+  f.Branch("INSERT INTO DEBTxan (CO, Branch, Account, SourceBranch, TxNo, TranDate, AP, TxTp, DocNo, Amount, DrCr, "
+           "BaseDocType, BaseDocNo, BaseDocDate) VALUES ('01','001','D100','001',31,'2024/02/20',100,'DEBJDR','J5',"
+           "20,'D','COP','7001','2024/02/20')");
+  const auto journal = f.AddTrigger("DEBJDR", {{"DocNo", "J5"}, {"Account", "D100"}});
+  f.RunCycle();
+  ASSERT_EQ(f.Status(journal), "9");
+  ASSERT_EQ(f.HqCount("DEBTxan", "TxTp = 'DEBJDR' AND BaseDocType = 'COP'"), 1);
+
+  const auto id = f.Trigger();
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.Message(id), "Transaction Successfull");
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(TxTp || ':' || DocNo || ':' || Amount || ':' || BaseDocNo, ',') FROM "
+                       "(SELECT * FROM DEBTxan ORDER BY RecID)"),
+            "DEBJDR:J5:20.0:7001,POSCDR:501:150.0:7001");
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"DEBBalance.RecID"});
+  const auto again = f.Trigger();
+  f.RunCycle();
+  EXPECT_EQ(f.Status(again), "9");
+  EXPECT_EQ(f.Message(again), "Debtor Refund Already Processed");
+  EXPECT_EQ(f.HqCount("DEBTxan"), 2);
+}
+
 TEST(CashOfficeDebtorRefund, NoPayoutAtHeadOffice) {
   RefundDay f;
   f.Payout("7001", 150, "2024/02/21");

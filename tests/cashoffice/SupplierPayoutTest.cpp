@@ -110,6 +110,37 @@ TEST(SupplierPayout, CashOfficePaymentAllocatedToItsGrvInvoice) {
   EXPECT_EQ(f.HqCount("GLGAccTxans"), 2);
 }
 
+// The branch keeps its own creditor ledger and numbers pay-outs and claims in
+// series of its own: its payment of pay-out 77 stands there under the number
+// of its claim 77. The claim's copy does not bring that payment to HQ, which
+// still posts the pay-out itself.
+TEST(SupplierPayout, TheBranchsPaymentComesNotWithAClaimOfItsNumber) {
+  Payouts f;
+  f.Branch("INSERT INTO CRDClaimHdr (CO, Branch, Account, SourceBranch, ClaimNo, ClaimCode, TotalExcl, TotalIncl, "
+           "VATAmount, PostDate) VALUES ('01','001','SUP1','001',77,'DMG',20,23,3,'2024/03/05');"
+           "INSERT INTO CRDTXANS (CO, Branch, Account, SourceBranch, TxNo, TranDate, TxTp, DocNo, AP, Amount, DrCr, "
+           "Balance, BaseDocType, BaseDocNo) VALUES ('01','001','SUP1','001',31,'2024/03/05','CRDCLM','77',100,23,"
+           "'D',23,'',''),('01','001','SUP1','001',32,'2024/03/06','CRDPMC','77',100,100,'D',100,'COF','C1')");
+  const auto claim = f.AddTrigger("CRDCLI", {{"Account", "SUP1"}, {"DocNo", "77"}, {"Text1", "0"}});
+  f.RunCycle();
+  ASSERT_EQ(f.Status(claim), "9") << f.Message(claim);
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(TxTp || ':' || TxNo) FROM CRDTXANS"), "CRDCLM:31");
+
+  f.Payout(false, "77", 100, 0);
+  const auto id = f.Trigger(false, "77");
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9");
+  EXPECT_EQ(f.Message(id), "Transaction Successfull");
+  EXPECT_EQ(f.Payment("77"), "100.0/100.0/0.0/COF/301");
+  EXPECT_EQ(f.HqScalar("SELECT GLAccNo || ':' || DrCr || ':' || Amount FROM GLGAccTxans WHERE GLAccNo = 8400"),
+            "8400:C:100.0");
+  qtest::ExpectRedeliveryChangesNothing(f, id, {"CRDBalances.RecID"});
+  const auto again = f.Trigger(false, "77");
+  f.RunCycle();
+  EXPECT_EQ(f.Message(again), "Payout Already Uploaded & Processed on: 2024/03/06/15:00:00");
+  EXPECT_EQ(f.HqCount("CRDTXANS", "TxTp = 'CRDPMC'"), 1);
+}
+
 // The process died after the payment committed, before the balances were
 // written: from the cash office with its GRV's invoice, and from a till alone.
 TEST(SupplierPayout, ARerunAfterACrashBeforeTheRecalculationRebuildsTheBalances) {

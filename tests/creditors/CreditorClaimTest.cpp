@@ -277,6 +277,26 @@ TEST(PostedClaimNumber, AnotherDocumentOfTheNumberIsNotTheClaims) {
               "'2024/02/05',701,'CRDREB','77',30,'D')");
        },
        "CRDCLM:77:901:115.0,CRDINV:77:700:200.0", "CRDCLM:77:901,CRDREB:77:701", "ITEM1:77"},
+      {"the voucher's invoice that HQ posted and the branch holds too",
+       [](ServerFixture& f) {
+         f.Hq("INSERT INTO CRDTXANS (CO, Branch, Account, SourceBranch, TxNo, TranDate, TxTp, DocNo, AP, GRVNo, "
+              "Amount, DrCr, Balance) VALUES ('01','001','SUP1','001',700,'2024/02/05','CRDINV','77',99,77,230,'C',"
+              "230)");
+         f.Branch("INSERT INTO CRDTXANS (CO, Branch, Account, SourceBranch, TxNo, TranDate, TxTp, DocNo, AP, GRVNo, "
+                  "Amount, DrCr, Balance) VALUES ('01','001','SUP1','001',41,'2024/02/05','CRDINV','77',99,77,230,"
+                  "'C',230);"
+                  "INSERT INTO CrdTxanDetails (CO, Branch, Account, SourceBranch, SourceTxTp, SourceDocNo, "
+                  "SourceTxNo, TranDate, TxNo, TxTp, DocNo, Amount, DrCr) VALUES ('01','001','SUP1','001','CRDPMC',"
+                  "'P4',42,'2024/02/06',41,'CRDINV','77',230,'C')");
+       },
+       "CRDCLM:77:901:115.0,CRDINV:77:700:230.0", "CRDCLM:77:901", "ITEM1:77"},
+      {"a payment of the number the branch holds",
+       [](ServerFixture& f) {
+         f.Branch("INSERT INTO CRDTXANS (CO, Branch, Account, SourceBranch, TxNo, TranDate, TxTp, DocNo, AP, Amount, "
+                  "DrCr, Balance, BaseDocType) VALUES ('01','001','SUP1','001',43,'2024/02/07','CRDPMC','77',99,60,"
+                  "'D',60,'COF')");
+       },
+       "CRDCLM:77:901:115.0", "CRDCLM:77:901", "ITEM1:77"},
       {"a cost revaluation",
        [](ServerFixture& f) {
          f.Branch("INSERT INTO STKTxan (CO, Branch, StockCode, TxTp, TranDate, AP, DocNo, Qty, Amount, DrCr) VALUES "

@@ -245,6 +245,33 @@ TEST(GrvAutoPost, AlreadyPostedVoucherWritesNothing) {
             "MAIN1|000|100|1150.0|1150.0");
 }
 
+// The branch posts its own creditor ledger and numbers vouchers and claims in
+// series of its own: its claim 55 of SUP1 meets voucher 55, whose invoice the
+// branch holds under the same number. The claim's copy brings the claim's
+// transaction to HQ, not the branch's invoice: HQ still posts the voucher.
+TEST(GrvAutoPost, TheBranchsInvoiceOfTheVoucherComesNotWithAClaimOfItsNumber) {
+  AutoPostFixture f;
+  f.Branch("INSERT INTO CRDClaimHdr (CO, Branch, Account, SourceBranch, ClaimNo, ClaimCode, TotalExcl, TotalIncl, "
+           "VATAmount, PostDate) VALUES ('01','000','SUP1','001',55,'DMG',20,23,3,'2024/03/01');"
+           "INSERT INTO CRDTxans (CO, Branch, Account, SourceBranch, TxNo, TranDate, TxTp, DocNo, AP, GRVNo, Amount, "
+           "DrCr, Balance) VALUES ('01','000','SUP1','001',31,'2024/03/01','CRDCLM','55',100,0,23,'D',23),"
+           "('01','000','SUP1','001',32,'2024/03/07','CRDINV','55',100,55,1150,'C',1150)");
+  const auto claim = f.AddTrigger("CRDCLI", {{"Account", "SUP1"}, {"DocNo", "55"}, {"Text1", "0"}});
+  f.RunCycle();
+  ASSERT_EQ(f.Status(claim), "9") << f.Message(claim);
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(TxTp || ':' || TxNo) FROM CRDTxans"), "CRDCLM:31");
+
+  const auto id = f.Send();
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(TxTp || ':' || TxNo || ':' || Amount, ',') FROM "
+                       "(SELECT * FROM CRDTxans ORDER BY RecID)"),
+            "CRDCLM:31:23.0,CRDINV:501:1150.0");
+  EXPECT_EQ(f.Ledger(), "2000000:C:1150.0 7000000:D:900.0 7100000:D:100.0 9600000:D:150.0");
+  qtest::ExpectRedeliveryChangesNothing(f, claim, {"CRDBalances.RecID"});
+  EXPECT_EQ(f.Message(claim), "Claim Details Already Exists For Claim No: SUP1 - 55");
+}
+
 namespace {
 
 // The voucher of AutoPostFixture (one line of 10 at 1000 excl, tax code "S"
