@@ -65,10 +65,12 @@ void debjnl_Recalculate(SvrContext& ctx, const Journal& jnl) {
 
 // True when HQ has no such journal; a journal HQ holds, or a failed look-up,
 // ends the trigger. Branches number their journals themselves: only the copy
-// of this branch's journal counts.
+// of this branch's journal counts, which names the branch (a copy written
+// without it, by an earlier server, is taken as the branch's, as before).
 bool debjnl_IsProcessed(SvrContext& ctx, const Journal& jnl) {
   const auto read = qshell::pk_ReadHQ(ctx, "SELECT RecID FROM DEBTXAN " + JournalWhere(ctx) +
-                                               " AND SOURCEBRANCH = " + Q(jnl.row["SourceBranch"].AsString()));
+                                               " AND SOURCEBRANCH IN (" + Q(ctx.CurTrig.Branch) + "," + Q("") +
+                                               ")");
   if (!read.ok) {
     qshell::sg_Log(ctx, std::string("SQL Error Reading : DEBTXAN") + "\r" + read.error);
     return qshell::sg_TriggerFailed(
@@ -110,9 +112,13 @@ bool debjnl_PostGL(SvrContext& ctx, Journal& jnl) {
   return true;
 }
 
+// The copy names the branch that raised the journal even where the branch
+// stored it without (older rows): two branches' journals of one number would
+// otherwise share one key at HQ, and the second would be taken as posted.
 bool debjnl_WriteDEBTxan(SvrContext& ctx, Journal& jnl) {
   qshell::sg_AddSQL(ctx, qrec::CopyInsert("DEBTxan", qrec::ColumnsOf<qrec::TDebTxan>(), jnl.row,
-                                          {{"Gltrace", std::to_string(jnl.glTrace)}}));
+                                          {{"Gltrace", std::to_string(jnl.glTrace)},
+                                           {"SourceBranch", ctx.CurTrig.Branch}}));
   return true;
 }
 

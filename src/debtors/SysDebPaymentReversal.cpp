@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "debtors/DebAgedAmounts.h"
+#include "debtors/ReceiptRows.h"
 #include "platform/Formats.h"
 #include "posting/SysDEBBalance_ReCalc.h"
 #include "posting/SysWriteSvrTrig.h"
@@ -71,7 +72,8 @@ enum class Posted { No, Yes, ReadFailed };
 // Whether HQ holds the reversal already. Compared on the date the reversal is
 // written with (the document's), so a re-run is recognised whatever day its
 // trigger was created, and on its branch, whose number another branch may
-// use too. A failed look-up has ended the trigger.
+// use too. A laybye refund's row of the number is not the reversal's. A
+// failed look-up has ended the trigger.
 Posted spr_isProcessed(SvrContext& ctx, const Reversal& rv) {
   const auto& t = ctx.CurTrig;
   const auto failed = [&](const std::string& dbText) {
@@ -84,7 +86,8 @@ Posted spr_isProcessed(SvrContext& ctx, const Reversal& rv) {
                    " AND [Branch] = " + Q(ctx.SHDEB) + " AND [Account] = " + Q(t.Account) +
                    " AND [TxTp] = " + Q(t.TxTp) + " AND [DocNo] = " + Q(t.DocNo) +
                    " AND [TranDate] = " + Q(rv.header["TranDate"].AsString()) +
-                   " AND [SourceBranch] = " + Q(rv.header["SourceBranch"].AsString());
+                   " AND [SourceBranch] = " + Q(rv.header["SourceBranch"].AsString()) + " AND " +
+                   qdebtors::ReceiptOwnRow();
   } catch (const qdb::DbError& e) {
     failed(e.what());
     return Posted::ReadFailed;

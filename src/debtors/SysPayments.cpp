@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "debtors/DebAgedAmounts.h"
+#include "debtors/ReceiptRows.h"
 #include "platform/Formats.h"
 #include "posting/SysDEBBalance_ReCalc.h"
 #include "posting/SysGLG.h"
@@ -87,23 +88,28 @@ bool spm_ReadDoc(SvrContext& ctx, Receipt& rc) {
 
 enum class Posted { No, Yes, ReadFailed };
 
-// Looked for under the trigger's account and the posting account: a receipt
-// of a branch account is written under its main account. Only the receipt's
-// own branch counts: another branch's receipt may carry the same number.
-Posted spm_isProcessed(SvrContext& ctx, const Receipt& rc) {
+// HQ's own debtor row of the receipt, found by its branch (another branch's
+// receipt may carry the same number) and its number, under whatever account
+// it was posted: a receipt of a branch account is written under its main
+// account, which a master upload may have set, moved or cleared since. A
+// laybye payment's row of the number is not the receipt's. A receipt found
+// takes the account it was posted under as its posting account: the
+// balances a re-run brings up to date are that account's.
+Posted spm_isProcessed(SvrContext& ctx, Receipt& rc) {
   const auto& t = ctx.CurTrig;
-  const auto read =
-        qshell::pk_ReadHQ(ctx, std::string("SELECT RecID FROM DEBTxan WITH (NOLOCK) ") + " WHERE CO = " + Q(t.CO) +
-                                " AND Branch = " + Q(ctx.SHDEB) + " AND Account IN (" + Q(t.Account) + "," +
-                                Q(rc.postingAccount) + ")" + " AND TxTp = " + Q(t.TxTp) + " AND DocNo = " + Q(t.DocNo) +
-                                " AND SourceBranch = " + Q(rc.header["SourceBranch"].AsString()));
+  const auto read = qshell::pk_ReadHQ(
+      ctx, std::string("SELECT RecID, Account FROM DEBTxan WITH (NOLOCK) ") + " WHERE CO = " + Q(t.CO) +
+               " AND Branch = " + Q(ctx.SHDEB) + " AND TxTp = " + Q(t.TxTp) + " AND DocNo = " + Q(t.DocNo) +
+               " AND SourceBranch = " + Q(rc.header["SourceBranch"].AsString()) + " AND " + qdebtors::ReceiptOwnRow());
   if (!read.ok) {
     const std::string what = "[SysPayments - spm_isProcessed] Error Reading DEBTXAN";
     qshell::sg_Log(ctx, what + "\r" + read.error);
     qshell::sg_TriggerFailed(ctx, what, read.error);
     return Posted::ReadFailed;
   }
-  return read.rows.Eof() ? Posted::No : Posted::Yes;
+  if (read.rows.Eof()) return Posted::No;
+  rc.postingAccount = read.rows["Account"].AsString();
+  return Posted::Yes;
 }
 
 bool spm_PostGL(SvrContext& ctx, Receipt& rc) {

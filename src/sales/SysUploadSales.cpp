@@ -501,19 +501,24 @@ struct Upload {
     return true;
   }
 
-  // The debtor rows are written under the posting account; a re-run must find
-  // them there too, or a debtor with a main account would be posted twice.
+  // The sale's debtor rows are HQ's own, found by who numbered the sale and
+  // its number, under whatever account they were posted: the posting account
+  // comes from the debtor master, which a master upload may have changed
+  // since (a main account set, moved or cleared), and the sale must not be
+  // posted a second time under the account it names now. The balances a
+  // re-run brings up to date are those of the account the sale was posted
+  // under.
   bool sud_IsDocumentProcessed() {
     const auto& t = ctx.CurTrig;
-    std::string accounts = Q(t.Account);
-    if (!st.PostingAccount.empty() && st.PostingAccount != t.Account) accounts += "," + Q(st.PostingAccount);
     qdb::ResultSet rs;
     try {
-      auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID] FROM DEBTxan WITH (NOLOCK)") + " WHERE [CO] = " +
-                                   Q(t.CO) + "   AND [SourceBranch] = " + Q(t.Branch) + "   AND [Account] IN (" +
-                                   accounts + ")" + "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " +
-                                   Q(t.DocNo));
-      if (read.ok && read.rows.Eof() && IsAccountType()) read = qshell::pk_ReadHQ(ctx, sud_LedgerRowsOfDocument());
+      auto read = qshell::pk_ReadHQ(ctx, std::string("SELECT [RecID], [Account] FROM DEBTxan WITH (NOLOCK)") +
+                                   " WHERE [CO] = " + Q(t.CO) + "   AND [SourceBranch] = " + Q(t.Branch) +
+                                   "   AND [TxTp] = " + Q(t.TxTp) + "   AND [DocNo] = " + Q(t.DocNo));
+      if (read.ok && !read.rows.Eof())
+        st.PostingAccount = read.rows["Account"].AsString();
+      else if (read.ok && IsAccountType())
+        read = qshell::pk_ReadHQ(ctx, sud_LedgerRowsOfDocument());
       if (!read.ok)
         return Fail(std::string("[SysPOSCSH : sud_IsDocumentProcessed] - Error Reading DEBTXAN") + "\r" + read.error);
       rs = std::move(read.rows);
