@@ -286,6 +286,11 @@ bool stkibi_Process(SvrContext& ctx) {
   bool done = false;
   if (!stkibi_IsProcessed(ctx, ti, done)) return false;
   if (done) {
+    // The request's status commits after the receipt: a process that died
+    // in between left it undone.
+    if (ti.IBTReqNo > 0)
+      StkRequestRule::UpdateRequestStatus(ctx, ctx.CurTrig.Branch, "STKIRO", ti.IBTReqNo, "SysSTKIBI",
+                                          "stkibi_Update_STKIBTReqHdr");
     const std::string text =
         "[SysSTKIBI - stkibi_IsProcessed] StkTxan Already Exists - Document Already Processed Successfully";
     qshell::sg_Log(ctx, text);

@@ -301,6 +301,11 @@ bool PathA(SvrContext& ctx, TransferOut& to) {
   const Found ibi = stkibo_CheckIBI(ctx, to);
   if (ibi == Found::Failed) return false;
   if (ibi == Found::Yes) {
+    // An earlier run committed the posting; the request's status commits
+    // after it, and a process that died in between left it undone.
+    if (to.IBTReqNo > 0)
+      StkRequestRule::UpdateRequestStatus(ctx, ctx.CurTrig.Branch, "STKIRI", to.IBTReqNo, "SysSTKIBO",
+                                          "stkibo_Update_STKIBTReqHdr");
     if (!stkibo_CloseIBT(ctx, to)) return false;
     AlreadyProcessed(ctx);
     return true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CrashAtCommit.h"
 #include "support/SecondBranch.h"
 #include "support/ServerFixture.h"
 #include "support/TestDb.h"
@@ -289,4 +290,20 @@ TEST(TransferCycle, ARequestSentAgainKeepsWhatAnOverFillingTransferBooked) {
   EXPECT_EQ(f.Status(mirrored), "9");
   EXPECT_EQ(Rows(f.hqPath, kRequest),
             (std::vector<std::string>{"002|STKIRI|O|Item, red|4|6|61", "001|STKIRO|O|Item, red|4|6|61"}));
+}
+
+// The server killed after any of the receipt's commits: the next delivery
+// leaves HQ as one clean run does, the request's status decided from its lines.
+TEST(TransferIn, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  qtest::ExpectCompleteAfterACrashAtEveryCommit([](ServerFixture& f) {
+    SeedHqReceipt(f, "R");
+    SeedBranchReceipt(f);
+    f.Hq("UPDATE SysAP SET APActive = 'Y', APOpen = 'Y';"
+         "INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',1500,'Stock'),('01',1510,'Transit');"
+         "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES "
+         "('01','STKIBI',1500,'D','C'),('01','STKIBI',1510,'C','C');"
+         "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',70)");
+    f.ctx.ParamTables.par_CO[20] = "Y";
+    return qtest::CrashRun::OwnBranch(f, Receive(f));
+  });
 }

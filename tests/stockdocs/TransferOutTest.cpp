@@ -2,11 +2,13 @@
 // requests 4 of item ITEM from branch 002 (B); B sends them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "stockdocs/StkRequestRule.h"
+#include "support/CrashAtCommit.h"
 #include "support/SecondBranch.h"
 #include "support/ServerFixture.h"
 #include "support/TestDb.h"
@@ -308,4 +310,35 @@ TEST(TransferOut, TwoStockSharingBranchesTransfersOfOneNumberEachPostTheirLedger
   qtest::ExpectRedeliveryChangesNothing(f, first, {"RecID"});
   qtest::ExpectRedeliveryChangesNothingAt(f, second, {"RecID"}, b.path, [&] { b.RunCycle(); });
   EXPECT_EQ(Rows(f.hqPath, legs), ledger);
+}
+
+// The server killed after any of the transfer's commits: the next delivery
+// leaves HQ and both branches as one clean run does, the request's status
+// decided from its lines.
+TEST(TransferOut, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  for (const std::string booked : {"", "booked at the branch"}) {
+    SCOPED_TRACE(booked.empty() ? "HQ moves the stock" : booked);
+    qtest::ExpectCompleteAfterACrashAtEveryCommit([&](ServerFixture& f) {
+      SeedRequest(f);
+      f.AddTrigger("STKIRO", {{"DocNo", "5"}});
+      f.RunCycle();
+      auto s = std::make_shared<Sender>(f);
+      s->Line(1, "ITEM", 4);
+      s->Line(2, "SPARE", 2);
+      f.Hq("INSERT INTO STKBalance (CO, Branch, StockCode, WH, Onhand) VALUES ('01','002','SPARE','W1',3);"
+           "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode) VALUES ('01','001','SPARE','')");
+      if (!booked.empty()) {
+        s->b.Exec("INSERT INTO STKTxan (CO, Branch, StockCode, TxTp, DocNo, Qty) VALUES "
+                  "('01','002','ITEM','STKIBO','61',4)");
+        f.Hq("UPDATE SysAP SET APActive = 'Y', APOpen = 'Y';"
+             "INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',1500,'Stock'),('01',1510,'Transit');"
+             "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES "
+             "('01','STKIBO',1510,'D','C'),('01','STKIBO',1500,'C','C');"
+             "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',70)");
+        f.ctx.ParamTables.par_CO[20] = "Y";
+      }
+      const auto id = s->Send();
+      return qtest::CrashRun{s->b.path, id, [s] { s->b.RunCycle(); }};
+    });
+  }
 }

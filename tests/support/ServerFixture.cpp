@@ -86,13 +86,9 @@ int64_t ServerFixture::HqCount(const std::string& table, const std::string& wher
   return qplat::StrToInt(Scalar(hqPath, "SELECT COUNT(*) FROM " + table + (where.empty() ? "" : " WHERE " + where)));
 }
 
-namespace {
+using Snapshot = TableSnapshot;
 
-// Table name to its rows, each row "col=value|col=value..." without the
-// ignored columns, sorted.
-using Snapshot = std::map<std::string, std::vector<std::string>>;
-
-Snapshot Take(const std::string& path, const std::set<std::string>& skipTables,
+Snapshot SnapshotTables(const std::string& path, const std::set<std::string>& skipTables,
               const std::set<std::string>& ignoredColumns) {
   Snapshot out;
   auto c = OpenDb(path);
@@ -116,8 +112,7 @@ Snapshot Take(const std::string& path, const std::set<std::string>& skipTables,
   return out;
 }
 
-void Compare(const std::string& db, const Snapshot& before, const Snapshot& after,
-             const std::string& what = "changed when the trigger ran again") {
+void ExpectSameTables(const std::string& db, const Snapshot& before, const Snapshot& after, const std::string& what) {
   for (const auto& [table, rows] : before) {
     const auto it = after.find(table);
     const std::vector<std::string> none;
@@ -132,6 +127,18 @@ void Compare(const std::string& db, const Snapshot& before, const Snapshot& afte
     ADD_FAILURE() << db << " table " << table << " " << what << " (" << rows.size() << " rows, now "
                   << now.size() << "):" << text;
   }
+}
+
+namespace {
+
+Snapshot Take(const std::string& path, const std::set<std::string>& skipTables,
+              const std::set<std::string>& ignoredColumns) {
+  return SnapshotTables(path, skipTables, ignoredColumns);
+}
+
+void Compare(const std::string& db, const Snapshot& before, const Snapshot& after,
+             const std::string& what = "changed when the trigger ran again") {
+  ExpectSameTables(db, before, after, what);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "server/Dispatch.h"
 #include "shell/SvrContext.h"
@@ -69,6 +70,17 @@ class ServerFixture {
     return InsertRow(branchPath, table, values);
   }
 };
+
+// Every table of a database file but skipTables, each as its rows
+// "col=value|col=value..." without the ignored columns ("Column" in every
+// table, "Table.Column" in one), sorted.
+using TableSnapshot = std::map<std::string, std::vector<std::string>>;
+TableSnapshot SnapshotTables(const std::string& path, const std::set<std::string>& skipTables,
+                             const std::set<std::string>& ignoredColumns);
+// A test failure for every table of before whose rows after does not hold
+// exactly, naming the rows gone and added; db and what say where and why.
+void ExpectSameTables(const std::string& db, const TableSnapshot& before, const TableSnapshot& after,
+                      const std::string& what);
 
 // The "safe to run twice" check of a processor whose trigger was processed:
 // snapshots every HQ table and every branch table but SvrTrig, puts the
