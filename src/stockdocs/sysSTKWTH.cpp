@@ -61,12 +61,25 @@ bool stkwth_ReadDoc(SvrContext& ctx, WarehouseTransfer& wt) {
   return stkwth_ReadLines(ctx, wt, "[SysSTKWTH - stkwth_ReadDoc] Error Reading STKDocDet");
 }
 
-// Only HQ's own mark tells that the transfer was posted: the "9" this
-// processor sets on HQ's copy in the transaction that moves the balances (the
-// upload writes every copy "7" and keeps a copy marked "9"). The branch's own
-// stock transactions of the document, which the upload copies to HQ, are the
-// branch's rows and say nothing of HQ's balances.
-bool stkwth_isProcessed(const WarehouseTransfer& wt) { return wt.HdrStatus == "9"; }
+enum class Found { Yes, No, Failed };
+
+// The branch's own stock transactions of the document, dated the day the
+// trigger was made, reached HQ with the upload: the branch moved the stock
+// itself, and its balance copies bring HQ's balances to its figures, so HQ
+// moves nothing. A read HQ refuses ends the trigger rather than risk moving
+// the stock a second time.
+Found stkwth_isProcessed(SvrContext& ctx) {
+  const auto& t = ctx.CurTrig;
+  const auto read = qshell::pk_ReadHQ(ctx, "SELECT [RecID] FROM STKTxan WITH (NOLOCK)  WHERE [CO] = " + Q(t.CO) +
+                                               "   AND [Branch] = " + Q(t.Branch) + "   AND [TranDate] = " +
+                                               Q(t.CreateDate) + "   AND [TxTp] = " + Q(t.TxTp) +
+                                               "   AND [DocNo] = " + Q(t.DocNo));
+  if (!read.ok) {
+    ReadFailed(ctx, "[SysSTKWTH - stkwth_isProcessed] Error Reading STKTXAN", read.error);
+    return Found::Failed;
+  }
+  return read.rows.Eof() ? Found::No : Found::Yes;
+}
 
 // A refused read counts as "not found": the ranging check that follows finds
 // the row itself, and the posting refuses a line it still cannot find.
@@ -167,8 +180,17 @@ enum class Outcome { Posted, AlreadyPosted, Failed };
 
 Outcome Transfer(SvrContext& ctx, WarehouseTransfer& wt) {
   if (!stkwth_ReadDoc(ctx, wt)) return Outcome::Failed;
-  if (stkwth_isProcessed(wt)) {
+  // HQ's own mark: the "9" this processor sets on HQ's copy in the
+  // transaction that moves the balances (the upload writes its copies "7"
+  // and keeps a copy marked "9").
+  if (wt.HdrStatus == "9") {
     qshell::sg_TriggerDone(ctx, "Document Already Processed");
+    return Outcome::AlreadyPosted;
+  }
+  const Found processed = stkwth_isProcessed(ctx);
+  if (processed == Found::Failed) return Outcome::Failed;
+  if (processed == Found::Yes) {
+    qshell::sg_TriggerDone(ctx, "StkTxan Already Exists - Document Already Processed Successfully");
     return Outcome::AlreadyPosted;
   }
   stkwth_RangeMissingItems(ctx, wt);

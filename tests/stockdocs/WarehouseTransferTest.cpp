@@ -120,30 +120,45 @@ TEST(WarehouseTransfer, RefusedTransfersMoveNothing) {
   }
 }
 
-// The branch's own stock transactions of the transfer, dated the day the
-// trigger was made, come to HQ with the upload: they are the branch's rows,
-// not a sign that HQ moved its balances. The transfer posts once; only HQ's
-// own "9" on its copy stops a second delivery.
-TEST(WarehouseTransfer, TheBranchsOwnStockTransactionsDoNotCountAsHqsPosting) {
-  for (const std::string txanDate : {"2024/03/06", "2024/03/05"}) {
-    SCOPED_TRACE("branch transaction dated " + txanDate);
+// A branch that books its own stock: its transfer of 4 from "01" to "02"
+// reaches HQ with its stock transactions (on hand 6 at "01", 4 at "02"
+// after the move), and HQ's balances already hold those figures from the
+// branch's balance copy. Dated the day the trigger was made, they tell that
+// the branch moved the stock: HQ moves nothing. Dated another day, they do
+// not, and HQ moves the stock once.
+TEST(WarehouseTransfer, StockTheBranchBookedTheDayOfTheTriggerIsNotMovedAgain) {
+  struct Case {
+    std::string txanDate, message;
+    Rows balances;
+    std::string hdrStatus, again;
+  };
+  const std::string booked = "StkTxan Already Exists - Document Already Processed Successfully";
+  const Case cases[] = {
+      {"2024/03/06", booked, {{"01", "6"}, {"02", "4"}}, "7", booked},
+      {"2024/03/05", kDone, {{"01", "2"}, {"02", "8"}}, "9", "Document Already Processed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("branch transactions dated " + c.txanDate);
     ServerFixture f;
     Transfer t(f);
-    t.Line(1, "ITEM", "", 3);
-    f.Branch("INSERT INTO STKTxan (CO, Branch, StockCode, TxTp, TranDate, DocNo, Qty, WH) VALUES "
-             "('01','001','ITEM','STKWHT','" + txanDate + "','12',3,'02')");
+    t.Line(1, "ITEM", "", 4);
+    f.Hq("UPDATE STKBalance SET Onhand = 6;"
+         "INSERT INTO STKBalance (CO, Branch, StockCode, WH, Onhand) VALUES ('01','001','ITEM','02',4)");
+    f.Branch("INSERT INTO STKTxan (CO, Branch, StockCode, TxTp, TranDate, DocNo, Qty, DrCr, Onhand, WH) VALUES "
+             "('01','001','ITEM','STKWHT','" + c.txanDate + "','12',4,'C',6,'01'),"
+             "('01','001','ITEM','STKWHT','" + c.txanDate + "','12',4,'D',4,'02')");
     const auto id = t.Send();
     f.RunCycle();
     EXPECT_EQ(f.Status(id), "9");
-    EXPECT_EQ(f.Message(id), kDone);
-    EXPECT_EQ(f.HqRows("SELECT StockCode, WH, Onhand FROM STKBalance ORDER BY WH"),
-              (Rows{{"ITEM", "01", "17"}, {"ITEM", "02", "3"}}));
-    EXPECT_EQ(f.HqRows("SELECT TxTp, TranDate, DocNo, Qty FROM STKTxan"), (Rows{{"STKWHT", txanDate, "12", "3"}}));
-    EXPECT_EQ(f.HqScalar("SELECT Status FROM STKDocHdr"), "9");
+    EXPECT_EQ(f.Message(id), c.message);
+    EXPECT_EQ(f.HqRows("SELECT WH, Onhand FROM STKBalance ORDER BY WH"), c.balances);
+    EXPECT_EQ(f.HqCount("STKTxan", "TxTp = 'STKWHT' AND DocNo = '12'"), 2);
+    EXPECT_EQ(f.HqScalar("SELECT Status FROM STKDocHdr"), c.hdrStatus);
 
-    qtest::ExpectRedeliveryChangesNothing(f, id);
+    // A copy the posting has not marked "9" is replaced by the upload: new rows.
+    qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
     EXPECT_EQ(f.Status(id), "9");
-    EXPECT_EQ(f.Message(id), "Document Already Processed");
+    EXPECT_EQ(f.Message(id), c.again);
   }
 }
 
