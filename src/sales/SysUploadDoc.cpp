@@ -1,6 +1,10 @@
 #include "sales/SysUploadDoc.h"
 
+#include <map>
+#include <set>
+
 #include "platform/Formats.h"
+#include "posting/SysWriteSvrTrig.h"
 #include "records/vtDOCSignatures.h"
 #include "records/vtDOCSizes.h"
 #include "records/vtDOCSerials.h"
@@ -276,6 +280,11 @@ bool sud_Check_InterCompany(SvrContext& ctx, DocUpload& up) {
   qshell::sg_ClearSQL(ctx);
   qrec::TSvrTrig t(ctx.vData.Quenlor);
   const std::string what = "[SysUploadDoc - sud_Check_InterCompany] Error Writing Trigger GSMGRV";
+  // The receipt comes again whenever its write-back is lost, and its upload
+  // runs again each time: a branch whose trigger for it is still pending at
+  // HQ has been told. That is read in the transaction that queues the rest.
+  qshell::HqTransaction queue(ctx);
+  std::map<std::string, std::set<std::string>> told;  // per company
   for (; !branches.Eof(); branches.Next()) {
     t.Prepare();
     t.CO = branches["CO"].AsString();
@@ -290,6 +299,16 @@ bool sud_Check_InterCompany(SvrContext& ctx, DocUpload& up) {
     t.CreateTime = qshell::sg_Time();
     t.CreateUser = ctx.SvrUser;
     t.CreateMacID = ctx.MacID;
+    if (!told.count(t.CO)) {
+      auto pending = qshell::pk_ReadHQ(ctx, qpost::swst_PendingTwinsSQL(t));
+      if (!pending.ok) {
+        qshell::sg_ClearSQL(ctx);
+        return CompanyTableError(ctx, "SvrTrig", pending.error);
+      }
+      auto& branchesTold = told[t.CO];
+      for (auto& rs = pending.rows; !rs.Eof(); rs.Next()) branchesTold.insert(rs["Branch"].AsString());
+    }
+    if (told[t.CO].count(t.Branch)) continue;
     if (!qshell::pk_AddRecordRow(ctx, t, [&](const std::string& result) {
           qshell::sg_Log(ctx, what + "\r" + result);
           qshell::sg_ClearSQL(ctx);
@@ -297,7 +316,9 @@ bool sud_Check_InterCompany(SvrContext& ctx, DocUpload& up) {
         }))
       return false;
   }
-  return qshell::pk_ExecBatch(ctx, what);
+  if (!qshell::pk_ExecBatch(ctx, what)) return false;
+  if (!queue.Commit()) return qshell::sg_TriggerFailed(ctx, what, ctx.LastBatchError);
+  return true;
 }
 
 // The document's rows, joining the upload's transaction.

@@ -9,6 +9,7 @@
 
 #include "db/SqliteDriver.h"
 #include "platform/Formats.h"
+#include "support/CrashAtCommit.h"
 #include "support/DiskFault.h"
 #include "support/MockShop.h"
 #include "support/ServerFixture.h"
@@ -26,11 +27,9 @@ struct Line {
   int units = 1;
 };
 
-// A company with its debtors, items, ledger chart and links; a sale is put
-// at the branch with Sale(...).
-struct PosFixture : ServerFixture {
-  PosFixture() {
-    Hq("INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType) VALUES ('01','001','CASH','Cash Sales','C');"
+// A company with its debtors, items, ledger chart and links.
+void SeedPos(ServerFixture& f) {
+  f.Hq("INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType) VALUES ('01','001','CASH','Cash Sales','C');"
        "INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType) VALUES ('01','001','D100','Debtor 100','D');"
        "INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType, MainAccount) "
        "VALUES ('01','001','D200','Branch of M200','D','M200');"
@@ -52,29 +51,29 @@ struct PosFixture : ServerFixture {
        "INSERT INTO SYSParameter (CO, Branch, ModCode, UserCode, ParamNo, ParamValue) VALUES "
        "('01','','GLG','',7,'4100'),('01','','GLG','',2,'2210');"
        "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',41);");
-    ctx.ParamTables.par_CO[20] = "Y";
-    // The branch's own stock rows of the items.
-    Branch("INSERT INTO STKBalance (CO, Branch, StockCode, LinkCode, AP, WH, Onhand, LastCostExcl) VALUES "
+  f.ctx.ParamTables.par_CO[20] = "Y";
+  // The branch's own stock rows of the items.
+  f.Branch("INSERT INTO STKBalance (CO, Branch, StockCode, LinkCode, AP, WH, Onhand, LastCostExcl) VALUES "
            "('01','001','A1','',100,'01',7,'10'),('01','001','B2','',100,'01',3,'20'),"
            "('01','001','C1','',100,'01',40,'1'),('01','001','C2','',100,'01',50,'2');"
            "INSERT INTO STKDailyStats (CO, Branch, StockCode, LinkCode, Period, DayNo, SaleQty, SaleExcl, Units) "
            "VALUES ('01','001','A1','',202403,7,2,'200',1),('01','001','B2','',202403,7,1,'100',1);"
            "INSERT INTO STKKITMaster (CO, Branch, StockCode, KitStockCode, KitLinkCode, KitFixedCost) VALUES "
            "('01','001','KIT','C1','','N'),('01','001','KIT','C2','','N');");
-  }
+}
 
-  // A document at the branch with its lines, a payment and the stock
-  // transactions of each line.
-  int64_t Sale(const std::string& txTp, const std::string& docNo, const std::string& account,
-               const std::vector<Line>& lines, double discount = 0, double discVat = 0,
-               const std::string& drCr = "D") {
-    double incl = 0;
-    for (const auto& l : lines) incl += l.qty * l.sellIncl;
-    incl -= discount;
-    const double vat = qplat::StrToFloat(qplat::FloatToStr(incl * 15.0 / 115.0));
-    // The exclusive total is before the document discount, as the tills keep it.
-    const double excl = incl - vat + (discount - discVat);
-    Branch("INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, SourceBranch, DrCr, "
+// A document at the branch with its lines, a payment and the stock
+// transactions of each line.
+int64_t PutSale(ServerFixture& f, const std::string& txTp, const std::string& docNo, const std::string& account,
+                const std::vector<Line>& lines, double discount = 0, double discVat = 0,
+                const std::string& drCr = "D") {
+  double incl = 0;
+  for (const auto& l : lines) incl += l.qty * l.sellIncl;
+  incl -= discount;
+  const double vat = qplat::StrToFloat(qplat::FloatToStr(incl * 15.0 / 115.0));
+  // The exclusive total is before the document discount, as the tills keep it.
+  const double excl = incl - vat + (discount - discVat);
+  f.Branch("INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, SourceBranch, DrCr, "
            "Details, Reference, TotalIncl, TotalExcl, TotalVAT, TotalCostExcl, DocDiscount, DocDiscVAT, Balance, "
            "DTODate, DTOTime, DTOUser, DTOMacID) VALUES ('01','001'," +
            Q(txTp) + ",'T1'," + Q(docNo) + "," + Q(account) + ",'2024/03/07',100,'001'," + Q(drCr) +
@@ -82,28 +81,38 @@ struct PosFixture : ServerFixture {
            Q(qplat::FloatToStr(vat)) + ",'50'," + Q(qplat::FloatToStr(discount)) + "," +
            Q(qplat::FloatToStr(discVat)) + "," + Q(qplat::FloatToStr(incl)) +
            ",'2024/03/07','09:00:00','TILLUSER','TILLMAC')");
-    int n = 0;
-    for (const auto& l : lines) {
-      ++n;
-      Branch("INSERT INTO DOCDetails (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, LineNo, StockCode, "
+  int n = 0;
+  for (const auto& l : lines) {
+    ++n;
+    f.Branch("INSERT INTO DOCDetails (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, LineNo, StockCode, "
              "LinkCode, StockType, Wh, Quantity, PriceIncl, Units, SourceBranch) VALUES ('01','001'," +
              Q(txTp) + ",'T1'," + Q(docNo) + "," + Q(account) + ",'2024/03/07'," + std::to_string(n) + "," +
              Q(l.stockCode) + "," + Q(l.linkCode) + "," + Q(l.stockType) + ",'01'," +
              Q(qplat::FloatToStr(l.qty)) + "," + Q(qplat::FloatToStr(l.sellIncl)) + "," +
              std::to_string(l.units) + ",'001')");
-      if (l.stockType != "K")
-        Branch("INSERT INTO STKTxan (CO, Branch, StockCode, LinkCode, TxTp, TranDate, AP, DocNo, Qty, Amount, DrCr, "
+    if (l.stockType != "K")
+      f.Branch("INSERT INTO STKTxan (CO, Branch, StockCode, LinkCode, TxTp, TranDate, AP, DocNo, Qty, Amount, DrCr, "
                "WH, LastCostExcl, Onhand, Units, LineNo) VALUES ('01','001'," +
                Q(l.stockCode) + "," + Q(l.linkCode) + "," + Q(txTp) + ",'2024/03/07',100," + Q(docNo) + "," +
                Q(qplat::FloatToStr(l.qty)) + "," + Q(qplat::FloatToStr(l.qty * l.sellIncl)) + ",'C','01','10','5',1," +
                std::to_string(n) + ")");
-    }
-    Branch("INSERT INTO DOCPayments (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, PayCode, Amount, "
+  }
+  f.Branch("INSERT INTO DOCPayments (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, PayCode, Amount, "
            "SourceBranch) VALUES ('01','001'," +
            Q(txTp) + ",'T1'," + Q(docNo) + "," + Q(account) + ",'2024/03/07','CSH'," +
            Q(qplat::FloatToStr(incl)) + ",'001')");
-    return AddTrigger(txTp, {{"DocNo", docNo}, {"Account", account}, {"CreateUser", "TILLUSER"},
+  return f.AddTrigger(txTp, {{"DocNo", docNo}, {"Account", account}, {"CreateUser", "TILLUSER"},
                              {"CreateMacID", "TILLMAC"}});
+}
+
+// The company seeded; a sale is put at the branch with Sale(...).
+struct PosFixture : ServerFixture {
+  PosFixture() { SeedPos(*this); }
+
+  int64_t Sale(const std::string& txTp, const std::string& docNo, const std::string& account,
+               const std::vector<Line>& lines, double discount = 0, double discVat = 0,
+               const std::string& drCr = "D") {
+    return PutSale(*this, txTp, docNo, account, lines, discount, discVat, drCr);
   }
 
   // Every HQ table's rows, sorted: "HQ as it was".
@@ -680,4 +689,37 @@ TEST(PosSale, ACommitRefusedForAFullDiskLeavesTheSalePendingUntilTheDiskIsFree) 
   EXPECT_EQ(f.UnbalancedTraces(), 0);
   EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'POSASL' AND DocNo = '3401'"), 2);
   qtest::ExpectBalancesAsRecalculated(f, "DEBBalance");
+}
+
+// The server killed after any commit of a sale (its upload, the ledger's
+// trace number, the posting, each aged-balance rebuild, the write-back): the
+// next delivery leaves HQ and the branch as one clean run does.
+TEST(PosSale, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  const struct {
+    std::string name, txTp, account, drCr;
+    std::vector<Line> lines;
+  } cases[] = {
+      {"cash sale on the cash account, with a kit", "POSCSH", "CASH", "D",
+       {{"A1", "", "S", 2, 115}, {"KIT", "", "K", 1, 50}}},
+      {"cash sale on a debtor", "POSCSH", "D100", "D", {{"A1", "", "S", 1, 115}}},
+      {"account sale posted to the ledger", "POSASL", "D100", "D", {{"A1", "", "S", 1, 115}, {"B2", "", "S", 1, 230}}},
+      {"account sale under a main account", "POSASL", "D200", "D", {{"A1", "", "S", 1, 115}}},
+      {"account sale on the cash account", "POSASL", "CASH", "D", {{"A1", "", "S", 1, 115}}},
+      {"inter-company return", "POSART", "IC1", "C", {{"A1", "", "S", 1, 115}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qtest::ExpectCompleteAfterACrashAtEveryCommit(
+        [&](ServerFixture& f) {
+          SeedPos(f);
+          f.Hq("INSERT INTO DEBPreAuth (CO, Branch, Account, TranDate, Status) VALUES "
+               "('01','001','D100','2024/03/07','O')");
+          f.Branch("INSERT INTO STKKitSales (CO, Branch, StockCode, Period, DayNo, SaleQty) "
+                   "VALUES ('01','001','KIT',202403,7,1)");
+          return qtest::CrashRun::OwnBranch(f, PutSale(f, c.txTp, "3601", c.account, c.lines, 0, 0, c.drCr));
+        },
+        // The debtor row carries the ledger's trace number, which a killed
+        // run may have drawn already.
+        {"DEBTxan.Gltrace"});
+  }
 }

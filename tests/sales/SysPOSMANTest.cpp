@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/Formats.h"
+#include "support/CrashAtCommit.h"
 #include "support/SecondBranch.h"
 #include "support/ServerFixture.h"
 
@@ -217,4 +218,17 @@ TEST(PosBatchReupload, AnotherBranchsSaleOfTheNumberUnderTheSharingBranchStays) 
   }
   EXPECT_EQ(f.HqCount("DOCHeader"), 2);
   EXPECT_EQ(f.HqCount("DOCDetails"), 2);
+}
+
+// The server killed after any commit of a batch (each chunk of documents, the
+// write-back): the next delivery leaves HQ and the branch as one clean run
+// does, every earlier copy replaced once.
+TEST(PosBatchReupload, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  qtest::ExpectCompleteAfterACrashAtEveryCommit([](ServerFixture& f) {
+    SeedHeldSales(f, 201, "2024/03/05");
+    SeedBatch(f, {"2024/03/05"});
+    SeedHqCopy(f, "POSCSH", "D0001", "W");  // chunk 1
+    SeedHqCopy(f, "POSCSH", "D0201", "X");  // chunk 2
+    return qtest::CrashRun::OwnBranch(f, f.AddTrigger("POSMAN", {{"DocNo", "B7"}}));
+  });
 }

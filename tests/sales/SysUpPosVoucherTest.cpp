@@ -2,6 +2,7 @@
 // debtor's aged balance at HQ.
 #include <gtest/gtest.h>
 
+#include "support/CrashAtCommit.h"
 #include "support/ServerFixture.h"
 
 using qtest::ServerFixture;
@@ -112,5 +113,24 @@ TEST(PosVoucher, FailuresEndFive) {
       EXPECT_EQ(f.ui.errors[0].errorNo, "100319");
       EXPECT_EQ(f.ui.errors[0].prgName, "SysUpPosVoucher");
     }
+  }
+}
+
+// The server killed after any commit of a voucher (the voucher, its sale,
+// the aged-balance rebuild, the write-back): the next delivery leaves HQ and
+// the branch as one clean run does, an update of a voucher whose sale HQ
+// already holds as well.
+TEST(PosVoucher, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  for (const std::string txTp : {"POSVCA", "POSVCU"}) {
+    SCOPED_TRACE(txTp);
+    qtest::ExpectCompleteAfterACrashAtEveryCommit([&](ServerFixture& f) {
+      SeedVoucher(f);
+      if (txTp == "POSVCU") {
+        f.AddTrigger("POSVCA", Voucher());
+        f.RunCycle();
+        f.Branch("UPDATE POSVouchers SET Status = 'P', PaidDate = '2024/03/08'");
+      }
+      return qtest::CrashRun::OwnBranch(f, f.AddTrigger(txTp, Voucher()));
+    });
   }
 }

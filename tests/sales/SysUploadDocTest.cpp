@@ -5,6 +5,7 @@
 
 #include "db/SqliteDriver.h"
 #include "platform/Formats.h"
+#include "support/CrashAtCommit.h"
 #include "support/ServerFixture.h"
 
 using qtest::ServerFixture;
@@ -247,6 +248,30 @@ TEST(DocumentUpload, AGroupDebtorTellsEveryBranchOfTheGroupsCompanies) {
             "ACC1|R1|DEBPMT|01|001|0|2024/03/07|09:05:03|HQSVR|1A2B3C4D");
 }
 
+// A branch of the group whose trigger for this receipt is still pending at
+// HQ has been told (the receipt came again after its write-back was lost);
+// a trigger already worked, or one of another receipt or sender, tells
+// nothing of this one.
+TEST(DocumentUpload, AGroupBranchStillToldOfTheReceiptIsNotToldAgain) {
+  ServerFixture f;
+  PaymentStandIn payment(f);
+  SeedReceipt(f);
+  SeedGroup(f);
+  f.ctx.ParamTables.par_CO[64] = "GRP";
+  f.Hq("INSERT INTO SvrTrig (CO, Branch, TxTp, Account, DocNo, StockCode, Text1, Text2, Status) VALUES "
+       "('02','010','GSMGRV','ACC1','R1','DEBPMT','01','001','0'),"   // still pending: told
+       "('01','002','GSMGRV','ACC1','R1','DEBPMT','01','001','9'),"   // worked already
+       "('01','003','GSMGRV','ACC1','R2','DEBPMT','01','001','0'),"   // another receipt
+       "('02','0005','GSMGRV','ACC1','R1','DEBPMT','01','002','0')");  // another sender's
+  const auto id = f.AddTrigger("DEBPMT", Receipt());
+  f.RunCycle();
+  EXPECT_EQ(f.Status(id), "9") << f.Message(id);
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(CO || '/' || Branch, ' ') FROM (SELECT * FROM SvrTrig WHERE TxTp = "
+                       "'GSMGRV' AND DocNo = 'R1' AND Text2 = '001' AND Status = '0' ORDER BY CO, Branch)"),
+            "01/000 01/001 01/002 01/003 02/0005 02/010");
+  EXPECT_EQ(f.HqCount("SvrTrig", "TxTp = 'GSMGRV'"), 9);
+}
+
 TEST(DocumentUpload, NoGroupTriggers) {
   struct Case {
     const char* name;
@@ -368,4 +393,24 @@ TEST(DocumentUpload, NoCopyIsWrittenBetweenTheReadThatDecidesTheReplacementAndTh
   EXPECT_FALSE(written);
   EXPECT_EQ(f.Status(id), "9") << f.Message(id);
   EXPECT_EQ(HqDocument(f), kWholeDocument);
+}
+
+// The server killed after any commit of a receipt's upload (the document, the
+// group's triggers, the write-back): the next delivery leaves HQ and the
+// branch as one clean run does, each branch of the group told once.
+TEST(DocumentUpload, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  for (const std::string group : {"GRP", ""}) {
+    SCOPED_TRACE(group.empty() ? "no group" : "debtor of the group");
+    qtest::ExpectCompleteAfterACrashAtEveryCommit([&](ServerFixture& f) {
+      f.procs.Register("spm_Process", [](qshell::SvrContext& ctx) {
+        ctx.CurTrig.Status = "9";
+        ctx.CurTrig.ReturnMsg = "Payment posted";
+        return true;
+      });
+      SeedReceipt(f);
+      SeedGroup(f);
+      f.ctx.ParamTables.par_CO[64] = group;
+      return qtest::CrashRun::OwnBranch(f, f.AddTrigger("DEBPMT", Receipt()));
+    });
+  }
 }
