@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,24 @@ TEST(StockDocumentUpload, ATransferOutRangesItsItemsAtTheReceivingBranch) {
   EXPECT_EQ(f.HqCount("SvrTrig", "Branch = '002' AND TxTp = 'STKMSA'"), 2);
   ExpectHqCopyEqualsBranch(f, "DocNo = '55'");
   EXPECT_EQ(f.BranchScalar("SELECT group_concat(Status) FROM STKDocHdr"), "3");
+}
+
+// The server killed after any commit of a transfer out's upload (each row
+// ranged at the receiving branch, a parent's row by row, then the copy): the
+// next delivery leaves HQ as one clean run does, the parent's every row ranged
+// once.
+TEST(StockDocumentUpload, KilledAfterAnyCommitOfATransferOutsUploadTheNextDeliveryCompletesIt) {
+  qtest::ExpectCompleteAfterACrashAtEveryCommit([](ServerFixture& f) {
+    const auto transferOut = std::make_shared<FollowOn>(f, "stkibo_Process");
+    SeedDocument(f, "STKIBO", "55", {{"ToBranch", "002"}},
+                 {{{"TxTp", "STKIBO"}}, {{"TxTp", "STKIBO"}, {"StockCode", "TEE"}, {"LinkCode", "BLUE"}}});
+    f.Hq("INSERT INTO GSMMaster (StockCode, LinkCode, StockType, Description1) VALUES ('ITEM1','','S','One'),"
+         "('TEE','','P','T-shirt'),('TEE','RED','S','T-shirt red'),('TEE','BLUE','S','T-shirt blue');"
+         "INSERT INTO GSMPrice (StockCode, LinkCode, PriceCode, Excl) VALUES ('ITEM1','','01',5),"
+         "('TEE','RED','01',6),('TEE','BLUE','01',6)");
+    const auto id = f.AddTrigger("STKIBO", {{"DocNo", "55"}});
+    return qtest::CrashRun{f.branchPath, id, [&f, transferOut] { f.RunCycle(); }};
+  });
 }
 
 TEST(StockDocumentUpload, ATransferOutWithItemsThatCannotBeRangedIsRefusedAtTheBranch) {
