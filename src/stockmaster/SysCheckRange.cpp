@@ -59,7 +59,15 @@ bool gsmrc_GetStockMaster(SvrContext& ctx, const CheckRangeInputRec& input) {
 
 bool gsmcr_CheckRange(SvrContext& ctx, CheckRangeInputRec& input) {
   if (!gsmcr_ReadGSMMaster(ctx, input)) return false;
-  if (gsmrc_GetStockMaster(ctx, input)) return true;
+  if (gsmrc_GetStockMaster(ctx, input)) {
+    // A parent's rows are ranged one transaction each, its own row first, and
+    // that row is what this look-up finds: a server killed between two rows
+    // left the rest undone, and only a check of the item comes back to it.
+    // The answer stays True, as it was, whether or not the rest can be
+    // ranged now.
+    SysGSMRanging::gsmrg_CompleteParent(ctx, {input.Branch, input.StockCode, input.LinkCode});
+    return true;
+  }
   return SysGSMRanging::gsmrg_Process(ctx, {input.Branch, input.StockCode, input.LinkCode});
 }
 

@@ -15,7 +15,9 @@ struct CheckRangeInputRec {
 };
 
 // True when the item is ranged at the branch, already or by this call; false
-// when GSMMaster does not know the StockCode or the ranging failed. A check
+// when GSMMaster does not know the StockCode or the ranging failed. A parent
+// the branch holds already gets the rows it still lacks (SysGSMRanging's
+// gsmrg_CompleteParent), the answer True whatever that gives. A check
 // that ranges a row empties SQLBatch (statements a caller left there are
 // dropped); one that ranges nothing leaves it untouched.
 bool gsmcr_CheckRange(qshell::SvrContext& ctx, CheckRangeInputRec& input);

@@ -229,7 +229,40 @@ bool gsmrg_ParentChild(SvrContext& ctx, Ranging& rg) {
   return true;
 }
 
+// Creates the parent's rows the branch lacks, in the order a whole ranging
+// takes, each in its own transaction as there; the rows it holds are left as
+// they are, as a ranging that had run to its end would have left them.
+bool gsmrg_CreateMissingRows(SvrContext& ctx, Ranging& rg, qdb::ResultSet& rows) {
+  for (rows.First(); !rows.Eof(); rows.Next()) {
+    std::string stockCode, linkCode;
+    if (!TryRead([&] {
+          stockCode = rows["StockCode"].AsString();
+          linkCode = rows["LinkCode"].AsString();
+        }))
+      return false;
+    qshell::HqTransaction ranged(ctx);
+    switch (gsmrg_FindStockItem(ctx, rg, rg.input.Branch, stockCode, linkCode)) {
+      case FindResult::Found: continue;
+      case FindResult::NotFound:
+        if (!gsmrg_AddStockItem(ctx, rg, rg.input.Branch, rows) || !ranged.Commit()) return false;
+        break;
+      case FindResult::Failed: return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+bool gsmrg_CompleteParent(SvrContext& ctx, const RangingInputRec& input) {
+  Ranging rg;
+  rg.input = input;
+  qdb::ResultSet rows;
+  if (!gsmrg_ReadGSMMaster(ctx, rg, rows)) return false;
+  if (qplat::Trim(rg.input.Branch).empty()) return false;
+  if (rg.StockType != "P") return true;
+  return gsmrg_CreateMissingRows(ctx, rg, rows);
+}
 
 bool gsmrg_Process(SvrContext& ctx, const RangingInputRec& input) {
   Ranging rg;

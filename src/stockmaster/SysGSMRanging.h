@@ -22,4 +22,12 @@ struct RangingInputRec {
 // and stops at the first that fails, the earlier ones staying committed.
 bool gsmrg_Process(qshell::SvrContext& ctx, const RangingInputRec& input);
 
+// A parent whose own row the branch holds: creates, row by row as a ranging
+// does, the item's rows the branch still lacks (a ranging cut short by a
+// process that died between two rows), and leaves the rows it holds as they
+// are. True when nothing was left to create or every missing row was created;
+// an item that is no parent has nothing to complete. SQLBatch as for
+// gsmrg_Process.
+bool gsmrg_CompleteParent(qshell::SvrContext& ctx, const RangingInputRec& input);
+
 }  // namespace SysGSMRanging

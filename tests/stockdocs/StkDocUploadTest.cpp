@@ -4,11 +4,13 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "records/ValueChecks.h"
 #include "shell/SvrContext.h"
+#include "support/CrashAtCommit.h"
 #include "support/ServerFixture.h"
 #include "support/TestDb.h"
 
@@ -276,6 +278,24 @@ TEST(StockDocumentUpload, ATransferOutRangesItsItemsAtTheReceivingBranch) {
   EXPECT_EQ(f.BranchScalar("SELECT group_concat(Status) FROM STKDocHdr"), "3");
 }
 
+// The server killed after any commit of a transfer out's upload (each row
+// ranged at the receiving branch, a parent's row by row, then the copy): the
+// next delivery leaves HQ as one clean run does, the parent's every row ranged
+// once.
+TEST(StockDocumentUpload, KilledAfterAnyCommitOfATransferOutsUploadTheNextDeliveryCompletesIt) {
+  qtest::ExpectCompleteAfterACrashAtEveryCommit([](ServerFixture& f) {
+    const auto transferOut = std::make_shared<FollowOn>(f, "stkibo_Process");
+    SeedDocument(f, "STKIBO", "55", {{"ToBranch", "002"}},
+                 {{{"TxTp", "STKIBO"}}, {{"TxTp", "STKIBO"}, {"StockCode", "TEE"}, {"LinkCode", "BLUE"}}});
+    f.Hq("INSERT INTO GSMMaster (StockCode, LinkCode, StockType, Description1) VALUES ('ITEM1','','S','One'),"
+         "('TEE','','P','T-shirt'),('TEE','RED','S','T-shirt red'),('TEE','BLUE','S','T-shirt blue');"
+         "INSERT INTO GSMPrice (StockCode, LinkCode, PriceCode, Excl) VALUES ('ITEM1','','01',5),"
+         "('TEE','RED','01',6),('TEE','BLUE','01',6)");
+    const auto id = f.AddTrigger("STKIBO", {{"DocNo", "55"}});
+    return qtest::CrashRun{f.branchPath, id, [&f, transferOut] { f.RunCycle(); }};
+  });
+}
+
 TEST(StockDocumentUpload, ATransferOutWithItemsThatCannotBeRangedIsRefusedAtTheBranch) {
   ServerFixture f;
   FollowOn transferOut(f, "stkibo_Process");
@@ -322,22 +342,25 @@ TEST(StockDocumentUpload, OnlyATransferOutIsRangeChecked) {
 namespace {
 
 // Serial-PIN databases for the branch and HQ, named in the settings.
-struct VpnFixture : ServerFixture {
-  VpnFixture() {
-    brVpnPath = qtest::MakeDb(dir, "brvpn.db", "vpn.sql");
-    hqVpnPath = qtest::MakeDb(dir, "hqvpn.db", "vpn.sql");
-    ctx.BrVPNDBName = "brvpn.db";
-    ctx.HQVPNDBName = "hqvpn.db";
+struct VpnDatabases {
+  explicit VpnDatabases(ServerFixture& f)
+      : brVpnPath(qtest::MakeDb(f.dir, "brvpn.db", "vpn.sql")), hqVpnPath(qtest::MakeDb(f.dir, "hqvpn.db", "vpn.sql")) {
+    f.ctx.BrVPNDBName = "brvpn.db";
+    f.ctx.HQVPNDBName = "hqvpn.db";
   }
   void Pin(const std::string& path, const std::string& branch, const std::string& serial, const std::string& saleTxTp,
            const std::string& saleDocNo, const std::string& co = "01") const {
     AddRow(path, "PinMaster",
            {{"CO", co}, {"Branch", branch}, {"Serialno", serial}, {"SaleTxTp", saleTxTp}, {"SaleDocNo", saleDocNo}});
   }
+  std::string brVpnPath, hqVpnPath;
+};
+
+struct VpnFixture : ServerFixture, VpnDatabases {
+  VpnFixture() : VpnDatabases(static_cast<ServerFixture&>(*this)) {}
   std::vector<std::string> HqPins(const std::string& branch) const {
     return Rows(hqVpnPath, "SELECT Serialno FROM PinMaster WHERE Branch = '" + branch + "' ORDER BY RecID");
   }
-  std::string brVpnPath, hqVpnPath;
 };
 
 }  // namespace
@@ -460,5 +483,28 @@ TEST(SerialPinCopy, WhatStopsTheCopyEndsFive) {
     EXPECT_EQ(f.Status(id), "5");
     EXPECT_EQ(f.Message(id), c.message);
     EXPECT_EQ(f.HqCount("SvrTrig"), 0);
+  }
+}
+
+// The server killed after any commit of a PIN copy (the PINs in the HQ
+// serial-PIN database, then the trigger telling the receiving branch; for a
+// warehouse transfer with a virtual-card line the upload before them and its
+// posting after): the next delivery leaves HQ and both PIN databases as one
+// clean run does, no PIN twice, the branch told once.
+TEST(SerialPinCopy, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  for (const std::string txTp : {"STKVPN", "STKWHT"}) {
+    SCOPED_TRACE(txTp);
+    qtest::ExpectCompleteAfterACrashAtEveryCommit([&](ServerFixture& f) {
+      const VpnDatabases vpn(f);
+      const std::string saleTxTp = txTp == "STKVPN" ? "STKIBO" : txTp;
+      for (const char* serial : {"S1", "S2", "S3"}) vpn.Pin(vpn.brVpnPath, "001", serial, saleTxTp, "77");
+      vpn.Pin(vpn.hqVpnPath, "002", "S2", "OLD", "1");
+      if (txTp == "STKVPN") return qtest::CrashRun::OwnBranch(f, f.AddTrigger(txTp, {{"DocNo", "77"}, {"Text1", "002"}}));
+      SeedDocument(f, txTp, "77", {{"ToBranch", "002"}},
+                   {{{"TxTp", txTp}}, {{"TxTp", txTp}, {"VirtualCard", "Y"}}});
+      f.Hq("INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode) VALUES ('01','001','ITEM1',''),"
+           "('01','001','ITEM2','')");
+      return qtest::CrashRun::OwnBranch(f, f.AddTrigger(txTp, {{"DocNo", "77"}}));
+    });
   }
 }

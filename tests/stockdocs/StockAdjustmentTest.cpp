@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/CrashAtCommit.h"
 #include "support/MockShop.h"
 #include "support/ServerFixture.h"
 #include "support/TestDb.h"
@@ -340,5 +341,24 @@ TEST(StockAdjustment, AStockTakeAndAnAdjustmentOfOneNumberEachMoveOnce) {
     for (const auto id : ids)
       if (f.Status(id) == "9") qtest::ExpectRedeliveryChangesNothing(f, id);
     EXPECT_EQ(docs.Movements(), c.steps.back().movements);
+  }
+}
+
+// The server killed after any commit of the adjustment (the upload, the
+// ledger's trace number, the posting): the next delivery leaves HQ as one
+// clean run does, the stock and the ledger posted once.
+TEST(StockAdjustment, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  for (const std::string param20 : {"Y", "N"}) {
+    SCOPED_TRACE(param20 == "Y" ? "with the ledger" : "without the ledger");
+    qtest::ExpectCompleteAfterACrashAtEveryCommit([&](ServerFixture& f) {
+      const Adjustment a(f);
+      for (const auto& [txTp, code, lineNo] : {std::tuple<std::string, std::string, std::string>{"STKADC", "KETTLE", "1"},
+                                               {"STKADD", "MUG", "2"}})
+        f.BranchInsert("STKTxan", {{"CO", "01"}, {"Branch", "001"}, {"StockCode", code}, {"TxTp", txTp},
+                                   {"DocNo", "12"}, {"TranDate", "2024/03/05"}, {"Qty", "1"}, {"WH", "W1"},
+                                   {"LineNo", lineNo}});
+      f.ctx.ParamTables.par_CO[20] = param20;
+      return qtest::CrashRun::OwnBranch(f, a.Send());
+    });
   }
 }

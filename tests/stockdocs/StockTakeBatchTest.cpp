@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 
+#include "support/CrashAtCommit.h"
 #include "support/ServerFixture.h"
 
 namespace {
@@ -274,6 +275,38 @@ TEST(CostRevaluation, AFailedLegLeavesNoCopyButUsesTheTrace) {
   EXPECT_NE(f.Message(id).find("leg refused"), std::string::npos) << f.Message(id);
   EXPECT_EQ(f.HqCount("STKTxan") + f.HqCount("GLGAccTxans"), 0);
   EXPECT_EQ(f.HqScalar("SELECT Number FROM SysNumbers WHERE TxTp = 'GLGTRC'"), "71");
+}
+
+// The server killed after any commit of the batch (the ledger's trace
+// number, the batch with its posting, the balance refresh): the next delivery
+// leaves HQ as one clean run does, the balances refreshed.
+TEST(StockTakeBatch, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  for (const std::string param20 : {"Y", "N"}) {
+    SCOPED_TRACE(param20 == "Y" ? "posted to the ledger" : "no ledger");
+    qtest::ExpectCompleteAfterACrashAtEveryCommit([&](ServerFixture& f) {
+      SeedLedger(f);
+      SetParam34(f, "5200");
+      f.ctx.ParamTables.par_CO[20] = param20;
+      SeedBatch(f, "-125.5");
+      return qtest::CrashRun::OwnBranch(f, f.AddTrigger("STKSTB", {{"DocNo", "7"}, {"StockCode", "2024/03/06"}}));
+    });
+  }
+}
+
+// The same for a revaluation (its trace number, then the copy and both legs),
+// its movement at HQ already or not.
+TEST(CostRevaluation, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  for (const bool copiedByAClaim : {false, true}) {
+    SCOPED_TRACE(copiedByAClaim ? "movement copied by a claim" : "movement not at HQ");
+    qtest::ExpectCompleteAfterACrashAtEveryCommit([&](ServerFixture& f) {
+      SeedLedger(f);
+      SeedRevaluation(f, "C");
+      if (copiedByAClaim)
+        f.Hq("INSERT INTO STKTxan (CO, Branch, StockCode, TxTp, DocNo, TranDate, Amount, DrCr, WH, LastCostExcl) "
+             "VALUES ('01','001','NAIL','STKCPV','31','2024/03/07',250,'C','MAIN',12.5)");
+      return qtest::CrashRun::OwnBranch(f, f.AddTrigger("STKCPV", {{"StockCode", "NAIL"}, {"DocNo", "31"}}));
+    });
+  }
 }
 
 }  // namespace

@@ -110,6 +110,25 @@ TEST(TransferRequest, TheRequestReachesHqWithTheSupplyingBranchsCopyAndTrigger) 
             (std::vector<std::string>{"4.0/1.0", "4.0/1.0"}));
 }
 
+// The server killed after the requester's copy or the supplier's copy with
+// its trigger: the next delivery leaves HQ as one clean run does, the
+// supplying branch told once. Sent first, and sent again after the branch
+// dropped a line.
+TEST(TransferRequest, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "sent again" : "sent first");
+    qtest::ExpectCompleteAfterACrashAtEveryCommit([&](ServerFixture& f) {
+      SeedRequest(f);
+      if (again) {
+        f.AddTrigger("STKIRO", {{"DocNo", "5"}});
+        f.RunCycle();
+        f.Branch("DELETE FROM STKIBTReqDetl WHERE StockCode = 'SPARE'");
+      }
+      return qtest::CrashRun::OwnBranch(f, f.AddTrigger("STKIRO", {{"DocNo", "5"}}));
+    });
+  }
+}
+
 TEST(TransferRequest, ARequestWithoutLinesEndsFive) {
   ServerFixture f;
   SeedRequest(f);

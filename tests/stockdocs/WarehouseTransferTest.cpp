@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CrashAtCommit.h"
 #include "support/MockShop.h"
 #include "support/ServerFixture.h"
 #include "support/TestDb.h"
@@ -184,4 +185,43 @@ TEST(WarehouseTransfer, PushesTheItemsToTheShop) {
   for (const auto& r : shop.Requests())
     if (r.method == "PUT") bodies.push_back(r.path + " " + r.body);
   EXPECT_EQ(bodies, std::vector<std::string>{R"(/wp-json/wc/v3/products/11 {"stock_quantity":20,"manage_stock":true})"});
+}
+
+// The server killed after any commit of the transfer (the upload, each ranged
+// row, each recoded line, the balances): the next delivery leaves HQ as one
+// clean run does, a parent's ranging completed, every line posted once.
+TEST(WarehouseTransfer, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  struct Case {
+    const char* name;
+    void (*seed)(ServerFixture&, const Transfer&);
+  };
+  const Case cases[] = {
+      {"items the branch holds", [](ServerFixture&, const Transfer& t) { t.Line(1, "ITEM", "", 12); }},
+      {"an item ranged and its line recoded",
+       [](ServerFixture& f, const Transfer& t) {
+         t.Line(1, "ITEM", "", 2);
+         t.Line(2, "MUG", "OLD", 5);
+         f.Hq("INSERT INTO GSMMaster (StockCode, LinkCode, StockType, Description1, Units) VALUES "
+              "('MUG','','S','Coffee mug',1);"
+              "INSERT INTO GSMPrice (StockCode, LinkCode, PriceCode, Description, Excl, Incl) VALUES "
+              "('MUG','','01','Retail',10,11.5)");
+       }},
+      {"a parent ranged row by row",
+       [](ServerFixture& f, const Transfer& t) {
+         t.Line(1, "TEE", "OLD", 4);
+         t.Line(2, "ITEM", "", 1);
+         f.Hq("INSERT INTO GSMMaster (StockCode, LinkCode, StockType, Description1, Units) VALUES "
+              "('TEE','','P','T-shirt',1),('TEE','RED','S','T-shirt red',1),('TEE','BLUE','S','T-shirt blue',1);"
+              "INSERT INTO GSMPrice (StockCode, LinkCode, PriceCode, Description, Excl, Incl) VALUES "
+              "('TEE','RED','01','Retail',10,11.5),('TEE','BLUE','01','Retail',10,11.5)");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qtest::ExpectCompleteAfterACrashAtEveryCommit([&](ServerFixture& f) {
+      const Transfer t(f);
+      c.seed(f, t);
+      return qtest::CrashRun::OwnBranch(f, t.Send());
+    });
+  }
 }

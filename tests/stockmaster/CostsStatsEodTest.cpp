@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Clock.h"
+#include "support/CrashAtCommit.h"
 #include "support/ServerFixture.h"
 
 namespace {
@@ -68,6 +69,20 @@ TEST(BranchCosts, CopiesCostsOfEveryItemButConsignmentAndDeletedAndReplacesDaily
   EXPECT_EQ(f.HqCount("STKDailyCosts", "StockCode IN ('GONE', 'KEPT')"), 1);
   EXPECT_TRUE(f.ui.Logged("[SysSTKCostPrices] STKDailyCosts Processed : 100/150 Records "));
   qtest::ExpectRedeliveryChangesNothing(f, id, {"RecID"});
+}
+
+// The server killed after the items' costs commit, before the daily costs:
+// the next delivery writes both as one clean run does, nothing doubled.
+TEST(BranchCosts, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  qtest::ExpectCompleteAfterACrashAtEveryCommit([](qtest::ServerFixture& f) {
+    for (bool branch : {true, false}) {
+      AddItem(f, branch, "A", "LA", "S", "A", branch ? "12" : "1");
+      AddItem(f, branch, "B", "LB", "S", "A", branch ? "14" : "2");
+    }
+    f.Branch(DailyCostRows(150, 100));
+    f.HqInsert("STKDailyCosts", {{"CO", "01"}, {"Branch", "001"}, {"StockCode", "GONE"}, {"Period", "100"}});
+    return qtest::CrashRun::OwnBranch(f, f.AddTrigger("STKCOS"));
+  });
 }
 
 TEST(BranchCosts, OnTheFirstOfTheMonthThePreviousPeriodIsReplaced) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "shell/SysGen.h"
 #include "stockmaster/SysCheckRange.h"
 #include "stockmaster/SysGSMRanging.h"
+#include "support/ServerFixture.h"
 #include "support/TestDb.h"
 
 using SysCheckRange::CheckRangeInputRec;
@@ -254,6 +256,51 @@ TEST_F(Ranging, AParentStopsAtTheFirstRowThatFailsKeepingTheRowsBefore) {
   EXPECT_EQ(HqRows("SELECT LinkCode FROM STKMaster ORDER BY RecID"), (std::vector<std::string>{"", "RED"}));
   EXPECT_EQ(HqRows("SELECT DISTINCT LinkCode FROM SvrTrig ORDER BY RecID"), (std::vector<std::string>{"", "RED"}));
   EXPECT_EQ(Count("SYSAUDIT"), 3);
+}
+
+// A parent's ranging that stopped part-way (here at a variant without its
+// price; a server killed between two rows leaves the same rows) is completed
+// by the next check of the item, which finds the parent's own row: the rows
+// missing are created, the rows ranged before are not refreshed, and the
+// branch ends as one whole ranging leaves it.
+TEST_F(Ranging, ACheckCompletesAParentsRangingThatStoppedPartWay) {
+  const auto seed = [](RangingHq& hq) {
+    hq.AddGroupRow("TEE", "", "P", "T-shirt");
+    hq.AddGroupRow("TEE", "RED", "S", "T-shirt red");
+    hq.AddGroupRow("TEE", "BLUE", "S", "T-shirt blue");
+    hq.AddGroupRow("TEE", "GREEN", "S", "T-shirt green");
+    hq.AddGroupPrice("TEE", "RED");
+    hq.AddGroupPrice("TEE", "GREEN");
+  };
+  RangingHq whole;
+  seed(whole);
+  whole.AddGroupPrice("TEE", "BLUE");
+  CheckRangeInputRec once{"01", "002", "TEE", "GREEN"};
+  ASSERT_TRUE(whole.Check(once));
+
+  seed(*this);
+  CheckRangeInputRec first{"01", "002", "TEE", "GREEN"};
+  ASSERT_FALSE(Check(first));
+  AddGroupPrice("TEE", "BLUE");
+  CheckRangeInputRec again{"01", "002", "TEE", "GREEN"};
+  ASSERT_TRUE(Check(again));
+  EXPECT_EQ(again.LinkCode, "");
+  EXPECT_TRUE(h.ctx.SQLBatch.Empty());
+  const std::set<std::string> ranged = {"STKMaster", "STKPrice", "SvrTrig", "SYSAUDIT"};
+  const auto tables = [&](const std::string& path) {
+    auto all = qtest::SnapshotTables(path, {}, {"RecID"});
+    for (auto it = all.begin(); it != all.end();) it = ranged.count(it->first) ? std::next(it) : all.erase(it);
+    return all;
+  };
+  qtest::ExpectSameTables("hq", tables(whole.h.hqPath), tables(h.hqPath), "differs from one whole ranging's");
+
+  // Checked once more with every row ranged: nothing is written, a caller's
+  // pending statement stays.
+  qshell::sg_AddSQL(h.ctx, "UPDATE SvrTrig SET Status = '9'");
+  ASSERT_TRUE(Check(again));
+  EXPECT_EQ(h.ctx.SQLBatch.Count(), 1u);
+  qshell::sg_ClearSQL(h.ctx);
+  qtest::ExpectSameTables("hq", tables(whole.h.hqPath), tables(h.hqPath), "changed by a check of a ranged parent");
 }
 
 TEST_F(Ranging, ALowerCasePIsNoParent) {
