@@ -338,7 +338,9 @@ TEST_F(Ranging, WhatCannotBeRangedWritesNothing) {
     CheckRangeInputRec in{"01", c.branch, c.stockCode, "KEEP"};
     EXPECT_FALSE(hq.Check(in));
     EXPECT_EQ(hq.h.ctx.SQLBatch.Count(), c.batchKept ? 1u : 0u);
-    if (c.stockCode == "NONE") EXPECT_EQ(in.StockCode + "/" + in.LinkCode, "NONE/KEEP");
+    if (c.stockCode == "NONE") {
+      EXPECT_EQ(in.StockCode + "/" + in.LinkCode, "NONE/KEEP");
+    }
     for (const char* table : {"STKMaster", "STKPrice", "SvrTrig", "SYSAUDIT"}) EXPECT_EQ(hq.Count(table), 0) << table;
     EXPECT_TRUE(hq.h.ui.errors.empty());
   }
