@@ -448,9 +448,9 @@ void sagrv_CompleteOrderStatus(SvrContext& ctx, const std::string& account, cons
     // The stage names the voucher on the order: an order naming this voucher
     // has had it, and one naming a later voucher of the branch had its status
     // decided after this voucher's lines were received.
-    auto order = qshell::pk_ReadHQ(ctx, "SELECT [GRVNo] FROM [PUROrdHdr] WITH (UPDLOCK, HOLDLOCK) WHERE [CO] = " + Q(ctx.CO) +
-                                            " AND [Branch] = " + Q(ctx.CurTrig.Branch) + " AND [Account] = " +
-                                            Q(a.account) + " AND [OrderNo] = " + QI(a.orderNo));
+    auto order = qshell::pk_ReadHQ(ctx, "SELECT [GRVNo] FROM [PUROrdHdr] WITH (UPDLOCK, HOLDLOCK) WHERE [CO] = " +
+                                            Q(ctx.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch) +
+                                            " AND [Account] = " + Q(a.account) + " AND [OrderNo] = " + QI(a.orderNo));
     if (!order.ok) {
       qshell::sg_Log(ctx, failed + order.error);
       return;

@@ -537,8 +537,8 @@ TEST(SupplierPayout, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
     const char* cleanStatus;
   };
   const Case cases[] = {
-      {"the cash office's pay-out settling its GRV's invoice", false, [](ServerFixture& f) { GrvInvoice(f, "SUP1", 60); },
-       "9"},
+      {"the cash office's pay-out settling its GRV's invoice", false,
+       [](ServerFixture& f) { GrvInvoice(f, "SUP1", 60); }, "9"},
       {"a till's pay-out without ledger posting, the invoice under the creditor's main account", true,
        [](ServerFixture& f) {
          f.ctx.ParamTables.par_CO[20] = "N";

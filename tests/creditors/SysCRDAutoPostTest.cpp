@@ -316,7 +316,9 @@ void SeedSettlement(ServerFixture& f, const std::string& txTp) {
 }
 
 struct SettlementFixture : AutoPostFixture {
-  explicit SettlementFixture(const std::string& txTp = "STKGRV") : AutoPostFixture(txTp) { SeedSettlement(*this, txTp); }
+  explicit SettlementFixture(const std::string& txTp = "STKGRV") : AutoPostFixture(txTp) {
+    SeedSettlement(*this, txTp);
+  }
   // TxTp|TxNo|DocNo|DrCr|Amount|VATAmount|Account|SubAccount|Details|RebateNo|RebatePerc|ClaimCode of every row
   // settled against the invoice, in the order written.
   std::string Settled() const {
