@@ -412,7 +412,56 @@ void sagrv_SatusDetails(GrvAuth& a) {
   }
 }
 
+// The order's status is one stage: "C", the line check and a "P" commit
+// together, so the order never stays closed while a line is short, and the
+// lines are read where the status they decide is written.
+void sagrv_OrderStatus(GrvAuth& a, qshell::HqTransaction& orderStatus) {
+  if (sagrv_UpdatePurOrderHdr(a, "C")) {
+    sagrv_SatusDetails(a);
+    if (!orderStatus.Commit())
+      qshell::sg_Log(a.ctx, "[SysSTKAuthGRV - sagrv_AuthGRV] Order status NOT written: " + a.ctx.LastBatchError);
+  }
+}
+
 }  // namespace
+
+void sagrv_CompleteOrderStatus(SvrContext& ctx, const std::string& account, const std::string& txTp,
+                               int64_t grvNo) {
+  GrvAuth a(ctx);
+  a.account = account;
+  a.txTp = txTp;
+  a.grvNo = grvNo;
+  qshell::HqTransaction orderStatus(ctx);
+  const std::string failed = "[SysSTKAuthGRV - sagrv_CompleteOrderStatus] Order status NOT written: ";
+  auto head = qshell::pk_ReadHQ(ctx, "SELECT [OrderNo] FROM STKGRVHead WITH (NOLOCK) WHERE [CO] = " +
+                                         Q(ctx.CurTrig.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch) +
+                                         " AND [Account] = " + Q(account) + " AND [TxTp] = " + Q(txTp) +
+                                         " AND [GRVNo] = " + QI(grvNo));
+  if (!head.ok) {
+    qshell::sg_Log(ctx, failed + head.error);
+    return;
+  }
+  try {
+    if (head.rows.Eof()) return;
+    a.orderNo = head.rows["OrderNo"].AsInteger();
+    if (a.orderNo <= 0) return;
+    // The stage names the voucher on the order: an order naming this voucher
+    // has had it, and one naming a later voucher of the branch had its status
+    // decided after this voucher's lines were received.
+    auto order = qshell::pk_ReadHQ(ctx, "SELECT [GRVNo] FROM [PUROrdHdr] WITH (UPDLOCK, HOLDLOCK) WHERE [CO] = " +
+                                            Q(ctx.CO) + " AND [Branch] = " + Q(ctx.CurTrig.Branch) +
+                                            " AND [Account] = " + Q(a.account) + " AND [OrderNo] = " + QI(a.orderNo));
+    if (!order.ok) {
+      qshell::sg_Log(ctx, failed + order.error);
+      return;
+    }
+    if (order.rows.Eof() || order.rows["GRVNo"].AsInteger() >= grvNo) return;
+  } catch (const qdb::DbError& e) {
+    qshell::sg_Log(ctx, failed + qshell::sg_DbText(e));
+    return;
+  }
+  sagrv_OrderStatus(a, orderStatus);
+}
 
 bool sagrv_AuthGRV(SvrContext& ctx) {
   GrvAuth a(ctx);
@@ -444,15 +493,8 @@ bool sagrv_AuthGRV(SvrContext& ctx) {
   }
   qshell::sg_TriggerDone(ctx, "Transaction Successfull");
   {
-    // The order's status is one stage: "C", the line check and a "P" commit
-    // together, so the order never stays closed while a line is short, and
-    // the lines are read where the status they decide is written.
     qshell::HqTransaction orderStatus(ctx);
-    if (sagrv_UpdatePurOrderHdr(a, "C")) {
-      sagrv_SatusDetails(a);
-      if (!orderStatus.Commit())
-        qshell::sg_Log(ctx, "[SysSTKAuthGRV - sagrv_AuthGRV] Order status NOT written: " + ctx.LastBatchError);
-    }
+    sagrv_OrderStatus(a, orderStatus);
   }
   qshell::sg_Log(ctx, "[SysSTKAuthGRV - sagrv_AuthGRV] Authorising GRV " + which + "....DONE");
   if (WooStockQty::ShopStockPushOn(ctx)) {

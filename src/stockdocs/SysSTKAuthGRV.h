@@ -1,6 +1,9 @@
 #pragma once
 // Goods-received voucher authorisation: the second stage of "STKGRV" and
 // "STKRTD", run on the HQ copy the upload has just written.
+#include <cstdint>
+#include <string>
+
 #include "shell/SvrContext.h"
 
 namespace SysSTKAuthGRV {
@@ -11,5 +14,13 @@ namespace SysSTKAuthGRV {
 // voucher's authorised status. Then the order's status and the shop push.
 // False with the trigger ended "5" and the cause, nothing of the voucher posted.
 bool sagrv_AuthGRV(qshell::SvrContext& ctx);
+
+// The order's status of a voucher HQ authorised, for a delivery that finds it
+// authorised: the status commits after the authorisation, and a process that
+// died in between left it undone. Written as the authorisation writes it,
+// unless the order names this voucher or a later one already. A failure is
+// logged and leaves the trigger's outcome alone, as the authorisation's does.
+void sagrv_CompleteOrderStatus(qshell::SvrContext& ctx, const std::string& account, const std::string& txTp,
+                               int64_t grvNo);
 
 }  // namespace SysSTKAuthGRV

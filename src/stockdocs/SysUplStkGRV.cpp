@@ -16,6 +16,7 @@
 #include "shell/ProcessorKit.h"
 #include "shell/SysGen.h"
 #include "stockdocs/GrvTables.h"
+#include "stockdocs/SysSTKAuthGRV.h"
 
 namespace SysUplStkGRV {
 
@@ -246,6 +247,7 @@ bool sud_Validation(SvrContext& ctx, GrvUpload& up) {
   for (hq.First(); !hq.Eof(); hq.Next()) {
     if (qplat::Trim(hq["GRVStatus"].AsString()) == "C" &&
         qplat::SameText(qplat::Trim(hq["AuthUser"].AsString()), ctx.SvrUser)) {
+      SysSTKAuthGRV::sagrv_CompleteOrderStatus(ctx, ctx.CurTrig.Account, ctx.CurTrig.TxTp, up.hdrGRVNo);
       bool pending = false;
       if (!sud_PostingPending(ctx, up, pending)) return false;
       if (pending) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CrashAtCommit.h"
 #include "support/ServerFixture.h"
 
 using qtest::ServerFixture;
@@ -29,47 +30,52 @@ const std::vector<std::string> kTables = {"POSCOFControlHist", "POSCOFConsolidat
                                           "POSTillHistory",    "POSTillPickUps",        "POSCOFTillCCYTxans",
                                           "POSTillCCYTxans"};
 
+// A day of the cash office at branch 001: a row in each table of the day, two
+// till pick-ups, and two sales journals (the cash office's and the cash
+// sales'), with the ledger links and accounts they post to.
+void SeedDay(ServerFixture& f) {
+  f.Branch(
+      "INSERT INTO POSCOFControlHist (CO, Branch, TranDate, OpenFloat, Cash, Payouts, DTODate, DTOTime, DTOUser, "
+      "DTOMacID) VALUES ('01','001','2024/03/06',500,1000,150,'2024/03/06','18:00:00','COF','BR-MAC');"
+      "INSERT INTO POSCOFConsolidateHist (CO, Branch, TranDate, Cash, FloatVariance, DTOUser) VALUES "
+      "('01','001','2024/03/06',1000,-5,'COF');"
+      "INSERT INTO POSCOFPayOuts (CO, Branch, COFTillNo, DocNo, TxTp, PayoutCode, PayDate, PayTime, Payee, Details, "
+      "Amount, GLAcNo, SAPGLAcNo, DTOUser) VALUES ('01','001','C1','P1','POSCOP','REF','2024/03/06','11:00:00',"
+      "'J O''Brien','Refund',150,'DEBREF','D100','COF');"
+      "INSERT INTO POSCOFDeposits (CO, Branch, COFTillNo, DepositDate, DepositTime, DepositSlipNo, Cash, CBTxRef, "
+      "DTOUser) VALUES ('01','001','C1','2024/03/06','16:00:00','DS1',800,12,'COF');"
+      "INSERT INTO POSCOFPickUps (CO, Branch, COFTillNo, PickUpDate, PickUpTime, Cash, CashUpNo, DTOUser) VALUES "
+      "('01','001','C1','2024/03/06','12:00:00',300,3,'COF');"
+      "INSERT INTO POSCOFTillHist (CO, Branch, COFTillNo, TranDate, Name, Cash, CashUpNo, DTOUser) VALUES "
+      "('01','001','C1','2024/03/06','Office',1000,3,'COF');"
+      "INSERT INTO POSTillHistory (CO, Branch, TillNo, CashUpDate, CashUpNo, Name, Cash, CashCount, VoidCount, "
+      "DTOUser) VALUES ('01','001','T1','2024/03/06',3,'Till 1',700,12,2,'COF');"
+      "INSERT INTO POSTillPickUps (CO, Branch, TillNo, CashUpNo, PickUpDate, PickUpTime, Cash, DTOUser) VALUES "
+      "('01','001','T1',3,'2024/03/06','10:00:00',200,'COF'),('01','001','T1',3,'2024/03/06','14:00:00',100,'COF');"
+      "INSERT INTO POSCOFTillCCYTxans (CO, Branch, COFTillNo, TxTp, TxNo, TranDate, TranTime, CCYCode, CCYRate, "
+      "CCYAmount) VALUES ('01','001','C1','POSCCY',1,'2024/03/06','13:00:00','USD',18.5,20);"
+      "INSERT INTO POSTillCCYTxans (CO, Branch, TillNo, TxTp, TxNo, TranDate, TranTime, CCYCode, CCYRate, "
+      "CCYAmount) VALUES ('01','001','T1','POSCCY',2,'2024/03/06','13:30:00','USD',18.5,10);"
+      "INSERT INTO GLGSalesPosting (CO, Branch, SourceBranch, TranDate, TxTp, Details, Cash, DTOUser) VALUES "
+      "('01','001','001','2024/03/06','POSCOG','Day 06',1000,'COF');"
+      "INSERT INTO GLGSalesPosting (CO, Branch, SourceBranch, TranDate, TxTp, Details, TotalIncl, TotalExcl, "
+      "TotalVAT, TotalCost, DTOUser) VALUES ('01','001','001','2024/03/06','POSCSH','Sales 06',115,100,15,60,'COF');");
+  f.Hq("INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',41);"
+       "INSERT INTO SYSTender (CO, TenderType, TenderDesc, GLAcNo) VALUES ('01','CA','Cash',8400);"
+       "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, AmountType, DrCr) VALUES "
+       "('01','POSCSH',8000,'I','D'),('01','POSCSH',3000,'E','C'),('01','POSCSH',9500,'T','C'),"
+       "('01','POSCSH',5000,'C','D'),('01','POSCSH',1400,'C','C');");
+  auto& p = f.ctx.ParamTables;
+  p.par_CO[1] = "15";
+  p.par_CO[91] = "N";
+  p.par_GLG[1] = "9500";
+  p.par_GLG[6] = "8000";
+  for (int n : {24, 25, 26, 27}) p.par_GLG[n] = std::to_string(8476 + n);
+}
+
 class CashOfficeDay : public ::testing::Test {
  protected:
-  void SetUp() override {
-    f.Branch(
-        "INSERT INTO POSCOFControlHist (CO, Branch, TranDate, OpenFloat, Cash, Payouts, DTODate, DTOTime, DTOUser, "
-        "DTOMacID) VALUES ('01','001','2024/03/06',500,1000,150,'2024/03/06','18:00:00','COF','BR-MAC');"
-        "INSERT INTO POSCOFConsolidateHist (CO, Branch, TranDate, Cash, FloatVariance, DTOUser) VALUES "
-        "('01','001','2024/03/06',1000,-5,'COF');"
-        "INSERT INTO POSCOFPayOuts (CO, Branch, COFTillNo, DocNo, TxTp, PayoutCode, PayDate, PayTime, Payee, Details, "
-        "Amount, GLAcNo, SAPGLAcNo, DTOUser) VALUES ('01','001','C1','P1','POSCOP','REF','2024/03/06','11:00:00',"
-        "'J O''Brien','Refund',150,'DEBREF','D100','COF');"
-        "INSERT INTO POSCOFDeposits (CO, Branch, COFTillNo, DepositDate, DepositTime, DepositSlipNo, Cash, CBTxRef, "
-        "DTOUser) VALUES ('01','001','C1','2024/03/06','16:00:00','DS1',800,12,'COF');"
-        "INSERT INTO POSCOFPickUps (CO, Branch, COFTillNo, PickUpDate, PickUpTime, Cash, CashUpNo, DTOUser) VALUES "
-        "('01','001','C1','2024/03/06','12:00:00',300,3,'COF');"
-        "INSERT INTO POSCOFTillHist (CO, Branch, COFTillNo, TranDate, Name, Cash, CashUpNo, DTOUser) VALUES "
-        "('01','001','C1','2024/03/06','Office',1000,3,'COF');"
-        "INSERT INTO POSTillHistory (CO, Branch, TillNo, CashUpDate, CashUpNo, Name, Cash, CashCount, VoidCount, "
-        "DTOUser) VALUES ('01','001','T1','2024/03/06',3,'Till 1',700,12,2,'COF');"
-        "INSERT INTO POSTillPickUps (CO, Branch, TillNo, CashUpNo, PickUpDate, PickUpTime, Cash, DTOUser) VALUES "
-        "('01','001','T1',3,'2024/03/06','10:00:00',200,'COF'),('01','001','T1',3,'2024/03/06','14:00:00',100,'COF');"
-        "INSERT INTO POSCOFTillCCYTxans (CO, Branch, COFTillNo, TxTp, TxNo, TranDate, TranTime, CCYCode, CCYRate, "
-        "CCYAmount) VALUES ('01','001','C1','POSCCY',1,'2024/03/06','13:00:00','USD',18.5,20);"
-        "INSERT INTO POSTillCCYTxans (CO, Branch, TillNo, TxTp, TxNo, TranDate, TranTime, CCYCode, CCYRate, "
-        "CCYAmount) VALUES ('01','001','T1','POSCCY',2,'2024/03/06','13:30:00','USD',18.5,10);"
-        "INSERT INTO GLGSalesPosting (CO, Branch, SourceBranch, TranDate, TxTp, Details, Cash, DTOUser) VALUES "
-        "('01','001','001','2024/03/06','POSCOG','Day 06',1000,'COF');"
-        "INSERT INTO GLGSalesPosting (CO, Branch, SourceBranch, TranDate, TxTp, Details, TotalIncl, TotalExcl, "
-        "TotalVAT, TotalCost, DTOUser) VALUES ('01','001','001','2024/03/06','POSCSH','Sales 06',115,100,15,60,'COF');");
-    f.Hq("INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',41);"
-         "INSERT INTO SYSTender (CO, TenderType, TenderDesc, GLAcNo) VALUES ('01','CA','Cash',8400);"
-         "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, AmountType, DrCr) VALUES "
-         "('01','POSCSH',8000,'I','D'),('01','POSCSH',3000,'E','C'),('01','POSCSH',9500,'T','C'),"
-         "('01','POSCSH',5000,'C','D'),('01','POSCSH',1400,'C','C');");
-    auto& p = f.ctx.ParamTables;
-    p.par_CO[1] = "15";
-    p.par_CO[91] = "N";
-    p.par_GLG[1] = "9500";
-    p.par_GLG[6] = "8000";
-    for (int n : {24, 25, 26, 27}) p.par_GLG[n] = std::to_string(8476 + n);
-  }
+  void SetUp() override { SeedDay(f); }
 
   int64_t Day(const std::string& day = kDay) { return f.AddTrigger("POSCOF", {{"StockCode", day}}); }
 
@@ -296,3 +302,31 @@ TEST_F(CashOfficeDay, NoJournalsAtTheBranch) {
 }
 
 }  // namespace
+
+// The server killed after any commit of the day: its tables, its till
+// pick-ups, its journals' copy and each journal's posting. The next delivery
+// leaves HQ as one clean run does, each journal posted once.
+TEST(CashOfficeDayCrash, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  struct Case {
+    const char* name;
+    bool sentBefore;  // the day was sent and posted before the branch changed it
+  };
+  for (const Case c : {Case{"the day", false}, Case{"the day changed after its journals were posted", true}}) {
+    SCOPED_TRACE(c.name);
+    qtest::ExpectCompleteAfterACrashAtEveryCommit([&](ServerFixture& f) {
+      SeedDay(f);
+      if (c.sentBefore) {
+        const auto first = f.AddTrigger("POSCOF", {{"StockCode", kDay}});
+        f.RunCycle();
+        EXPECT_EQ(f.Status(first), "9") << f.Message(first);
+        // More cash, a pick-up undone and a cash movement journal the day did not have.
+        f.Branch("UPDATE POSCOFControlHist SET Cash = 1100;"
+                 "DELETE FROM POSTillPickUps WHERE PickUpTime = '14:00:00';"
+                 "INSERT INTO GLGSalesPosting (CO, Branch, SourceBranch, TranDate, TxTp, Details, Cash, ContraGL, "
+                 "RefNo4, DTOUser) VALUES ('01','001','001','2024/03/06','POSCPC','Cash in',50,8600,'CASHIN','COF')");
+        f.Hq("INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, AmountType, DrCr) VALUES ('01','POSCPC',8000,'I','D')");
+      }
+      return qtest::CrashRun::OwnBranch(f, f.AddTrigger("POSCOF", {{"StockCode", kDay}}));
+    });
+  }
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Formats.h"
+#include "support/CrashAtCommit.h"
 #include "support/ServerFixture.h"
 
 using qplat::Q;
@@ -12,9 +13,10 @@ using qtest::ServerFixture;
 
 namespace {
 
-struct RefundDay : ServerFixture {
-  RefundDay() {
-    Hq("INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','001','DEB','DEBTXN',500),"
+// The debtor series of branches 001 and 000, the ledger accounts and links of
+// the refund, and debtors' account 1100 (GL parameter 18); ledger posting off.
+void SeedRefunds(ServerFixture& f) {
+  f.Hq("INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','001','DEB','DEBTXN',500),"
        "('01','000','DEB','DEBTXN',700),('01','','GLG','GLGTRC',41);"
        "INSERT INTO SYSParameter (CO, Branch, ModCode, UserCode, ParamNo, ParamValue) VALUES "
        "('01','001','GLG','',18,'1100');"
@@ -22,20 +24,30 @@ struct RefundDay : ServerFixture {
        "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES "
        "('01','POSCDR',1100,'D','I'),('01','POSCDR',8400,'C','I');"
        "UPDATE SysAP SET APActive = 'Y', APOpen = 'Y';");
-    ctx.ParamTables.par_CO[20] = "N";
-  }
+  f.ctx.ParamTables.par_CO[20] = "N";
+}
 
-  // A cash-office pay-out to a debtor, as the cash-office day left it at HQ.
-  void Payout(const std::string& docNo, double amount = 150, const std::string& payDate = "2024/02/20") {
-    Hq("INSERT INTO POSCOFPayOuts (CO, Branch, COFTillNo, DocNo, TxTp, PayoutCode, PayDate, Payee, Details, Reference, "
+// A cash-office pay-out to a debtor, as the cash-office day left it at HQ.
+void RefundPayout(ServerFixture& f, const std::string& docNo, double amount = 150,
+                  const std::string& payDate = "2024/02/20") {
+  f.Hq("INSERT INTO POSCOFPayOuts (CO, Branch, COFTillNo, DocNo, TxTp, PayoutCode, PayDate, Payee, Details, Reference, "
        "Amount, GLAcNo, SAPGLAcNo, DTODate, DTOTime, DTOUser, DTOMacID) VALUES ('01','001','C1'," + Q(docNo) +
        ",'POSCOP','REFUND'," + Q(payDate) + ",'Mr D','Refund to D100','RF1'," + qplat::FloatToStr(amount) +
        ",'DEBPAY','D100','2024/02/20','11:00:01','CASHIER','COFMAC')");
+}
+
+int64_t RefundTrigger(ServerFixture& f, const std::string& payDate = "2024/02/20") {
+  return f.AddTrigger("POSCDR", {{"Description1", payDate}, {"LinkCode", "REFUND"}, {"StockCode", "DEBPAY"}});
+}
+
+struct RefundDay : ServerFixture {
+  RefundDay() { SeedRefunds(*this); }
+
+  void Payout(const std::string& docNo, double amount = 150, const std::string& payDate = "2024/02/20") {
+    RefundPayout(*this, docNo, amount, payDate);
   }
 
-  int64_t Trigger(const std::string& payDate = "2024/02/20") {
-    return AddTrigger("POSCDR", {{"Description1", payDate}, {"LinkCode", "REFUND"}, {"StockCode", "DEBPAY"}});
-  }
+  int64_t Trigger(const std::string& payDate = "2024/02/20") { return RefundTrigger(*this, payDate); }
 
   std::string DebTxans() {
     return HqScalar("SELECT group_concat(Branch || '|' || Account || '|' || TxNo || '|' || DocNo || '|' || TxTp || '|' || "
@@ -184,3 +196,22 @@ TEST(CashOfficeDebtorRefund, TheDebtorSharingBranchKeysRowAndNumber) {
 }
 
 }  // namespace
+
+// The server killed after any commit of the refund's posting: the next
+// delivery leaves HQ as one clean run does, the pay-out posted once and the
+// debtor's balances rebuilt. The debtor transaction's number (the row's and
+// its ledger lines' document number too) and the ledger trace the row names
+// come from counters that a killed run may have used up.
+TEST(CashOfficeDebtorRefund, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  for (const char* ledger : {"N", "Y"}) {
+    SCOPED_TRACE(std::string("ledger posting ") + ledger);
+    qtest::ExpectCompleteAfterACrashAtEveryCommit(
+        [&](ServerFixture& f) {
+          SeedRefunds(f);
+          f.ctx.ParamTables.par_CO[20] = ledger;
+          RefundPayout(f, "7001");
+          return qtest::CrashRun::OwnBranch(f, RefundTrigger(f));
+        },
+        {"DEBTxan.TxNo", "DEBTxan.DocNo", "DEBTxan.Gltrace", "GLGAccTxans.DocNo"});
+  }
+}

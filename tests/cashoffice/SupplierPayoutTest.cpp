@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
 #include <utility>
 
 #include "platform/Formats.h"
+#include "support/CrashAtCommit.h"
 #include "support/ServerFixture.h"
 
 using qplat::Q;
@@ -25,44 +27,61 @@ void RawExec(const std::string& path, const std::string& sql) {
   ASSERT_EQ(rc, SQLITE_OK) << (err ? err : "");
 }
 
-struct Payouts : ServerFixture {
-  Payouts() {
-    Hq("INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','001','CRD','TXNO',300),"
+// The creditor series of branch 001, the ledger account of payments, cash on
+// hand 8400; ledger posting on.
+void SeedPayouts(ServerFixture& f) {
+  f.Hq("INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','001','CRD','TXNO',300),"
        "('01','','GLG','GLGTRC',41);"
        "INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',2000,'Creditors'),('01',8400,'Cash');"
        "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES ('01','CRDPMC',2000,'D','I');");
-    ctx.ParamTables.par_CO[20] = "Y";
-    ctx.ParamTables.par_CO[91] = "N";
-    ctx.ParamTables.par_GLG[6] = "8400";
-  }
+  f.ctx.ParamTables.par_CO[20] = "Y";
+  f.ctx.ParamTables.par_CO[91] = "N";
+  f.ctx.ParamTables.par_GLG[6] = "8400";
+}
 
-  // The GRV's invoice of a creditor, as the GRV auto-posting leaves it.
-  void Invoice(const std::string& account, double balance, int64_t grvNo = 7001) {
-    Hq("INSERT INTO CRDTXANS (CO, Branch, Account, SourceBranch, TxNo, TranDate, TxTp, DocNo, GRVNo, AP, Amount, "
+// The GRV's invoice of a creditor, as the GRV auto-posting leaves it.
+void GrvInvoice(ServerFixture& f, const std::string& account, double balance, int64_t grvNo = 7001) {
+  f.Hq("INSERT INTO CRDTXANS (CO, Branch, Account, SourceBranch, TxNo, TranDate, TxTp, DocNo, GRVNo, AP, Amount, "
        "DrCr, Balance, PaidAmount) VALUES ('01','001'," + Q(account) + ",'001',900,'2024/03/01','CRDINV','INV1'," +
        std::to_string(grvNo) + ",100," + qplat::FloatToStr(balance) + ",'C'," + qplat::FloatToStr(balance) + ",0)");
-  }
+}
 
-  // A supplier pay-out at the branch, from the cash office or (till) a till.
-  void Payout(bool till, const std::string& docNo, double amount, int64_t grvNo = 7001,
-              const std::string& account = "SUP1") {
-    if (till)
-      Branch("INSERT INTO POSPayOuts (CO, Branch, TillNo, CashupNo, DocNo, TxTp, PayoutCode, PayDate, Paytime, Payee, "
+// A supplier pay-out at the branch, from the cash office or (till) a till.
+void SupplierPayout(ServerFixture& f, bool till, const std::string& docNo, double amount, int64_t grvNo = 7001,
+                    const std::string& account = "SUP1") {
+  if (till)
+    f.Branch("INSERT INTO POSPayOuts (CO, Branch, TillNo, CashupNo, DocNo, TxTp, PayoutCode, PayDate, Paytime, Payee, "
              "Details, Reference, Amount, GLAcNo, SAPGLAcNo, GRVNo, DTODate, DTOTime, DTOUser, DTOMacID) VALUES "
              "('01','001','T1',4," + Q(docNo) + ",'POSCOP','CRDPMC','2024/03/06','15:00:00','Supplier',"
              "'Paid supplier','REF1'," + qplat::FloatToStr(amount) + ",'SUPPAY'," + Q(account) + "," +
              std::to_string(grvNo) + ",'2024/03/06','15:00:01','CASHIER','TILLMAC')");
-    else
-      Branch("INSERT INTO POSCOFPayOuts (CO, Branch, COFTillNo, DocNo, TxTp, PayoutCode, PayDate, PayTime, Payee, "
+  else
+    f.Branch("INSERT INTO POSCOFPayOuts (CO, Branch, COFTillNo, DocNo, TxTp, PayoutCode, PayDate, PayTime, Payee, "
              "Details, Reference, Amount, GLAcNo, SAPGLAcNo, GRVNo, CCYCode, DTODate, DTOTime, DTOUser, DTOMacID) "
              "VALUES ('01','001','C1'," + Q(docNo) + ",'POSCOP','PURCH','2024/03/06','15:00:00','Supplier',"
              "'Paid supplier','REF1'," + qplat::FloatToStr(amount) + ",'SUPPAY'," + Q(account) + "," +
              std::to_string(grvNo) + ",'ZAR','2024/03/06','15:00:00','CASHIER','COFMAC')");
+}
+
+int64_t PayoutTrigger(ServerFixture& f, bool till, const std::string& docNo, const std::string& account = "SUP1") {
+  return f.AddTrigger(till ? "POSTSP" : "POSCSP",
+                      {{"Description1", "2024/03/06"}, {"DocNo", docNo}, {"Account", account}});
+}
+
+struct Payouts : ServerFixture {
+  Payouts() { SeedPayouts(*this); }
+
+  void Invoice(const std::string& account, double balance, int64_t grvNo = 7001) {
+    GrvInvoice(*this, account, balance, grvNo);
+  }
+
+  void Payout(bool till, const std::string& docNo, double amount, int64_t grvNo = 7001,
+              const std::string& account = "SUP1") {
+    SupplierPayout(*this, till, docNo, amount, grvNo, account);
   }
 
   int64_t Trigger(bool till, const std::string& docNo, const std::string& account = "SUP1") {
-    return AddTrigger(till ? "POSTSP" : "POSCSP",
-                      {{"Description1", "2024/03/06"}, {"DocNo", docNo}, {"Account", account}});
+    return PayoutTrigger(*this, till, docNo, account);
   }
 
   std::string Payment(const std::string& docNo = "SP1") {
@@ -503,3 +522,44 @@ TEST(TillDisbursement, Failures) {
 }
 
 }  // namespace
+
+// The server killed after any commit of a supplier pay-out: its posting, its
+// creditor's balances, its allocation to the GRV's invoice and the balances
+// again; an allocation still waiting for the invoice ends the trigger "5".
+// The next delivery leaves HQ as one clean run does, the payment posted and
+// allocated once. The payment's transaction number (the
+// allocations name it too) comes from a counter a killed run may have used up.
+TEST(SupplierPayout, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  struct Case {
+    const char* name;
+    bool till;
+    std::function<void(ServerFixture&)> setup;
+    const char* cleanStatus;
+  };
+  const Case cases[] = {
+      {"the cash office's pay-out settling its GRV's invoice", false,
+       [](ServerFixture& f) { GrvInvoice(f, "SUP1", 60); }, "9"},
+      {"a till's pay-out without ledger posting, the invoice under the creditor's main account", true,
+       [](ServerFixture& f) {
+         f.ctx.ParamTables.par_CO[20] = "N";
+         f.Hq("INSERT INTO CRDMaster (CO, Branch, Account, Name, MainAccount) VALUES "
+              "('01','001','SUP1','Branch store','SUPM')");
+         GrvInvoice(f, "SUPM", 60);
+       },
+       "9"},
+      {"a pay-out whose GRV's invoice HQ does not hold yet", false, [](ServerFixture&) {}, "5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qtest::ExpectCompleteAfterACrashAtEveryCommit(
+        [&](ServerFixture& f) {
+          SeedPayouts(f);
+          c.setup(f);
+          SupplierPayout(f, c.till, "SP1", 100);
+          auto run = qtest::CrashRun::OwnBranch(f, PayoutTrigger(f, c.till, "SP1"));
+          run.cleanStatus = c.cleanStatus;
+          return run;
+        },
+        {"CRDTXANS.TxNo", "CrdTxanDetails.Txno", "CrdTxanDetails.SourceTxNo"});
+  }
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CrashAtCommit.h"
 #include "support/ServerFixture.h"
 
 using qtest::ServerFixture;
@@ -254,6 +255,24 @@ TEST_F(PostedClaim, AFailingBatchLeavesNoneOfTheSets) {
   EXPECT_NE(f.Message(id).find("ledger refused"), std::string::npos);
   EXPECT_EQ(Counts(), "0/0/0/0/0/0");
   EXPECT_EQ(f.HqCount("CRDBalances"), 0);
+}
+
+// The server killed after any commit of the posted claim's copy: the claim,
+// then the balances of its creditor and of the main account. The next
+// delivery leaves HQ as one clean run does, each set copied once.
+TEST(PostedClaimCopy, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  for (const bool uploaded : {false, true}) {
+    SCOPED_TRACE(uploaded ? "the claim uploaded before" : "the claim new at HQ");
+    qtest::ExpectCompleteAfterACrashAtEveryCommit([&](ServerFixture& f) {
+      SeedPostedClaim(f);
+      if (uploaded) {
+        const auto claim = f.AddTrigger("CRDCLM", ClaimTrigger());
+        f.RunCycle();
+        EXPECT_EQ(f.Status(claim), "9") << f.Message(claim);
+      }
+      return qtest::CrashRun::OwnBranch(f, f.AddTrigger("CRDCLI", ClaimTrigger()));
+    });
+  }
 }
 
 // Another document of the claim's number is not the claim's: the voucher 77

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CrashAtCommit.h"
 #include "support/SecondBranch.h"
 #include "support/ServerFixture.h"
 
@@ -20,12 +21,11 @@ namespace {
 // Supplier SUP1 (terms: 30 days from the invoice, posted automatically) under
 // the creditor branch 000; a voucher of 1000 + 150 VAT with a freight charge
 // of 100 not costed into stock; the ledger links of invoices and credit notes.
-struct AutoPostFixture : ServerFixture {
-  explicit AutoPostFixture(const std::string& txTp = "STKGRV") : txTp(txTp) {
-    ctx.ParamTables.par_CO[89] = "Y";
-    ctx.ParamTables.par_CO[20] = "Y";
-    ctx.ParamTables.par_CO[1] = "15";
-    Hq("UPDATE SysBrShare SET SHCRD = '000';"
+void SeedAutoPost(ServerFixture& f, const std::string& txTp) {
+  f.ctx.ParamTables.par_CO[89] = "Y";
+  f.ctx.ParamTables.par_CO[20] = "Y";
+  f.ctx.ParamTables.par_CO[1] = "15";
+  f.Hq("UPDATE SysBrShare SET SHCRD = '000';"
        "INSERT INTO CRDMaster (CO, Branch, Account, Name, TermFrom, TermFromValue, GRVAutoGLog) VALUES "
        "('01','000','SUP1','Supplier One','I',30,'Y');"
        "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','000','CRD','TXNO',500),"
@@ -39,8 +39,8 @@ struct AutoPostFixture : ServerFixture {
        "('01','STKGRC','FRT','Freight',7100000);"
        "INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, Units, CostDecimal) VALUES "
        "('01','001','ITEM1','',1,2)");
-    const std::string key = "'01','001','SUP1','" + txTp + "',55";
-    Branch("INSERT INTO STKGRVHead (CO, Branch, Account, TxTp, GRVNo, GRVDate, DocNo, DocDate, PostDate, "
+  const std::string key = "'01','001','SUP1','" + txTp + "',55";
+  f.Branch("INSERT INTO STKGRVHead (CO, Branch, Account, TxTp, GRVNo, GRVDate, DocNo, DocDate, PostDate, "
            "DocTotalIncl, DocTotalExcl, DocTax, WH) VALUES (" + key +
            ",'2024/03/07','INV77','2024/01/15','2024/03/07',1150,1000,150,'W1');"
            "INSERT INTO STKGRVDetl (CO, Branch, Account, TxTp, GRVNo, LineNo, StockCode, StockType, Units, RecvQty, "
@@ -52,7 +52,10 @@ struct AutoPostFixture : ServerFixture {
            "Costed) VALUES (" + key + ",'FRT','Freight in',100,115,15,'N');"
            "INSERT INTO STKGLog (CO, Branch, Account, TxTp, GRVNo, GRVType) VALUES (" + key + "," +
            (txTp == "STKGRV" ? "'G'" : "'R'") + ")");
-  }
+}
+
+struct AutoPostFixture : ServerFixture {
+  explicit AutoPostFixture(const std::string& txTp = "STKGRV") : txTp(txTp) { SeedAutoPost(*this, txTp); }
   int64_t Send() { return AddTrigger(txTp, {{"Account", "SUP1"}, {"DocNo", "55"}}); }
   std::string Ledger() const {
     return HqScalar("SELECT group_concat(GLAccNo || ':' || DrCr || ':' || Amount, ' ') FROM "
@@ -280,10 +283,9 @@ namespace {
 // 1 % monthly line, not settled at invoice time but lowering the base), and a
 // tonnage line; a non-costed header discount of 50 + 7.50 VAT; the branch's
 // tonnage rebate of 10 + 1.50 VAT; one damages claim of 40 + 6 VAT. Each code
-// has its own account for the contra line.
-struct SettlementFixture : AutoPostFixture {
-  explicit SettlementFixture(const std::string& txTp = "STKGRV") : AutoPostFixture(txTp) {
-    Hq("INSERT INTO SysTax (TaxCode, TaxRate) VALUES ('S',15);"
+// has its own account for the contra line. Seeded on the voucher of SeedAutoPost.
+void SeedSettlement(ServerFixture& f, const std::string& txTp) {
+  f.Hq("INSERT INTO SysTax (TaxCode, TaxRate) VALUES ('S',15);"
        "INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',7200000,'Discount received'),"
        "('01',7300000,'Claims'),('01',7310000,'Damages'),('01',7400000,'Rebates'),('01',7410000,'Tonnage');"
        "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES "
@@ -306,11 +308,16 @@ struct SettlementFixture : AutoPostFixture {
        "('01','DMG','Damaged goods','N','7310000');"
        "INSERT INTO CRDClaimHdr (CO, Branch, Account, SourceBranch, ClaimNo, GRVNo, ClaimCode, GLAcNo, TotalExcl, "
        "TotalIncl, VATAmount) VALUES ('01','000','SUP1','001',3001,55,'DMG','7300000',40,46,6)");
-    Branch("UPDATE STKGRVHead SET TonnageRebExcl = 10, TonnageRebIncl = 11.5;"
+  f.Branch("UPDATE STKGRVHead SET TonnageRebExcl = 10, TonnageRebIncl = 11.5;"
            "UPDATE STKGRVDetl SET RecvTaxCode = 'S', RecvPrice = 100, RecvTotal = 1000;"
            "INSERT INTO STKGRVHDisc (CO, Branch, Account, TxTp, GRVNo, SeqNo, Code, Description, DiscValue, "
            "Discount, DiscountIncl, Costed) VALUES ('01','001','SUP1','" + txTp +
            "',55,1,'EPD','Early payment',5,50,57.5,'N')");
+}
+
+struct SettlementFixture : AutoPostFixture {
+  explicit SettlementFixture(const std::string& txTp = "STKGRV") : AutoPostFixture(txTp) {
+    SeedSettlement(*this, txTp);
   }
   // TxTp|TxNo|DocNo|DrCr|Amount|VATAmount|Account|SubAccount|Details|RebateNo|RebatePerc|ClaimCode of every row
   // settled against the invoice, in the order written.
@@ -852,5 +859,36 @@ TEST(GrvSettlement, FailuresPostNothing) {
     EXPECT_EQ(f.HqCount("GLGAccTxans"), 0);
     EXPECT_EQ(f.ClaimStatus(), "");
     EXPECT_EQ(f.HqScalar("SELECT PostDate FROM STKGLog"), "");
+  }
+}
+
+// The server killed after any commit of the voucher's upload, authorisation
+// and posting: the next delivery leaves HQ as one clean run does. The
+// creditor transaction numbers come from a counter that a killed run may
+// have used up; a re-delivery posts under the next ones.
+TEST(GrvAutoPost, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  struct Case {
+    const char* name;
+    const char* txTp;
+    bool order;
+  };
+  for (const Case c : {Case{"a voucher against an order, its claim and rebates settled", "STKGRV", true},
+                       Case{"a return to supplier", "STKRTD", false}}) {
+    SCOPED_TRACE(c.name);
+    qtest::ExpectCompleteAfterACrashAtEveryCommit(
+        [&](ServerFixture& f) {
+          SeedAutoPost(f, c.txTp);
+          SeedSettlement(f, c.txTp);
+          if (c.order) {
+            f.Hq("INSERT INTO PUROrdHdr (CO, Branch, Account, OrderNo, Status) VALUES ('01','001','SUP1',900,'O');"
+                 "INSERT INTO PUROrdDet (CO, Branch, Account, OrderNo, StockCode, LinkCode, Quantity, BalQty) "
+                 "VALUES ('01','001','SUP1',900,'ITEM1','',12,12)");
+            f.Branch("UPDATE STKGRVHead SET OrderNo = 900");
+          } else {
+            f.Branch("DELETE FROM STKGRVHChg");
+          }
+          return qtest::CrashRun::OwnBranch(f, f.AddTrigger(c.txTp, {{"Account", "SUP1"}, {"DocNo", "55"}}));
+        },
+        {"CRDTXANS.TxNo", "CrdTxanDetails.Txno", "CrdTxanDetails.SourceTxNo"});
   }
 }

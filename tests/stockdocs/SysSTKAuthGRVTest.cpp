@@ -6,6 +6,7 @@
 
 #include "GrvFixture.h"
 #include "platform/Formats.h"
+#include "support/CrashAtCommit.h"
 #include "support/MockShop.h"
 #include "support/SecondBranch.h"
 
@@ -419,5 +420,60 @@ TEST(GrvAuthorisation, AVoucherReceivesItsOwnBranchsOrder) {
     // The statistics, kept under the stock-sharing branch, on the day of 002's movement.
     EXPECT_EQ(f.HqRows("SELECT Branch, Period, DayNo, GRVQty FROM STKDailyStats"),
               (qtest::Rows{{"001", "100", "5", "2"}}));
+  }
+}
+
+// The server killed after any commit of a voucher against an order, without
+// a creditor posting: the next delivery, refused as already uploaded, still
+// leaves the order's status as one clean run does.
+TEST(GrvAuthorisation, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  for (const char* ordered : {"3", "2"}) {
+    SCOPED_TRACE(std::string("packs ordered: ") + ordered);
+    qtest::ExpectCompleteAfterACrashAtEveryCommit([&](ServerFixture& f) {
+      SeedItem(f);
+      SeedOrder(f, ordered);
+      Voucher v;
+      v.header = {{"OrderNo", "900"}, {"WH", "W1"}};
+      v.lines = {Line()};
+      v.snapshots = {Snapshot()};
+      return qtest::CrashRun::OwnBranch(f, Send(f, v));
+    });
+  }
+}
+
+// A delivery that finds the voucher authorised but its order's status never
+// written (the process died between the two) writes it; an order that names
+// the voucher, or a later one of the branch, has had its status decided and
+// is left as it is.
+TEST(GrvAuthorisation, AnAuthorisedVoucherSentAgainCompletesItsOrdersStatus) {
+  struct Case {
+    const char* name;
+    const char* orderBefore;  // Status, GRVNo of the order when the voucher comes again
+    const char* orderAfter;
+  };
+  for (const Case c : {Case{"status never written", "'O', 0", "P:55"},
+                       Case{"an earlier voucher's status", "'P', 54", "P:55"},
+                       Case{"this voucher's status", "'C', 55", "C:55"},
+                       Case{"a later voucher's status", "'C', 56", "C:56"}}) {
+    SCOPED_TRACE(c.name);
+    ServerFixture f;
+    SeedItem(f);
+    SeedOrder(f, "3");
+    Voucher v;
+    v.header = {{"OrderNo", "900"}, {"WH", "W1"}};
+    v.lines = {Line()};
+    v.snapshots = {Snapshot()};
+    const auto id = Send(f, v);
+    f.RunCycle();
+    ASSERT_EQ(f.Status(id), "9") << f.Message(id);
+    f.Hq(std::string("UPDATE PUROrdHdr SET (Status, GRVNo) = (") + c.orderBefore + ")");
+    const std::string lines = f.HqScalar("SELECT RecvQty || ':' || BalQty FROM PUROrdDet");
+
+    f.Branch("UPDATE SvrTrig SET Status = '0' WHERE RecID = " + std::to_string(id));
+    f.RunCycle();
+    EXPECT_EQ(f.Status(id), "5");
+    EXPECT_EQ(f.Message(id), "[SysUploadStkGRV - sud_Validation]- Document Already Uploaded");
+    EXPECT_EQ(f.HqScalar("SELECT Status || ':' || GRVNo FROM PUROrdHdr"), c.orderAfter);
+    EXPECT_EQ(f.HqScalar("SELECT RecvQty || ':' || BalQty FROM PUROrdDet"), lines);
   }
 }
