@@ -13,6 +13,7 @@
 #include "records/DocNoCut.h"
 #include "records/FirstHeldRows.h"
 #include "posting/DocRowWrite.h"
+#include "posting/SysWriteSvrTrig.h"
 #include "records/RowCopy.h"
 #include "shell/ProcessorKit.h"
 
@@ -290,6 +291,18 @@ bool sud_Check_InterCompany(SvrContext& ctx, DocUpload& up) {
     t.CreateTime = qshell::sg_Time();
     t.CreateUser = ctx.SvrUser;
     t.CreateMacID = ctx.MacID;
+    // The document comes again after this batch committed (a write-back lost,
+    // a process killed before the posting): a branch's copy still pending
+    // serves, as a re-broadcast's does.
+    const auto pending =
+        qshell::pk_ReadHQ(ctx, qpost::swst_PendingTwinsSQL(t) + " AND [Branch] = " + Q(t.Branch));
+    if (!pending.ok) {
+      const std::string reading = "[SysUploadDoc - sud_Check_InterCompany] Error Reading SvrTrig";
+      qshell::sg_Log(ctx, reading + "\r" + pending.error);
+      qshell::sg_ClearSQL(ctx);
+      return qshell::sg_TriggerFailed(ctx, reading, pending.error);
+    }
+    if (!pending.rows.Eof()) continue;
     if (!qshell::pk_AddRecordRow(ctx, t, [&](const std::string& result) {
           qshell::sg_Log(ctx, what + "\r" + result);
           qshell::sg_ClearSQL(ctx);
@@ -297,6 +310,7 @@ bool sud_Check_InterCompany(SvrContext& ctx, DocUpload& up) {
         }))
       return false;
   }
+  if (ctx.SQLBatch.Empty()) return true;
   return qshell::pk_ExecBatch(ctx, what);
 }
 
