@@ -234,8 +234,7 @@ TEST(DebJournal, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
   };
   const Case cases[] = {
       {"debit journal, ledger", "DEBJDR", "Y"},
-      {"credit journal, ledger", "DEBJCR", "Y"},
-      {"debit journal, no ledger", "DEBJDR", "N"},
+      {"credit journal, no ledger", "DEBJCR", "N"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

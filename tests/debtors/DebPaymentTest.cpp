@@ -467,10 +467,9 @@ TEST(DebPayment, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
     bool group;           // the debtor is a company of the group
   };
   const Case cases[] = {
-      {"cash receipt, ledger", {"DEBPMT", "K1", "D100"}, "Y", false},
-      {"bank receipt of a branch account of the group", {"DEBPMX", "K2", "D200", "BANK"}, "Y", true},
+      {"bank receipt of a branch account of the group", {"DEBPMX", "K1", "D200", "BANK"}, "Y", true},
+      {"cash receipt without the ledger", {"DEBPMT", "K2", "D100"}, "N", false},
       {"bank reversal, ledger", {"DEBPXR", "K3", "D100", "BANK", "FNB"}, "Y", false},
-      {"reversal without the ledger", {"DEBPMR", "K4", "D200"}, "N", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

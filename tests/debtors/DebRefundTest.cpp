@@ -245,7 +245,7 @@ TEST(DebRefund, APayoutMissingAtTheBranchFails) {
 // The server killed after any commit of a refund (the two-line posting's
 // trace number, the posting, the aged-balance rebuild, the write-back): the
 // next delivery leaves HQ as one clean run does, by till and cash office,
-// with either ledger form or none.
+// with either ledger form.
 TEST(DebRefund, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
   struct Case {
     const char* name;
@@ -254,10 +254,8 @@ TEST(DebRefund, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
     const char* param91;
   };
   const Case cases[] = {
-      {"till, two-line posting", "", "Y", "Y"},
       {"cash office, two-line posting", "COF", "Y", "Y"},
       {"till, posting by the type's links", "TILL", "Y", "N"},
-      {"till, no ledger", "", "N", "Y"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

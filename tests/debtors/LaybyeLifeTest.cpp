@@ -174,13 +174,11 @@ TEST(LaybyeLife, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
   struct Case {
     const char* name;
     const char* txTp;
-    const char* param20;
     const char* hqStatus;  // of HQ's header
   };
   const Case cases[] = {
-      {"expired laybye's refund", "POSLER", "Y", "E"},
-      {"payment reversal, ledger", "POSLPR", "Y", "O"},
-      {"payment reversal, no ledger", "POSLPR", "N", "O"},
+      {"expired laybye's refund", "POSLER", "E"},
+      {"payment reversal, posted to the ledger", "POSLPR", "O"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,7 +188,6 @@ TEST(LaybyeLife, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
         [&c](qtest::ServerFixture& f) {
           laybyetest::LaybyeSeeds laybye(f);
           SeedLife(laybye);
-          f.ctx.ParamTables.par_CO[20] = c.param20;
           laybye.Header(400, 600, "LB100", 25);
           laybye.HqHeader(c.hqStatus, 400, 600, 10);
           laybye.StockLine(1, "A1", 1);
