@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "db/DbError.h"
@@ -50,6 +51,10 @@ struct Refund {
   bool cashOffice = false;  // Text1 "COF"
   qdb::ResultSet payout;    // the branch's pay-out row
   std::string debtor, payDate;
+  // The pay-outs of the number that HQ held already, passed over on the way
+  // to the one posted (debtor, period): a run stopped by a crash between a
+  // posting and its recalculation leaves nothing else to tell it by.
+  std::vector<std::pair<std::string, int64_t>> held;
   // The whole numbers the rows need.
   int64_t txNo = 0, refundAccNo = 0, cohAccNo = 0;
 
@@ -93,9 +98,20 @@ bool debrfn_Read_SourceData(SvrContext& ctx, Refund& rf) {
   return true;
 }
 
-void debrfn_Recalculate(SvrContext& ctx, const Refund& rf) {
-  if (!SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, rf.debtor, rf.ap))
-    qshell::sg_Log(ctx, "[SysDebRefunds - debrfn_PostRefund] Aged balance recalculation failed for " + rf.debtor);
+// Each debtor of the pay-outs given (debtor, period) from the earliest of its
+// periods, in the order first named.
+void debrfn_Recalculate(SvrContext& ctx, const std::vector<std::pair<std::string, int64_t>>& payouts) {
+  std::vector<std::pair<std::string, int64_t>> from;
+  for (const auto& [debtor, ap] : payouts) {
+    const auto it = std::find_if(from.begin(), from.end(), [&](const auto& d) { return d.first == debtor; });
+    if (it == from.end())
+      from.emplace_back(debtor, ap);
+    else
+      it->second = std::min(it->second, ap);
+  }
+  for (const auto& [debtor, ap] : from)
+    if (!SysDEBBalance_ReCalc::deb_Calc_OI_Aged_Balance(ctx, debtor, ap))
+      qshell::sg_Log(ctx, "[SysDebRefunds - debrfn_PostRefund] Aged balance recalculation failed for " + debtor);
 }
 
 // Takes the pay-out row the cursor is on: its debtor and its pay date.
@@ -124,17 +140,16 @@ bool IsNotPosted(SvrContext& ctx, Refund& rf) {
       case qrec::RefundPosted::No:
         return true;
       case qrec::RefundPosted::Yes:
+        rf.held.emplace_back(rf.debtor, qshell::sld_GetAPForDate(ctx, rf.payDate));
         continue;
       case qrec::RefundPosted::ReadFailed:
         return qshell::sg_TriggerFailed(ctx, "[debrfn_Process] SQL Error Reading DEBTxan", error);
     }
   }
   // The refund may have committed on a run that stopped before its
-  // recalculation: the balances still follow it.
-  rf.payout.First();
-  TakePayout(rf);
-  rf.ap = qshell::sld_GetAPForDate(ctx, rf.payDate);
-  debrfn_Recalculate(ctx, rf);
+  // recalculation, and so may another pay-out of the number: the balances
+  // still follow each.
+  debrfn_Recalculate(ctx, rf.held);
   qshell::sg_TriggerDone(ctx, "DebTxan Already Exists - Document Already Processed Successfully");
   return false;
 }
@@ -324,7 +339,11 @@ bool debrfn_PostRefund(SvrContext& ctx, Refund& rf) {
     return qshell::sg_TriggerFailed(ctx, "[debrfn_Process] Error Creating SVRTrig Records");
   if (!qshell::pk_ExecBatch(ctx, "Failed to Commit SQL Updates")) return false;
   // The refund stands whatever the recalculation reports; a failure is logged.
-  debrfn_Recalculate(ctx, rf);
+  // A pay-out of the number posted before may be one whose run stopped
+  // before its recalculation: its debtor is rebuilt as well.
+  std::vector<std::pair<std::string, int64_t>> recalculated = {{rf.debtor, rf.ap}};
+  recalculated.insert(recalculated.end(), rf.held.begin(), rf.held.end());
+  debrfn_Recalculate(ctx, recalculated);
   return qshell::sg_TriggerDone(ctx, "Transaction Successfull");
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Formats.h"
+#include "support/CrashAtCommit.h"
 #include "support/ServerFixture.h"
 
 using qplat::Q;
@@ -15,9 +16,8 @@ namespace {
 
 // A debtor, the ledger chart and the journal types' links; periods back to
 // 2023/05 (period 90) so every age has one.
-struct JournalFixture : ServerFixture {
-  JournalFixture() {
-    Hq("INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType) VALUES ('01','001','D100','Debtor 100','D');"
+void SeedJournals(ServerFixture& f) {
+  f.Hq("INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType) VALUES ('01','001','D100','Debtor 100','D');"
        "INSERT INTO SysAP (CO, AP, FromDate, ToDate) VALUES ('01',90,'2023/05/01','2023/05/31'),"
        "('01',91,'2023/06/01','2023/06/30'),('01',92,'2023/07/01','2023/07/31'),('01',93,'2023/08/01','2023/08/31'),"
        "('01',94,'2023/09/01','2023/09/30'),('01',95,'2023/10/01','2023/10/31'),('01',96,'2023/11/01','2023/11/30'),"
@@ -30,20 +30,27 @@ struct JournalFixture : ServerFixture {
        "('01','DEBJCR',1000,'C','I'),('01','DEBJCR',2200,'D','T'),"
        "('01','DEBJDR',1000,'D','I'),('01','DEBJDR',2200,'C','T');"
        "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',41);");
-    ctx.ParamTables.par_CO[20] = "Y";
-  }
+  f.ctx.ParamTables.par_CO[20] = "Y";
+}
 
-  // The journal at the branch and its trigger.
-  int64_t Journal(const std::string& txTp, const std::string& docNo, const std::string& tranDate,
-                  int64_t glAccNo = 4000, int ap = 100) {
-    const std::string drCr = txTp == "DEBJDR" ? "D" : "C";
-    Branch("INSERT INTO DEBTxan (CO, Branch, DebtorType, Account, SourceBranch, TxNo, TranDate, AP, DocType, DocNo, "
+// The journal at the branch and its trigger.
+int64_t AddJournal(ServerFixture& f, const std::string& txTp, const std::string& docNo, const std::string& tranDate,
+                   int64_t glAccNo = 4000, int ap = 100) {
+  const std::string drCr = txTp == "DEBJDR" ? "D" : "C";
+  f.Branch("INSERT INTO DEBTxan (CO, Branch, DebtorType, Account, SourceBranch, TxNo, TranDate, AP, DocType, DocNo, "
            "Reference, TxTp, Details, Amount, DrCr, VATAmount, VATRate, VATCode, Balance, DTODate, DTOTime, DTOUser, "
            "DTOMacID, GLAccNo, Gltrace, DealRangeDays) VALUES ('01','001','D'," +
            Q("D100") + ",'001',77," + Q(tranDate) + "," + std::to_string(ap) + ",'J'," + Q(docNo) + ",'JREF'," + Q(txTp) +
            ",'Journal for D100',115," + Q(drCr) + ",15,15,'S',115,'2024/03/06','10:00:00','CLERK','BRMAC'," +
            std::to_string(glAccNo) + ",5,3)");
-    return AddTrigger(txTp, {{"DocNo", docNo}, {"Account", "D100"}});
+  return f.AddTrigger(txTp, {{"DocNo", docNo}, {"Account", "D100"}});
+}
+
+struct JournalFixture : ServerFixture {
+  JournalFixture() { SeedJournals(*this); }
+  int64_t Journal(const std::string& txTp, const std::string& docNo, const std::string& tranDate,
+                  int64_t glAccNo = 4000, int ap = 100) {
+    return AddJournal(*this, txTp, docNo, tranDate, glAccNo, ap);
   }
 
   double Bucket(const std::string& column) const {
@@ -215,3 +222,30 @@ TEST(DebJournal, ALedgerRefusalWritesNothing) {
 }
 
 }  // namespace
+
+// The server killed after any commit of a journal (the ledger's trace
+// number, the posting, the aged-balance rebuild, the write-back): the next
+// delivery leaves HQ as one clean run does.
+TEST(DebJournal, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  struct Case {
+    const char* name;
+    const char* txTp;
+    const char* param20;
+  };
+  const Case cases[] = {
+      {"debit journal, ledger", "DEBJDR", "Y"},
+      {"credit journal, no ledger", "DEBJCR", "N"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A debtor row names its ledger trace, drawn from a counter as GLTrace is.
+    const std::set<std::string> drawn = {"DEBTxan.Gltrace"};
+    qtest::ExpectCompleteAfterACrashAtEveryCommit(
+        [&c](ServerFixture& f) {
+          SeedJournals(f);
+          f.ctx.ParamTables.par_CO[20] = c.param20;
+          return qtest::CrashRun::OwnBranch(f, AddJournal(f, c.txTp, "J9", "2024/02/20", 4000, 99));
+        },
+        drawn);
+  }
+}

@@ -7,6 +7,7 @@
 
 #include "db/ResultSet.h"
 #include "platform/Formats.h"
+#include "support/CrashAtCommit.h"
 #include "support/ServerFixture.h"
 #include "support/TestDb.h"
 
@@ -29,31 +30,36 @@ std::string Rows(const std::string& path, const std::string& sql) {
 }
 
 // Debtor D500 as HQ holds it before the branch sends it again, with two
-// contacts; the branch's newer row of it.
-struct MasterFixture : ServerFixture {
-  MasterFixture() {
-    Hq("INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType, CreditLimit) "
+// contacts.
+void SeedMaster(ServerFixture& f) {
+  f.Hq("INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType, CreditLimit) "
        "VALUES ('01','001','D500','Old Name','D',100);"
        "INSERT INTO DEBContacts (CO, Branch, Account, PrtySeq, Name) VALUES ('01','001','D500',1,'Old Main'),"
        "('01','001','D500',7,'Old Clerk');");
-  }
+}
 
-  void BranchDebtor(const std::string& account = "D500") {
-    Branch("INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType, TradeName, BusAddress1, Telephone, "
+// The branch's newer row of it.
+void AddBranchDebtor(ServerFixture& f, const std::string& account = "D500") {
+  f.Branch("INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType, TradeName, BusAddress1, Telephone, "
            "Telephone2, Fax, Email, CellPhone, Status, AccountType, CreditLimit, TermFromValue, MonthEnd, "
            "TravelDistance, Notepad, CreateDate, CreateUser, DTODate, DTOTime, DTOUser, DTOMacID) VALUES ('01','001'," +
            Q(account) + ",'O''Hara Traders','D','OHT','1 Main Rd','011 555','011 556','011 557','oh@ex.com',"
            "'082 555','A','OI',2500.5,30,25,12.75,'note','2024/01/02','CLERK','2024/03/06','14:00:00','CLERK',"
            "'BRMAC')");
-  }
+}
 
-  void BranchContacts(int n, const std::string& account = "D500") {
-    for (int i = 1; i <= n; ++i)
-      Branch("INSERT INTO DEBContacts (CO, Branch, DebtorType, Account, Title, Name, Surname, Designation, EMail, "
+void AddBranchContacts(ServerFixture& f, int n, const std::string& account = "D500") {
+  for (int i = 1; i <= n; ++i)
+    f.Branch("INSERT INTO DEBContacts (CO, Branch, DebtorType, Account, Title, Name, Surname, Designation, EMail, "
              "SMSOTP, Status, PrtySeq, DTODate, DTOTime, DTOUser, DTOMacID) VALUES ('01','001','D'," +
              Q(account) + ",'Ms','Contact " + std::to_string(i) + "','O''Neil','Buyer','c@ex.com','N','A'," +
              std::to_string(i * 10) + ",'2024/03/05','10:00:0" + std::to_string(i) + "','CLERK','BRMAC')");
-  }
+}
+
+struct MasterFixture : ServerFixture {
+  MasterFixture() { SeedMaster(*this); }
+  void BranchDebtor(const std::string& account = "D500") { AddBranchDebtor(*this, account); }
+  void BranchContacts(int n, const std::string& account = "D500") { AddBranchContacts(*this, n, account); }
 
   std::string HqDebtor() const { return Rows(hqPath, "SELECT * FROM DEBMaster WHERE Account = 'D500'"); }
   std::string BranchDebtorRow() const { return Rows(branchPath, "SELECT * FROM DEBMaster WHERE Account = 'D500'"); }
@@ -338,3 +344,35 @@ TEST(DebDeal, ADealMissingAtTheBranchFailsAndQueuesNothing) {
 }
 
 }  // namespace
+
+// The server killed after any commit of a debtor master's trigger (the
+// master, then its contacts, then the write-back): the next delivery leaves
+// HQ as one clean run does, for an upload, a retirement and a delete.
+TEST(DebMaster, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  struct Case {
+    const char* name;
+    const char* txTp;
+    bool transactions;  // the debtor has some at HQ
+    int contacts;       // at the branch
+    const char* cleanStatus;
+  };
+  const Case cases[] = {
+      {"upload", "DEBMSA", false, 2, "9"},
+      {"delete of a debtor with transactions", "DEBMSD", true, 1, "9"},
+      // The contacts step finds none of the deleted debtor's.
+      {"delete of a debtor without transactions", "DEBMSD", false, 0, "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qtest::ExpectCompleteAfterACrashAtEveryCommit([&c](ServerFixture& f) {
+      SeedMaster(f);
+      if (c.txTp == std::string("DEBMSA")) AddBranchDebtor(f);
+      AddBranchContacts(f, c.contacts);
+      if (c.transactions)
+        f.Hq("INSERT INTO DEBTxan (CO, Branch, Account, TxTp, DocNo, Amount) VALUES ('01','001','D500','POSASL','1',5)");
+      qtest::CrashRun run = qtest::CrashRun::OwnBranch(f, f.AddTrigger(c.txTp, {{"Account", "D500"}}));
+      run.cleanStatus = c.cleanStatus;
+      return run;
+    });
+  }
+}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Formats.h"
+#include "support/CrashAtCommit.h"
 #include "support/ServerFixture.h"
 
 using qplat::Q;
@@ -27,68 +28,74 @@ struct Doc {
 // Open-item debtor D100, balance-forward debtor B100, branch account D200 of
 // main account M200; cash on hand 1100 (GL parameter 6), bank "FNB" on 1300
 // (company parameter 69), and the links of each type.
+void SeedPayments(ServerFixture& f) {
+  f.Hq(
+      "INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType, AccountType, MainAccount) VALUES "
+      "('01','001','D100','  Debtor 100  ','D','OI',''),('01','001','B100','Forward','D','BF',''),"
+      "('01','001','D200','Branch of M200','D','OI','M200'),('01','001','M200','Main 200','D','OI','');"
+      "INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',1000,'Debtors Control'),"
+      "('01',1100,'Cash on Hand'),('01',1300,'Bank'),('01',1350,'Bank "
+      "Clearing'),('01',2800,'Reversals'),('01',2810,'Reversal Charges');"
+      "INSERT INTO GLGBankMaster (CO, BankCode, BankName, GLAccNo) VALUES ('01','FNB','First Bank',1300);"
+      // A receipt credits the debtors control against its cash or bank
+      // contra; a reversal's contra is a debit as well, so its links carry
+      // the credits.
+      "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES "
+      "('01','DEBPMT',1000,'C','I'),('01','DEBPMX',1000,'C','I'),"
+      "('01','DEBPXR',1000,'D','I'),('01','DEBPXR',2800,'C','I'),('01','DEBPXR',2810,'C','I'),"
+      "('01','DEBPMR',1000,'D','I'),('01','DEBPMR',2800,'C','I');"
+      "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',41);");
+  f.ctx.ParamTables.par_CO[20] = "Y";
+  f.ctx.ParamTables.par_CO[91] = "N";
+  f.ctx.ParamTables.par_CO[69] = "FNB";
+  f.ctx.ParamTables.par_GLG[6] = "1100";
+  f.ctx.MacAddress = "0A-1B-2C-3D-4E-5F";
+}
+
+// The receipt of 250 (200 current, 50 a period old) paying INV1 and INV2
+// and 30 on account, and its trigger.
+int64_t AddReceipt(ServerFixture& f, const Doc& d) {
+  const std::string drCr = d.txTp == "DEBPMT" || d.txTp == "DEBPMX" ? "C" : "D";
+  f.Branch(
+      "INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, SourceBranch, DrCr, Name, "
+      "Details, Reference, TotalIncl, TotalVAT, Balance, DCURR, D030, UnAllocated, BaseType, BaseRef, DTODate, "
+      "DTOTime, DTOUser, DTOMacID) VALUES ('01'," +
+      Q(d.branch) + "," + Q(d.txTp) + ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) + "," +
+      std::to_string(d.ap) + ",'001'," + Q(drCr) + ",'Till name',' Receipt ',' RREF ',250,0,250,200,50," +
+      Q(d.unAllocated) + "," + Q(d.baseType) + "," + Q(d.baseRef) +
+      ",'2024/03/06','12:00:00','CASHIER','TILLMAC');"
+      "INSERT INTO DOCDetails (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, SourceBranch, LineNo, "
+      "BaseType, BaseRef, Text1, LineTotalIncl, LineDiscount, DrCr) VALUES ('01'," +
+      Q(d.branch) + "," + Q(d.txTp) + ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) +
+      ",'001',1,'POSASL','INV1','2024/03/01',200,0," + Q(drCr) + "),('01'," + Q(d.branch) + "," + Q(d.txTp) + ",'T1'," +
+      Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) + ",'001',2,'POSASL','INV2','2024/02/10',20,2," + Q(drCr) +
+      "),('01'," + Q(d.branch) + "," + Q(d.txTp) + ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) +
+      ",'001',3,'','UA/77','',30,0," + Q(drCr) +
+      ");"
+      "INSERT INTO DOCPayments (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, PayCode, Amount, "
+      "SourceBranch) VALUES ('01'," +
+      Q(d.branch) + "," + Q(d.txTp) + ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) +
+      ",'CSH',250,'001')");
+  return f.AddTrigger(
+      d.txTp, {{"DocNo", d.docNo}, {"Account", d.account}, {"CreateDate", "2024/03/07"}, {"CreateUser", "TRIGUSER"}});
+}
+
+// Invoices of 200 (this period) and 50 (last period) and the aged balance
+// they left, so the receipt settles them.
+void SeedOpenInvoices(ServerFixture& f, const std::string& account) {
+  f.Hq(
+      "INSERT INTO DEBTxan (CO, Branch, DebtorType, Account, SourceBranch, TranDate, AP, DocType, DocNo, TxTp, "
+      "Amount, DrCr, Balance) VALUES ('01','001','D'," +
+      Q(account) + ",'001','2024/03/01',100,'I','INV1','POSASL',200,'D',200),('01','001','D'," + Q(account) +
+      ",'001','2024/02/10',99,'I','INV2','POSASL',50,'D',50);"
+      "INSERT INTO DEBBalance (CO, Branch, Account, AP, DebtorType, DCurr, D030) VALUES ('01','001'," +
+      Q(account) + ",100,'D',200,50)");
+}
+
 struct PaymentFixture : ServerFixture {
-  PaymentFixture() {
-    Hq("INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType, AccountType, MainAccount) VALUES "
-       "('01','001','D100','  Debtor 100  ','D','OI',''),('01','001','B100','Forward','D','BF',''),"
-       "('01','001','D200','Branch of M200','D','OI','M200'),('01','001','M200','Main 200','D','OI','');"
-       "INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',1000,'Debtors Control'),"
-       "('01',1100,'Cash on Hand'),('01',1300,'Bank'),('01',1350,'Bank "
-       "Clearing'),('01',2800,'Reversals'),('01',2810,'Reversal Charges');"
-       "INSERT INTO GLGBankMaster (CO, BankCode, BankName, GLAccNo) VALUES ('01','FNB','First Bank',1300);"
-       // A receipt credits the debtors control against its cash or bank
-       // contra; a reversal's contra is a debit as well, so its links carry
-       // the credits.
-       "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES "
-       "('01','DEBPMT',1000,'C','I'),('01','DEBPMX',1000,'C','I'),"
-       "('01','DEBPXR',1000,'D','I'),('01','DEBPXR',2800,'C','I'),('01','DEBPXR',2810,'C','I'),"
-       "('01','DEBPMR',1000,'D','I'),('01','DEBPMR',2800,'C','I');"
-       "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',41);");
-    ctx.ParamTables.par_CO[20] = "Y";
-    ctx.ParamTables.par_CO[91] = "N";
-    ctx.ParamTables.par_CO[69] = "FNB";
-    ctx.ParamTables.par_GLG[6] = "1100";
-    ctx.MacAddress = "0A-1B-2C-3D-4E-5F";
-  }
-
-  // The receipt of 250 (200 current, 50 a period old) paying INV1 and INV2
-  // and 30 on account, and its trigger.
-  int64_t Receipt(const Doc& d) {
-    const std::string drCr = d.txTp == "DEBPMT" || d.txTp == "DEBPMX" ? "C" : "D";
-    Branch(
-        "INSERT INTO DOCHeader (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, AP, SourceBranch, DrCr, Name, "
-        "Details, Reference, TotalIncl, TotalVAT, Balance, DCURR, D030, UnAllocated, BaseType, BaseRef, DTODate, "
-        "DTOTime, DTOUser, DTOMacID) VALUES ('01'," +
-        Q(d.branch) + "," + Q(d.txTp) + ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) + "," +
-        std::to_string(d.ap) + ",'001'," + Q(drCr) + ",'Till name',' Receipt ',' RREF ',250,0,250,200,50," +
-        Q(d.unAllocated) + "," + Q(d.baseType) + "," + Q(d.baseRef) +
-        ",'2024/03/06','12:00:00','CASHIER','TILLMAC');"
-        "INSERT INTO DOCDetails (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, SourceBranch, LineNo, "
-        "BaseType, BaseRef, Text1, LineTotalIncl, LineDiscount, DrCr) VALUES ('01'," +
-        Q(d.branch) + "," + Q(d.txTp) + ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) +
-        ",'001',1,'POSASL','INV1','2024/03/01',200,0," + Q(drCr) + "),('01'," + Q(d.branch) + "," + Q(d.txTp) +
-        ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) +
-        ",'001',2,'POSASL','INV2','2024/02/10',20,2," + Q(drCr) + "),('01'," + Q(d.branch) + "," + Q(d.txTp) +
-        ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) + ",'001',3,'','UA/77','',30,0," + Q(drCr) +
-        ");"
-        "INSERT INTO DOCPayments (CO, Branch, TxTp, TillNo, DocNo, Account, TranDate, PayCode, Amount, "
-        "SourceBranch) VALUES ('01'," +
-        Q(d.branch) + "," + Q(d.txTp) + ",'T1'," + Q(d.docNo) + "," + Q(d.account) + "," + Q(d.tranDate) +
-        ",'CSH',250,'001')");
-    return AddTrigger(
-        d.txTp, {{"DocNo", d.docNo}, {"Account", d.account}, {"CreateDate", "2024/03/07"}, {"CreateUser", "TRIGUSER"}});
-  }
-
-  // Invoices of 200 (this period) and 50 (last period) and the aged balance
-  // they left, so the receipt settles them.
-  void OpenInvoices(const std::string& account) {
-    Hq("INSERT INTO DEBTxan (CO, Branch, DebtorType, Account, SourceBranch, TranDate, AP, DocType, DocNo, TxTp, "
-       "Amount, DrCr, Balance) VALUES ('01','001','D'," +
-       Q(account) + ",'001','2024/03/01',100,'I','INV1','POSASL',200,'D',200),('01','001','D'," + Q(account) +
-       ",'001','2024/02/10',99,'I','INV2','POSASL',50,'D',50);"
-       "INSERT INTO DEBBalance (CO, Branch, Account, AP, DebtorType, DCurr, D030) VALUES ('01','001'," +
-       Q(account) + ",100,'D',200,50)");
-  }
+  PaymentFixture() { SeedPayments(*this); }
+  int64_t Receipt(const Doc& d) { return AddReceipt(*this, d); }
+  void OpenInvoices(const std::string& account) { SeedOpenInvoices(*this, account); }
 
   double Hf(const std::string& sql) const { return qplat::StrToFloatDef(HqScalar(sql), 0); }
 };
@@ -445,4 +452,43 @@ TEST(DebPayment, AReceiptTooLargeForItsSumsPostsNothing) {
     EXPECT_EQ(f.HqCount(table), 0) << table;
   EXPECT_EQ(f.HqCount("DEBBalance"), 1);
   EXPECT_EQ(f.HqCount("DEBBalance", "Account = 'D100' AND AP = 100 AND DCurr = 300"), 1);
+}
+
+// The server killed after any commit of a receipt or a reversal (the
+// document upload, the group's triggers, the ledger's trace number, the
+// posting, each account's aged-balance rebuild, the write-back): the next
+// delivery leaves HQ as one clean run does. A branch account's receipt
+// rebuilds its own account and its main account.
+TEST(DebPayment, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  struct Case {
+    const char* name;
+    Doc doc;
+    const char* param20;  // ledger posting
+    bool group;           // the debtor is a company of the group
+  };
+  const Case cases[] = {
+      {"bank receipt of a branch account of the group", {"DEBPMX", "K1", "D200", "BANK"}, "Y", true},
+      {"cash receipt without the ledger", {"DEBPMT", "K2", "D100"}, "N", false},
+      {"bank reversal, ledger", {"DEBPXR", "K3", "D100", "BANK", "FNB"}, "Y", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A debtor row names its ledger trace, drawn from a counter as GLTrace is.
+    const std::set<std::string> drawn = {"DEBTxan.Gltrace"};
+    qtest::ExpectCompleteAfterACrashAtEveryCommit(
+        [&c](ServerFixture& f) {
+          SeedPayments(f);
+          SeedOpenInvoices(f, c.doc.account == "D200" ? "M200" : c.doc.account);
+          f.ctx.ParamTables.par_CO[20] = c.param20;
+          if (c.group) {
+            f.Hq("INSERT INTO SysCompany (CO, COName, COGroup) VALUES ('01','One','GRP'),('02','Two','GRP');"
+                 "INSERT INTO SysBranch (CO, Branch, BRName, TradingBranch) VALUES ('02','010','Two B','Y');"
+                 "UPDATE DEBMaster SET GroupType = 'C', GroupCode = 'GRP' WHERE Account = " +
+                 Q(c.doc.account));
+            f.ctx.ParamTables.par_CO[64] = "GRP";
+          }
+          return qtest::CrashRun::OwnBranch(f, AddReceipt(f, c.doc));
+        },
+        drawn);
+  }
 }

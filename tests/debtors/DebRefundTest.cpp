@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Formats.h"
+#include "support/CrashAtCommit.h"
 #include "support/ServerFixture.h"
 
 using qplat::Q;
@@ -17,37 +18,44 @@ namespace {
 // A debtor; the refund account (GL parameter 4) 8400; cash on hand 1100 for
 // the company (GL parameter 6) and 1150 for branch 001 (its parameter 171);
 // the links of "DEBRFN" for the one-posting form.
-struct RefundFixture : ServerFixture {
-  RefundFixture() {
-    Hq("INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType) VALUES ('01','001','D100','Debtor 100','D');"
-       "INSERT INTO SYSParameter (CO, Branch, ModCode, UserCode, ParamType, ParamNo, ParamValue) VALUES "
-       "('01','','GLG','','',4,'8400'),('01','001','','','B',171,'1150');"
-       "INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',1000,'Debtors Control'),"
-       "('01',1100,'Cash on Hand'),('01',1150,'Cash on Hand 001'),('01',8400,'Refunds');"
-       "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES "
-       "('01','DEBRFN',1000,'D','I'),('01','DEBRFN',1100,'C','I');"
-       "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',41);");
-    ctx.ParamTables.par_CO[20] = "Y";
-    ctx.ParamTables.par_CO[91] = "Y";
-    ctx.ParamTables.par_GLG[6] = "1100";
-  }
+void SeedRefunds(ServerFixture& f) {
+  f.Hq(
+      "INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType) VALUES ('01','001','D100','Debtor 100','D');"
+      "INSERT INTO SYSParameter (CO, Branch, ModCode, UserCode, ParamType, ParamNo, ParamValue) VALUES "
+      "('01','','GLG','','',4,'8400'),('01','001','','','B',171,'1150');"
+      "INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',1000,'Debtors Control'),"
+      "('01',1100,'Cash on Hand'),('01',1150,'Cash on Hand 001'),('01',8400,'Refunds');"
+      "INSERT INTO GLGTxTpLinks (CO, TxTp, GLAccNo, DrCr, AmountType) VALUES "
+      "('01','DEBRFN',1000,'D','I'),('01','DEBRFN',1100,'C','I');"
+      "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',41);");
+  f.ctx.ParamTables.par_CO[20] = "Y";
+  f.ctx.ParamTables.par_CO[91] = "Y";
+  f.ctx.ParamTables.par_GLG[6] = "1100";
+}
 
-  // The pay-out at the branch (till, or cash office with `cof`) and its trigger.
-  int64_t Payout(const std::string& docNo, const std::string& text1 = "", const std::string& payDate = "2024/03/06",
-                 const std::string& debtor = "D100") {
-    if (text1 == "COF")
-      Branch("INSERT INTO POSCOFPayOuts (CO, Branch, COFTillNo, DocNo, TxTp, PayoutCode, PayDate, PayTime, Payee, "
+// The pay-out at the branch (till, or cash office with `cof`) and its trigger.
+int64_t AddPayout(ServerFixture& f, const std::string& docNo, const std::string& text1 = "",
+                  const std::string& payDate = "2024/03/06", const std::string& debtor = "D100") {
+  if (text1 == "COF")
+    f.Branch("INSERT INTO POSCOFPayOuts (CO, Branch, COFTillNo, DocNo, TxTp, PayoutCode, PayDate, PayTime, Payee, "
              "Details, Reference, Supervisor, Amount, VATAmount, GLAcNo, SAPGLAcNo, DTODate, DTOTime, DTOUser, "
              "DTOMacID, CCYCode) VALUES ('01','001','C9'," +
              Q(docNo) + ",'POSCOP','REFUND'," + Q(payDate) + ",'11:00:00','Mr D','Refund to D100','RF1','SUP',250,0,"
              "'DEBPAY'," + Q(debtor) + ",'2024/03/06','11:00:01','CASHIER','COFMAC','ZAR')");
-    else
-      Branch("INSERT INTO POSPayOuts (CO, Branch, TillNo, CashupNo, DocNo, TxTp, PayoutCode, PayDate, Paytime, Payee, "
+  else
+    f.Branch("INSERT INTO POSPayOuts (CO, Branch, TillNo, CashupNo, DocNo, TxTp, PayoutCode, PayDate, Paytime, Payee, "
              "Details, Reference, Supervisor, Amount, VATAmount, GLAcNo, SAPGLAcNo, DTODate, DTOTime, DTOUser, "
              "DTOMacID) VALUES ('01','001','T1',4," +
              Q(docNo) + ",'POSCOP','DEBRFN'," + Q(payDate) + ",'11:00:00','Mr D','Refund to D100','RF1','SUP',250,0,"
              "'DEBPAY'," + Q(debtor) + ",'2024/03/06','11:00:01','CASHIER','TILLMAC')");
-    return AddTrigger("DEBRFN", {{"DocNo", docNo}, {"Text1", text1}, {"LinkCode", "REFUND"}, {"Account", debtor}});
+  return f.AddTrigger("DEBRFN", {{"DocNo", docNo}, {"Text1", text1}, {"LinkCode", "REFUND"}, {"Account", debtor}});
+}
+
+struct RefundFixture : ServerFixture {
+  RefundFixture() { SeedRefunds(*this); }
+  int64_t Payout(const std::string& docNo, const std::string& text1 = "", const std::string& payDate = "2024/03/06",
+                 const std::string& debtor = "D100") {
+    return AddPayout(*this, docNo, text1, payDate, debtor);
   }
 
   int64_t HqTotal() const {
@@ -233,3 +241,33 @@ TEST(DebRefund, APayoutMissingAtTheBranchFails) {
 }
 
 }  // namespace
+
+// The server killed after any commit of a refund (the two-line posting's
+// trace number, the posting, the aged-balance rebuild, the write-back): the
+// next delivery leaves HQ as one clean run does, by till and cash office,
+// with either ledger form.
+TEST(DebRefund, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  struct Case {
+    const char* name;
+    const char* text1;
+    const char* param20;
+    const char* param91;
+  };
+  const Case cases[] = {
+      {"cash office, two-line posting", "COF", "Y", "Y"},
+      {"till, posting by the type's links", "TILL", "Y", "N"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A debtor row names its ledger trace, drawn from a counter as GLTrace is.
+    const std::set<std::string> drawn = {"DEBTxan.Gltrace"};
+    qtest::ExpectCompleteAfterACrashAtEveryCommit(
+        [&c](ServerFixture& f) {
+          SeedRefunds(f);
+          f.ctx.ParamTables.par_CO[20] = c.param20;
+          f.ctx.ParamTables.par_CO[91] = c.param91;
+          return qtest::CrashRun::OwnBranch(f, AddPayout(f, "5201", c.text1, "2024/02/20"));
+        },
+        drawn);
+  }
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "debtors/LaybyeScenario.h"
+#include "support/CrashAtCommit.h"
 
 using laybyetest::LaybyeFixture;
 
@@ -16,14 +17,17 @@ std::map<std::string, std::string> DocTrigger(const std::string& docNo, const st
   return {{"Account", "DLB1"}, {"DocNo", docNo}, {"Text1", lbCustNo}, {"Text2", "5001"}};
 }
 
+// HQ's items and laybye account, the ledger on.
+void SeedLife(laybyetest::LaybyeSeeds& s) {
+  s.Items();
+  s.LaybyeAccount();
+  s.fx.ctx.ParamTables.par_CO[20] = "Y";
+  s.fx.Hq("INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, StockType) VALUES ('01','001','B2','','S'),"
+          "('01','001','C3','','S')");
+}
+
 struct LifeFixture : LaybyeFixture {
-  LifeFixture() {
-    Items();
-    LaybyeAccount();
-    ctx.ParamTables.par_CO[20] = "Y";
-    Hq("INSERT INTO STKMaster (CO, Branch, StockCode, LinkCode, StockType) VALUES ('01','001','B2','','S'),"
-       "('01','001','C3','','S')");
-  }
+  LifeFixture() { SeedLife(*this); }
   // Runs one trigger and gives its outcome; a trigger that did its work is
   // run again as if its write-back had been lost, which must change nothing.
   std::string Run(const std::string& txTp, const std::map<std::string, std::string>& fields) {
@@ -159,5 +163,37 @@ TEST(LaybyeLife, FailedRefundsAndReversalsWriteNothing) {
     EXPECT_EQ(f.Status(id), "5");
     EXPECT_EQ(f.Message(id).substr(0, std::string(c.message).size()), c.message) << f.Message(id);
     EXPECT_EQ(f.HqRows() + f.HqScalar("SELECT Status || Paid || Levy FROM POSLBHead"), before);
+  }
+}
+
+// The server killed after any commit of an expired laybye's refund or a
+// payment reversal (the reversal's ledger trace number and posting, the
+// document with its debtor and laybye rows and HQ's header, the aged-balance
+// rebuild, the write-back): the next delivery leaves HQ as one clean run does.
+TEST(LaybyeLife, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  struct Case {
+    const char* name;
+    const char* txTp;
+    const char* hqStatus;  // of HQ's header
+  };
+  const Case cases[] = {
+      {"expired laybye's refund", "POSLER", "E"},
+      {"payment reversal, posted to the ledger", "POSLPR", "O"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A debtor row names its ledger trace, drawn from a counter as GLTrace is.
+    const std::set<std::string> drawn = {"DEBTxan.Gltrace"};
+    qtest::ExpectCompleteAfterACrashAtEveryCommit(
+        [&c](qtest::ServerFixture& f) {
+          laybyetest::LaybyeSeeds laybye(f);
+          SeedLife(laybye);
+          laybye.Header(400, 600, "LB100", 25);
+          laybye.HqHeader(c.hqStatus, 400, 600, 10);
+          laybye.StockLine(1, "A1", 1);
+          laybye.RefundDocument(c.txTp, "D1", 150);
+          return qtest::CrashRun::OwnBranch(f, f.AddTrigger(c.txTp, DocTrigger("D1")));
+        },
+        drawn);
   }
 }

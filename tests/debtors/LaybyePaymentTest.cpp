@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "debtors/LaybyeScenario.h"
+#include "support/CrashAtCommit.h"
 
 using laybyetest::LaybyeFixture;
 
@@ -106,5 +107,24 @@ TEST(LaybyePayment, FailuresWriteNothing) {
               "POSLBCust:0 POSLBHead:0 POSLBDetail:0 POSLBTXAN:0 DOCHeader:0 DOCPayments:0 DEBTxan:0 GLGAccTxans:0 "
               "STKBalance:0");
     EXPECT_EQ(f.HqCount("DEBBalance"), 0);
+  }
+}
+
+// The server killed after any commit of a payment (the ledger's trace
+// number, the payment, the aged-balance rebuild, the write-back): the next
+// delivery leaves HQ as one clean run does, with the ledger and without.
+TEST(LaybyePayment, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  for (const char* ledger : {"Y", "N"}) {
+    SCOPED_TRACE(std::string("company parameter 20 ") + ledger);
+    // A debtor row names its ledger trace, drawn from a counter as GLTrace is.
+    const std::set<std::string> drawn = {"DEBTxan.Gltrace"};
+    qtest::ExpectCompleteAfterACrashAtEveryCommit(
+        [ledger](qtest::ServerFixture& f) {
+          laybyetest::LaybyeSeeds laybye(f);
+          f.ctx.ParamTables.par_CO[20] = ledger;
+          laybye.PaymentDocument("P1", 250, "2024/02/20", 99);
+          return qtest::CrashRun::OwnBranch(f, f.AddTrigger("POSLPM", PaymentTrigger()));
+        },
+        drawn);
   }
 }

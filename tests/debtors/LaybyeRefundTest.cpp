@@ -6,28 +6,35 @@
 #include <vector>
 
 #include "debtors/LaybyeScenario.h"
+#include "support/CrashAtCommit.h"
 
 using laybyetest::LaybyeFixture;
 
 namespace {
 
+// A laybye of six lines, every kind of item among them, and its full refund
+// of 400 at the branch.
+void SeedRefund(laybyetest::LaybyeSeeds& s, double levy) {
+  s.Items();
+  s.LaybyeAccount();
+  s.Header(400, 600, "LB100", levy);
+  s.StockLine(1, "A1", 2.5);      // 2 at no decimals, half to even
+  s.StockLine(2, "KIT", 2);       // C1: 6 x 1.5 x 2 = 18; C2 is of type "m"
+  s.StockLine(3, "D1", 2.25);     // 2.2 at one decimal
+  s.StockLine(4, "NOTE", 1, "01", "H");
+  s.StockLine(5, "KIT0", 1);      // a kit without components
+  s.StockLine(6, "SVC", 1);       // a non-stock item
+  s.RefundDocument("POSLBR", "R1", 400);
+  s.fx.Hq("INSERT INTO STKBalance (CO, Branch, StockCode, WH, Onhand, Laybye) VALUES ('01','001','A1','01',5,2.5)");
+}
+
+int64_t AddRefundTrigger(qtest::ServerFixture& f) {
+  return f.AddTrigger("POSLBR", {{"Account", "DLB1"}, {"DocNo", "R1"}, {"Text1", "LB100"}, {"Text2", "5001"}});
+}
+
 struct RefundFixture : LaybyeFixture {
-  explicit RefundFixture(double levy) {
-    Items();
-    LaybyeAccount();
-    Header(400, 600, "LB100", levy);
-    StockLine(1, "A1", 2.5);      // 2 at no decimals, half to even
-    StockLine(2, "KIT", 2);       // C1: 6 x 1.5 x 2 = 18; C2 is of type "m"
-    StockLine(3, "D1", 2.25);     // 2.2 at one decimal
-    StockLine(4, "NOTE", 1, "01", "H");
-    StockLine(5, "KIT0", 1);      // a kit without components
-    StockLine(6, "SVC", 1);       // a non-stock item
-    RefundDocument("POSLBR", "R1", 400);
-    Hq("INSERT INTO STKBalance (CO, Branch, StockCode, WH, Onhand, Laybye) VALUES ('01','001','A1','01',5,2.5)");
-  }
-  int64_t Trigger() {
-    return AddTrigger("POSLBR", {{"Account", "DLB1"}, {"DocNo", "R1"}, {"Text1", "LB100"}, {"Text2", "5001"}});
-  }
+  explicit RefundFixture(double levy) { SeedRefund(*this, levy); }
+  int64_t Trigger() { return AddRefundTrigger(*this); }
 };
 
 }  // namespace
@@ -112,4 +119,15 @@ TEST(LaybyeRefund, FailuresWriteNothing) {
     EXPECT_EQ(f.HqRows(), before);
     EXPECT_EQ(f.HqScalar("SELECT GROUP_CONCAT(Laybye) FROM STKBalance"), "2.5");
   }
+}
+
+// The server killed after any commit of a full refund (the refund with its
+// goods released, the aged-balance rebuild, the write-back): the next
+// delivery leaves HQ as one clean run does.
+TEST(LaybyeRefund, KilledAfterAnyCommitTheNextDeliveryCompletesIt) {
+  qtest::ExpectCompleteAfterACrashAtEveryCommit([](qtest::ServerFixture& f) {
+    laybyetest::LaybyeSeeds laybye(f);
+    SeedRefund(laybye, 25);
+    return qtest::CrashRun::OwnBranch(f, AddRefundTrigger(f));
+  });
 }

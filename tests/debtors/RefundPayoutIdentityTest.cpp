@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/Formats.h"
+#include "support/CrashAtCommit.h"
 #include "support/ServerFixture.h"
 
 using qplat::Q;
@@ -150,32 +151,38 @@ INSTANTIATE_TEST_SUITE_P(
 // the branch recorded first and whichever trigger comes first; a trigger that
 // names its till posts that till's pay-out, one that names none the first
 // pay-out HQ does not hold. The ledger is posted in two lines per refund.
-struct TwoTills : ServerFixture {
-  TwoTills() {
-    Hq("INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType) VALUES ('01','001','D1','Debtor 1','D');"
+void SeedTwoTills(ServerFixture& f) {
+  f.Hq("INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType) VALUES ('01','001','D1','Debtor 1','D');"
        "INSERT INTO SYSParameter (CO, Branch, ModCode, UserCode, ParamType, ParamNo, ParamValue) VALUES "
        "('01','','GLG','','',4,'8400'),('01','001','','','B',171,'1150');"
        "INSERT INTO GLGAccMaster (CO, GLAccNo, Description) VALUES ('01',1150,'Cash on Hand 001'),"
        "('01',8400,'Refunds');"
        "INSERT INTO SysNumbers (CO, Branch, ModCode, TxTp, Number) VALUES ('01','','GLG','GLGTRC',41);");
-    ctx.ParamTables.par_CO[20] = "Y";
-    ctx.ParamTables.par_CO[91] = "Y";
-  }
+  f.ctx.ParamTables.par_CO[20] = "Y";
+  f.ctx.ParamTables.par_CO[91] = "Y";
+}
 
-  static const char* Amount(const std::string& till) { return till == "T01" ? "40.25" : "65.40"; }
+const char* TillAmount(const std::string& till) { return till == "T01" ? "40.25" : "65.40"; }
 
-  void Payout(const std::string& till) {
-    Branch("INSERT INTO POSPayOuts (CO, Branch, TillNo, CashupNo, DocNo, TxTp, PayoutCode, PayDate, Paytime, Details, "
+void AddTillPayout(ServerFixture& f, const std::string& till, const std::string& debtor = "D1") {
+  f.Branch("INSERT INTO POSPayOuts (CO, Branch, TillNo, CashupNo, DocNo, TxTp, PayoutCode, PayDate, Paytime, Details, "
            "Reference, Amount, GLAcNo, SAPGLAcNo, DTODate, DTOTime, DTOUser, DTOMacID) VALUES ('01','001'," +
-           Q(till) + ",4,'501','POSCOP','DEBRFN','2024/03/06','11:00:00','Refund to D1','RF'," + Amount(till) +
-           ",'DEBPAY','D1','2024/03/06','11:00:01','CASHIER','TILLMAC')");
-  }
+           Q(till) + ",4,'501','POSCOP','DEBRFN','2024/03/06','11:00:00','Refund to D1','RF'," + TillAmount(till) +
+           ",'DEBPAY'," + Q(debtor) + ",'2024/03/06','11:00:01','CASHIER','TILLMAC')");
+}
 
-  int64_t Trigger(const std::string& till, bool namesTill) {
-    std::map<std::string, std::string> fields{{"DocNo", "501"}, {"Account", "D1"}};
-    if (namesTill) fields["TillNo"] = till;
-    return AddTrigger("DEBRFN", fields);
-  }
+int64_t AddTillTrigger(ServerFixture& f, const std::string& till, bool namesTill) {
+  std::map<std::string, std::string> fields{{"DocNo", "501"}, {"Account", "D1"}};
+  if (namesTill) fields["TillNo"] = till;
+  return f.AddTrigger("DEBRFN", fields);
+}
+
+struct TwoTills : ServerFixture {
+  TwoTills() { SeedTwoTills(*this); }
+
+  static const char* Amount(const std::string& till) { return TillAmount(till); }
+  void Payout(const std::string& till) { AddTillPayout(*this, till); }
+  int64_t Trigger(const std::string& till, bool namesTill) { return AddTillTrigger(*this, till, namesTill); }
 
   // Till and amount of each refund HQ holds: the debtor transactions, the
   // pay-out copies and the cash-on-hand credits.
@@ -240,5 +247,46 @@ INSTANTIATE_TEST_SUITE_P(
                       TillCase{"T02NamedBeforeT01", {"T01", "T02"}, {"T02", "T01"}, true},
                       TillCase{"T01NamedBeforeT02", {"T02", "T01"}, {"T01", "T02"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Till T02's refund of the number goes to another debtor, D2. Delivered
+// again after a crash between its posting and its recalculation, T01's
+// trigger finds T01's refund held and posts T02's: D1's balances, which that
+// run never rebuilt, are rebuilt with D2's.
+TEST(TillRefunds, ARunStoppedBeforeItsRecalculationIsRebuiltByTheNextPayoutOfTheNumber) {
+  TwoTills f;
+  f.Hq("INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType) VALUES ('01','001','D2','Debtor 2','D')");
+  AddTillPayout(f, "T01", "D1");
+  AddTillPayout(f, "T02", "D2");
+  const auto first = f.Trigger("T01", false);
+  f.RunCycle();
+  ASSERT_EQ(f.Message(first), "Transaction Successfull");
+  // What the recalculation wrote, as if it had never run; the write-back is lost.
+  f.Hq("DELETE FROM DEBBalance");
+  qtest::Exec(f.branchPath, "UPDATE SvrTrig SET Status = '0' WHERE RecID = " + std::to_string(first));
+  f.RunCycle();
+  EXPECT_EQ(f.Message(first), "Transaction Successfull");
+  EXPECT_EQ(f.Refunds(), "TIL:T01:501:40.25,TIL:T02:501:65.40");
+  EXPECT_EQ(f.HqScalar("SELECT group_concat(Account || ':' || printf('%.2f', DCurr), ',') FROM (SELECT * FROM "
+                       "DEBBalance WHERE AP = 100 ORDER BY Account)"),
+            "D1:40.25,D2:65.40");
+  qtest::ExpectBalancesAsRecalculated(f, "DEBBalance");
+}
+
+// The server killed after any commit of the second till's refund (its trace
+// number, the refund, the rebuild of each debtor, the write-back): the next
+// delivery, which finds both refunds held, leaves HQ as one clean run does,
+// each debtor's balances rebuilt.
+TEST(TillRefunds, KilledAfterAnyCommitOfTheSecondTheNextDeliveryCompletesIt) {
+  qtest::ExpectCompleteAfterACrashAtEveryCommit([](ServerFixture& f) {
+    SeedTwoTills(f);
+    f.Hq("INSERT INTO DEBMaster (CO, Branch, Account, Name, DebtorType) VALUES ('01','001','D2','Debtor 2','D')");
+    AddTillPayout(f, "T01", "D1");
+    AddTillPayout(f, "T02", "D2");
+    const auto first = AddTillTrigger(f, "T01", false);
+    f.RunCycle();
+    EXPECT_EQ(f.Message(first), "Transaction Successfull");
+    return qtest::CrashRun::OwnBranch(f, AddTillTrigger(f, "T02", false));
+  });
+}
 
 }  // namespace
