@@ -195,23 +195,32 @@ bool gsmrg_Update_Ranged_Items(SvrContext& ctx, const Ranging& rg, const std::st
   });
 }
 
-// Ranges one group row: refreshed when the branch has it, created otherwise.
+// What ranging does with a group row the branch holds already: a ranging
+// refreshes it; completing a parent whose ranging was cut short leaves it as
+// the ranging that got that far left it.
+enum class HeldRow { Refresh, Leave };
+
+// Ranges one group row: created when the branch lacks it, else as held says.
 // The look-up that decides which runs in the row's transaction, so another
 // server ranging the same item cannot create it in between and have it
 // created twice.
 bool RangeRow(SvrContext& ctx, Ranging& rg, const qdb::ResultSet& row, const std::string& stockCode,
-              const std::string& linkCode) {
+              const std::string& linkCode, HeldRow held = HeldRow::Refresh) {
   qshell::HqTransaction ranged(ctx);
   bool written = false;
   switch (gsmrg_FindStockItem(ctx, rg, rg.input.Branch, stockCode, linkCode)) {
-    case FindResult::Found: written = gsmrg_Update_Ranged_Items(ctx, rg, stockCode, linkCode, row); break;
+    case FindResult::Found:
+      if (held == HeldRow::Leave) return true;
+      written = gsmrg_Update_Ranged_Items(ctx, rg, stockCode, linkCode, row);
+      break;
     case FindResult::NotFound: written = gsmrg_AddStockItem(ctx, rg, rg.input.Branch, row); break;
     case FindResult::Failed: break;
   }
   return written && ranged.Commit();
 }
 
-bool gsmrg_ParentChild(SvrContext& ctx, Ranging& rg) {
+// Every row of the parent, one transaction each, in the group master's order.
+bool gsmrg_ParentChild(SvrContext& ctx, Ranging& rg, HeldRow held = HeldRow::Refresh) {
   qdb::ResultSet rows;
   auto read = qshell::pk_ReadHQ(ctx, GSMMasterSQL(rg.input.StockCode));
   if (!read.ok) return false;
@@ -224,30 +233,7 @@ bool gsmrg_ParentChild(SvrContext& ctx, Ranging& rg) {
           linkCode = rows["LinkCode"].AsString();
         }))
       return false;
-    if (!RangeRow(ctx, rg, rows, stockCode, linkCode)) return false;
-  }
-  return true;
-}
-
-// Creates the parent's rows the branch lacks, in the order a whole ranging
-// takes, each in its own transaction as there; the rows it holds are left as
-// they are, as a ranging that had run to its end would have left them.
-bool gsmrg_CreateMissingRows(SvrContext& ctx, Ranging& rg, qdb::ResultSet& rows) {
-  for (rows.First(); !rows.Eof(); rows.Next()) {
-    std::string stockCode, linkCode;
-    if (!TryRead([&] {
-          stockCode = rows["StockCode"].AsString();
-          linkCode = rows["LinkCode"].AsString();
-        }))
-      return false;
-    qshell::HqTransaction ranged(ctx);
-    switch (gsmrg_FindStockItem(ctx, rg, rg.input.Branch, stockCode, linkCode)) {
-      case FindResult::Found: continue;
-      case FindResult::NotFound:
-        if (!gsmrg_AddStockItem(ctx, rg, rg.input.Branch, rows) || !ranged.Commit()) return false;
-        break;
-      case FindResult::Failed: return false;
-    }
+    if (!RangeRow(ctx, rg, rows, stockCode, linkCode, held)) return false;
   }
   return true;
 }
@@ -261,7 +247,7 @@ bool gsmrg_CompleteParent(SvrContext& ctx, const RangingInputRec& input) {
   if (!gsmrg_ReadGSMMaster(ctx, rg, rows)) return false;
   if (qplat::Trim(rg.input.Branch).empty()) return false;
   if (rg.StockType != "P") return true;
-  return gsmrg_CreateMissingRows(ctx, rg, rows);
+  return gsmrg_ParentChild(ctx, rg, HeldRow::Leave);
 }
 
 bool gsmrg_Process(SvrContext& ctx, const RangingInputRec& input) {
